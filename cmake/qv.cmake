@@ -92,3 +92,42 @@ function(qv_add_export_test name)
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports.sh ${QV_OBJDUMP} $<TARGET_FILE:${A_DLL}> "${expected}")
   set_tests_properties(${QV_CONFIG}.${name} PROPERTIES LABELS "${QV_CONFIG}" TIMEOUT 60)
 endfunction()
+
+# qv_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [RUNS n] [MAX_LEN n])
+# A libFuzzer target (the san tree: clang with ASan and UBSan). The test command runs it
+# deterministically: a fixed seed and number of runs over the kept seed corpus. New inputs
+# go to a scratch corpus in the build tree, never into the repository's corpus.
+# scripts/fuzz.sh runs the same binaries for as long as asked.
+function(qv_add_fuzzer name)
+  cmake_parse_arguments(A "" "CORPUS;RUNS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  get_filename_component(corpus "${A_CORPUS}" ABSOLUTE)
+  if(NOT A_RUNS)
+    set(A_RUNS 20000)
+  endif()
+  if(NOT A_MAX_LEN)
+    set(A_MAX_LEN 65536)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE qv_flags ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  set(scratch ${CMAKE_BINARY_DIR}/fuzz-scratch/${name})
+  add_test(NAME ${QV_CONFIG}.${name}
+           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+                   ${CMAKE_SOURCE_DIR}/scripts/run-fuzzer.sh $<TARGET_FILE:${name}> ${scratch} ${corpus}
+                   -runs=${A_RUNS} -seed=1 -max_len=${A_MAX_LEN} -timeout=10 -rss_limit_mb=2048)
+  set_tests_properties(${QV_CONFIG}.${name} PROPERTIES TIMEOUT 600 LABELS "${QV_CONFIG};fuzz")
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.list "${name} ${corpus}\n")
+endfunction()
+
+# qv_add_benchmark(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program built on bench/qv_bench.h: scripts/bench.sh runs it for
+# times and once per case under callgrind for instruction counts. Never run by the tests.
+function(qv_add_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE qv_flags ${A_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
