@@ -10,7 +10,7 @@
 
 namespace qv::win {
 
-template <class H, auto Free, H Null = H{}>
+template <class H, auto Free>
 class Owned {
 public:
     Owned() = default;
@@ -33,12 +33,9 @@ public:
     }
 
 private:
+    static constexpr H Null = H{};
     H h_ = Null;
 };
-
-namespace detail {
-inline void CloseFileHandle(HANDLE h) noexcept { ::CloseHandle(h); }
-}  // namespace detail
 
 using OwnedFont = Owned<HFONT, &::DeleteObject>;
 using OwnedBitmap = Owned<HBITMAP, &::DeleteObject>;
@@ -52,8 +49,10 @@ using OwnedCursor = Owned<HCURSOR, &::DestroyCursor>;
 using OwnedMemoryDC = Owned<HDC, &::DeleteDC>;  // CreateCompatibleDC / CreateDC
 using OwnedKey = Owned<HKEY, &::RegCloseKey>;
 using OwnedModule = Owned<HMODULE, &::FreeLibrary>;
-using OwnedHandle = Owned<HANDLE, &::CloseHandle>;  // process, thread, event: null means none
-using OwnedFile = Owned<HANDLE, &detail::CloseFileHandle, INVALID_HANDLE_VALUE>;  // CreateFile
+using OwnedHandle = Owned<HANDLE, &::CloseHandle>;  // process, thread, event, file: null means none
+
+// CreateFile answers INVALID_HANDLE_VALUE, not null, for failure; this keeps "none" null.
+inline OwnedHandle OwnFileHandle(HANDLE h) noexcept { return OwnedHandle(h == INVALID_HANDLE_VALUE ? nullptr : h); }
 
 // Selects an object into a DC and puts the previous one back on scope exit.
 class SelectedObject {
