@@ -17,7 +17,7 @@ using qv::html::ImageRect;
 using qv::html::ManualScheduler;
 using qv::html::TGIFImage;
 using qv::test::BuildGif;
-using qv::test::GifFrameSpec;
+using qv::test::GifFrameFields;
 
 class RecordingWindow final : public qv::html::InvalidationTarget {
 public:
@@ -31,9 +31,9 @@ public:
 
 // Three 1x1 frames of distinct colours (red, green, blue), each with the given delay.
 std::string ThreeFrames(int loopCount, std::vector<int> delays = {0, 0, 0}) {
-    std::vector<GifFrameSpec> frames;
+    std::vector<GifFrameFields> frames;
     for (int i = 0; i < 3; ++i) {
-        GifFrameSpec f;
+        GifFrameFields f;
         f.width = f.height = 1;
         f.pixels = {static_cast<std::uint8_t>(i)};
         f.control = delays[static_cast<std::size_t>(i)] >= 0;
@@ -200,7 +200,7 @@ TEST(GifAnimation, SurveyedAndStillImagesDoNotAnimate) {
     EXPECT_FALSE(surveyed.Animating());
     EXPECT_EQ(surveyed.FirstFrameBitmap(), nullptr);
 
-    GifFrameSpec one;
+    GifFrameFields one;
     one.width = one.height = 1;
     one.pixels = {1};
     TGIFImage still(clock);

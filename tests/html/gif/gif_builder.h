@@ -10,7 +10,7 @@
 
 namespace qv::test {
 
-struct GifFrameSpec {
+struct GifFrameFields {
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::uint8_t> pixels;     // natural row order; interlacing is done here
     std::vector<std::uint32_t> localColors;  // 0xRRGGBB; a local table when not empty
@@ -109,7 +109,7 @@ inline void PutTable(std::string& s, const std::vector<std::uint32_t>& colors, i
     }
 }
 
-inline std::string GifFrame(const GifFrameSpec& f, int globalBits) {
+inline std::string GifFrame(const GifFrameFields& f, int globalBits) {
     std::string s;
     if (!f.comment.empty()) s += "\x21\xFE" + SubBlocks(f.comment);
     if (f.control) {
@@ -148,21 +148,21 @@ inline std::string GifFrame(const GifFrameSpec& f, int globalBits) {
 
 // loopCount < 0: no NETSCAPE2.0 extension.
 inline std::string BuildGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t>& globalColors,
-                            const std::vector<GifFrameSpec>& frames, int loopCount = -1, const std::string& trailer = ";") {
+                            const std::vector<GifFrameFields>& frames, int loopCount = -1, const std::string& trailer = ";") {
     std::string s = "GIF89a";
     Put16(s, screenWidth);
     Put16(s, screenHeight);
     const int globalBits = globalColors.empty() ? 0 : TableBits(globalColors.size());
     s.push_back(static_cast<char>(globalBits ? 0x80 | (globalBits - 1) : 0));  // packed: table flag and size
     s.push_back('\0');                                                       // background index
-    s.push_back('\0');                                                       // aspect ratio
+    s.push_back('\0');                                                       // pixel ratio
     if (globalBits) PutTable(s, globalColors, globalBits);
     if (loopCount >= 0) {
         s += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";
         Put16(s, loopCount);
         s.push_back('\0');
     }
-    for (const GifFrameSpec& f : frames) s += GifFrame(f, globalBits);
+    for (const GifFrameFields& f : frames) s += GifFrame(f, globalBits);
     return s + trailer;
 }
 

@@ -18,7 +18,7 @@ using qv::html::Argb;
 using qv::html::PixelBuffer;
 using qv::html::TGIFImage;
 using qv::test::BuildGif;
-using qv::test::GifFrameSpec;
+using qv::test::GifFrameFields;
 using qv::test::LzwEncode;
 
 const std::vector<std::uint32_t> kFour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};  // red green blue white
@@ -35,8 +35,8 @@ std::vector<std::uint8_t> Pattern(std::size_t count, int colours, unsigned seed)
     return v;
 }
 
-GifFrameSpec Frame(int left, int top, int w, int h, std::vector<std::uint8_t> pixels) {
-    GifFrameSpec f;
+GifFrameFields Frame(int left, int top, int w, int h, std::vector<std::uint8_t> pixels) {
+    GifFrameFields f;
     f.left = left;
     f.top = top;
     f.width = w;
@@ -102,7 +102,7 @@ TEST(GifRead, InterlacedRowsLandInPlaceForEveryHeight) {
         std::vector<std::uint8_t> pixels;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3; ++x) pixels.push_back(static_cast<std::uint8_t>(y % 4));
-        GifFrameSpec f = Frame(0, 0, 3, h, pixels);
+        GifFrameFields f = Frame(0, 0, 3, h, pixels);
         f.interlaced = true;
         TGIFImage image(clock);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(3, h, kFour, {f}), false));
@@ -117,7 +117,7 @@ TEST(GifRead, FramesAreClippedToTheScreenAndAnEmptyScreenTakesTheFirstFrame) {
     struct Case {
         const char* what;
         int screenW, screenH;
-        GifFrameSpec frame;
+        GifFrameFields frame;
         int wantW, wantH;              // picture
         qv::html::ImageRect wantRect;  // frame after clipping
     };
@@ -151,20 +151,20 @@ TEST(GifRead, TablesTransparencyCommentsAndLoopCount) {
     // Frame 1: global table of 4, transparent index 3, a comment. Frame 2: a local table
     // of 2 entries and pixels with index 2 and 3, beyond that table; a transparent index
     // beyond it too. Frame 3: no extension at all.
-    GifFrameSpec a = Frame(0, 0, 2, 1, {0, 3});
+    GifFrameFields a = Frame(0, 0, 2, 1, {0, 3});
     a.control = true;
     a.transparent = true;
     a.transparentIndex = 3;
     a.delayCentiseconds = 7;
     a.comment = "first";
-    GifFrameSpec b = Frame(0, 0, 2, 2, {0, 1, 2, 3});
+    GifFrameFields b = Frame(0, 0, 2, 2, {0, 1, 2, 3});
     b.localColors = {0x112233, 0x445566};
     b.minCodeSize = 2;
     b.control = true;
     b.transparent = true;
     b.transparentIndex = 5;
     b.disposal = 6;  // 4-7 count as "restore to background"
-    GifFrameSpec c = Frame(0, 0, 2, 2, {1, 1, 1, 1});
+    GifFrameFields c = Frame(0, 0, 2, 2, {1, 1, 1, 1});
     TGIFImage image(clock);
     ASSERT_TRUE(image.LoadFromBytes(BuildGif(2, 2, kFour, {a, b, c}, 3), false));
     ASSERT_EQ(image.FrameCount(), 3);
@@ -199,10 +199,10 @@ TEST(GifRead, TablesTransparencyCommentsAndLoopCount) {
 
 TEST(GifRead, DamagedFilesKeepTheFramesBeforeTheDamage) {
     qv::html::ManualScheduler clock;
-    const GifFrameSpec good = Frame(0, 0, 2, 2, {0, 1, 2, 3});
-    GifFrameSpec badCodeSize = good;
+    const GifFrameFields good = Frame(0, 0, 2, 2, {0, 1, 2, 3});
+    GifFrameFields badCodeSize = good;
     badCodeSize.minCodeSize = 12;
-    GifFrameSpec empty = Frame(0, 0, 0, 2, {});
+    GifFrameFields empty = Frame(0, 0, 0, 2, {});
     const std::string twoGood = BuildGif(2, 2, kFour, {good, good});
     struct Case {
         const char* what;
@@ -252,14 +252,14 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
         TGIFImage image(clock);
         EXPECT_FALSE(image.LoadFromBytes(BuildGif(65535, 65535, kFour, {Frame(0, 0, 1, 1, {1})}), false));
         EXPECT_FALSE(image.LoadFromBytes(BuildGif(0, 0, kFour, {Frame(0, 0, 65535, 65535, {})}), false));
-        GifFrameSpec huge = Frame(0, 0, 65535, 65535, {});
+        GifFrameFields huge = Frame(0, 0, 65535, 65535, {});
         huge.rawData = qv::test::SubBlocks(std::string("\x04\x05", 2));  // clear, end
         EXPECT_FALSE(image.LoadFromBytes(BuildGif(10, 10, kFour, {huge}), false));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
     // 300 frames: the first 256 are kept.
     {
-        std::vector<GifFrameSpec> frames(300, Frame(0, 0, 1, 1, {2}));
+        std::vector<GifFrameFields> frames(300, Frame(0, 0, 1, 1, {2}));
         TGIFImage image(clock);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(1, 1, kFour, frames), false));
         EXPECT_EQ(image.FrameCount(), qv::html::gif::MaxFrames);
@@ -268,7 +268,7 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
     {
         qv::html::PixelBudget budget;
         budget.maxFramePixels = 250;
-        std::vector<GifFrameSpec> frames(5, Frame(0, 0, 10, 10, std::vector<std::uint8_t>(100, 1)));
+        std::vector<GifFrameFields> frames(5, Frame(0, 0, 10, 10, std::vector<std::uint8_t>(100, 1)));
         TGIFImage image(clock);
         image.SetPixelBudget(budget);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(10, 10, kFour, frames), false));
@@ -280,10 +280,10 @@ TEST(GifRead, DisposalToBackgroundIsTransparentOrBlack) {
     qv::html::ManualScheduler clock;
     for (bool transparentGif : {false, true}) {
         SCOPED_TRACE(transparentGif ? "transparent" : "opaque");
-        GifFrameSpec a = Frame(0, 0, 2, 1, {0, 0});
+        GifFrameFields a = Frame(0, 0, 2, 1, {0, 0});
         a.control = true;
         a.disposal = 2;
-        GifFrameSpec b = Frame(1, 0, 1, 1, {1});
+        GifFrameFields b = Frame(1, 0, 1, 1, {1});
         b.control = true;
         b.transparent = transparentGif;
         b.transparentIndex = 3;
@@ -297,11 +297,11 @@ TEST(GifRead, DisposalToBackgroundIsTransparentOrBlack) {
 
 TEST(GifRead, RestorePreviousBringsBackWhatLayUnder) {
     qv::html::ManualScheduler clock;
-    GifFrameSpec a = Frame(0, 0, 2, 2, {0, 0, 0, 0});
-    GifFrameSpec b = Frame(0, 0, 2, 1, {1, 1});
+    GifFrameFields a = Frame(0, 0, 2, 2, {0, 0, 0, 0});
+    GifFrameFields b = Frame(0, 0, 2, 1, {1, 1});
     b.control = true;
     b.disposal = 3;
-    GifFrameSpec c = Frame(1, 1, 1, 1, {2});
+    GifFrameFields c = Frame(1, 1, 1, 1, {2});
     TGIFImage image(clock);
     ASSERT_TRUE(image.LoadFromBytes(BuildGif(2, 2, kFour, {a, b, c}), false));
     image.ShowFrame(2);

@@ -40,16 +40,16 @@ TEST(ImageKind, ComesFromTheFirstBytes) {
     for (const Case& c : cases) EXPECT_EQ(qv::html::ImageKind(c.bytes), c.kind) << c.bytes;
 }
 
-BmpSpec GoodBmp8() {
-    BmpSpec b;  // 4 by 2, 8 bits, two palette entries, indices 0 and 1
+BmpFields GoodBmp8() {
+    BmpFields b;  // 4 by 2, 8 bits, two palette entries, indices 0 and 1
     b.colorsUsed = 2;
     b.palette = std::string("\x00\x00\xFF\x00\xFF\xFF\xFF\x00", 8);
     b.pixels = std::string("\x00\x01\x00\x01\x01\x00\x01\x00", 8);
     return b;
 }
 
-BmpSpec Rle8(std::string commands) {
-    BmpSpec b = GoodBmp8();
+BmpFields Rle8(std::string commands) {
+    BmpFields b = GoodBmp8();
     b.compression = 1;
     b.pixels = std::move(commands);
     return b;
@@ -75,42 +75,42 @@ void Check(const std::vector<ProbeCase>& cases) {
 }
 
 TEST(ImageProbe, BmpHeaders) {
-    BmpSpec big = GoodBmp8();
+    BmpFields big = GoodBmp8();
     big.width = 16000;
     big.height = 16000;  // 256 million pixels in a 62-byte file
-    BmpSpec wide = GoodBmp8();
+    BmpFields wide = GoodBmp8();
     wide.width = 0x7FFFFFFF;
     wide.height = -0x7FFFFFFF;  // the product overflows 32 and 62 bits of naive arithmetic
-    BmpSpec minHeight = GoodBmp8();
+    BmpFields minHeight = GoodBmp8();
     minHeight.height = INT32_MIN;
-    BmpSpec planes = GoodBmp8();
+    BmpFields planes = GoodBmp8();
     planes.planes = 2;
-    BmpSpec bits = GoodBmp8();
+    BmpFields bits = GoodBmp8();
     bits.bitCount = 7;
-    BmpSpec header = GoodBmp8();
+    BmpFields header = GoodBmp8();
     header.headerSize = 66;
-    BmpSpec palette = GoodBmp8();
+    BmpFields palette = GoodBmp8();
     palette.colorsUsed = 257;
-    BmpSpec index = GoodBmp8();
+    BmpFields index = GoodBmp8();
     index.pixels[3] = 2;  // only two entries
-    BmpSpec shortData = GoodBmp8();
+    BmpFields shortData = GoodBmp8();
     shortData.pixels.resize(5);
-    BmpSpec lastRowUnpadded = GoodBmp8();
+    BmpFields lastRowUnpadded = GoodBmp8();
     lastRowUnpadded.width = 3;
     lastRowUnpadded.pixels.resize(7);  // 4 + 3: the last row lacks its padding byte
-    BmpSpec fields;
+    BmpFields fields;
     fields.bitCount = 16;
     fields.compression = 3;
     fields.pixels = std::string(16, '\0');
-    BmpSpec goodFields = fields;
+    BmpFields goodFields = fields;
     goodFields.masks = std::string("\x00\xF8\x00\x00\xE0\x07\x00\x00\x1F\x00\x00\x00", 12);  // 5-6-5
-    BmpSpec emptyMask = fields;
+    BmpFields emptyMask = fields;
     emptyMask.masks = std::string("\x00\xFF\x00\x00\xFF\x00\x00\x00\x00\x00\x00\x00", 12);  // blue has no bits
-    BmpSpec overlap = fields;
+    BmpFields overlap = fields;
     overlap.masks = std::string("\x00\xFF\x00\x00\xF0\x0F\x00\x00\x0F\x00\x00\x00", 12);
-    BmpSpec jpeg = GoodBmp8();
+    BmpFields jpeg = GoodBmp8();
     jpeg.compression = 4;
-    BmpSpec topDownRle = Rle8(std::string("\x04\x01\x00\x00\x04\x00\x00\x01", 8));
+    BmpFields topDownRle = Rle8(std::string("\x04\x01\x00\x00\x04\x00\x00\x01", 8));
     topDownRle.height = -2;
     Check({
         {"8-bit with a short palette", Bmp(GoodBmp8()), true, ""},

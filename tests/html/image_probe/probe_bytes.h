@@ -23,7 +23,7 @@ inline void Be32(std::string& s, std::uint32_t v) {
     Be16(s, v & 0xFFFF);
 }
 
-struct BmpSpec {
+struct BmpFields {
     std::int32_t width = 4, height = 2;
     std::uint32_t headerSize = 40;
     std::uint32_t planes = 1, bitCount = 8, compression = 0, colorsUsed = 0;
@@ -32,7 +32,7 @@ struct BmpSpec {
     std::string pixels;
 };
 
-inline std::string Bmp(const BmpSpec& b) {
+inline std::string Bmp(const BmpFields& b) {
     std::string info;
     Le32(info, b.headerSize);                       // info header size
     Le32(info, static_cast<std::uint32_t>(b.width));
