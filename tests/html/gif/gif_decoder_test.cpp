@@ -50,7 +50,7 @@ std::uint32_t Opaque(std::uint32_t rgb) { return rgb | qv::html::OpaqueAlpha; }
 TEST(GifLzw, RoundTripsAtEveryCodeSize) {
     for (int m = 1; m <= 11; ++m) {
         for (bool clearWhenFull : {true, false}) {
-            SCOPED_TRACE("code size " + std::to_string(m) + (clearWhenFull ? " clearing" : " full table"));
+            SCOPED_TRACE(testing::Message() << "code size " << m << (clearWhenFull ? " clearing" : " full table"));
             const int colours = 1 << m;
             const std::vector<std::uint8_t> pixels = Pattern(40000, colours, static_cast<unsigned>(m));
             const std::string lzw = LzwEncode(pixels, m, clearWhenFull);

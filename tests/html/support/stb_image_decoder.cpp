@@ -8,7 +8,7 @@
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <memory>
 
