@@ -22,6 +22,11 @@ if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QV_FUZZ)
+  # Coverage feedback from the libraries the fuzz targets exercise, not only from the
+  # targets' own files (without it libFuzzer mutates blind).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 macro(qv_setup_gtest)
   set(gtest_disable_pthreads ${WIN32} CACHE BOOL "" FORCE)

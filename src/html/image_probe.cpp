@@ -400,7 +400,7 @@ bool SkipSubBlocks(const Bytes& b, std::uint64_t& pos) {
 
 ImageProbe ProbeGif(const Bytes& b, const PixelBudget& budget) {
     ImageProbe p;
-    p.kind = ImageKind(b.View(0, 6));
+    p.kind = ImageKind(b.View(0, std::min<std::size_t>(b.size(), 6)));
     const std::string_view version = b.View(0, 6);
     if (version != "GIF87a" && version != "GIF89a") return Refuse(p, "unknown GIF version");
     if (!b.Has(0, 13)) return Refuse(p, "screen descriptor cut short");
