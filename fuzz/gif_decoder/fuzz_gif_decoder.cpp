@@ -2,6 +2,7 @@
 // and out of order, animation steps on a test clock and copies. Nothing may crash, leak,
 // hang or read outside its buffers.
 #include "html/gif_decoder.h"
+#include "html/image_probe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.SetPixelBudget(budget);
     const bool loaded = image.LoadFromBytes(bytes, false);
     if (surveyed != loaded || survey.FrameCount() != image.FrameCount()) __builtin_trap();  // the two reads must agree
+    // The probe, which runs before the decoder in the engine, counts the frames the decoder keeps.
+    if (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a") {
+        const qv::html::ImageProbe probe = qv::html::ProbeImage(bytes, budget);
+        if (probe.accepted != loaded || (loaded && (probe.frameCount != image.FrameCount() || probe.width != image.Width() ||
+                                                    probe.height != image.Height())))
+            __builtin_trap();
+    }
     if (!loaded) return 0;
     const int frames = image.FrameCount();
     for (int n = frames; n >= 1; n -= 3) image.ShowFrame(n);

@@ -461,6 +461,7 @@ ImageProbe ProbeGif(const Bytes& b, const PixelBudget& budget) {
             p.truncated = true;
             done = true;  // the frame is still shown with what its data holds
         }
+        while (b.Has(pos, 1) && b.U8(pos) == 0) ++pos;  // stray terminators, as the decoder skips them
         if (fw == 0 || fh == 0) continue;
         // Like the frame limit, the budget keeps the frames before the one that breaks it.
         if (static_cast<std::uint64_t>(fw) * static_cast<std::uint64_t>(fh) > budget.maxPixels) {
