@@ -8,6 +8,7 @@
 #include "ilda32/ilda32.h"
 
 #include "ilda32/palette_map.h"
+#include "html/gif_decoder.h"
 #include "html/image_probe.h"
 #include "win/handle.h"
 
@@ -150,11 +151,11 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     if (FAILED(decoder->GetFrame(0, frame.Out()))) return IldaCodecFailed;
     UINT width = 0, height = 0;
     if (FAILED(frame->GetSize(&width, &height))) return IldaCodecFailed;
-    // The codec must see the picture the probe saw; a GIF's first frame may be smaller
-    // than its screen, never larger.
+    // The codec must see the picture the probe saw. A GIF's first frame has a size of its
+    // own, which the probe held to the budget.
     const bool gif = qv::html::IsGif(probe.kind);
-    if (width == 0 || height == 0 || (gif ? (width > static_cast<UINT>(probe.width) || height > static_cast<UINT>(probe.height))
-                                          : (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
+        (!gif && (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
         return IldaCodecFailed;
     ComRef<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
@@ -162,23 +163,41 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
                                      WICBitmapPaletteTypeCustom)))
         return IldaCodecFailed;
 
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    // The frame's own size; the picture's is the same except for a GIF, whose first frame
+    // WIC delivers at its own size and place: it goes onto the logical screen at the place
+    // our parser read from its descriptor, and the rest of the screen takes the frame's
+    // transparent colour (so a mask made from that colour covers it) or black.
+    const int fw = static_cast<int>(width), fh = static_cast<int>(height);
+    int w = fw, h = fh, left = 0, top = 0;
+    std::uint32_t fill = 0;
+    if (gif) {
+        const auto layout = qv::html::gif::ParseGif(r.data, true);
+        if (!layout) return IldaCodecFailed;
+        const qv::html::gif::TFrame& first = layout->frames.front();
+        w = layout->width;
+        h = layout->height;
+        left = first.left;
+        top = first.top;
+        if (first.transparentColorKnown) fill = first.transparentColor;
+    }
     const int depth = DepthFor(r.colorBits);
     const std::size_t stride24 = Stride(w, 24);
 
     // Wine's converter reaches 32-bit BGRA from every source format (not 24-bit BGR from
     // the indexed ones), so bands come as 32 bits and are packed to 24 here; the alpha of
     // transparent pixels is dropped, their colour kept.
-    const std::size_t stride32 = static_cast<std::size_t>(w) * 4;
-    std::vector<std::uint8_t> band32(stride32 * static_cast<std::size_t>(std::min(BandRows, h)));
+    const std::size_t stride32 = static_cast<std::size_t>(fw) * 4;
+    std::vector<std::uint8_t> band32(stride32 * static_cast<std::size_t>(std::min(BandRows, fh)));
+    const int visibleW = std::max(0, std::min(fw, w - left));
+    // Copies frame rows [y, y + rows) into the picture `out24` (rows of stride24 bytes).
     auto copyBand = [&](int y, int rows, std::uint8_t* out24) {
-        const WICRect band{0, y, w, rows};
+        const WICRect band{0, y, fw, rows};
         if (FAILED(converter->CopyPixels(&band, static_cast<UINT>(stride32), static_cast<UINT>(stride32 * rows), band32.data())))
             return false;
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rows && top + y + row < h; ++row) {
             const std::uint8_t* in = band32.data() + stride32 * static_cast<std::size_t>(row);
-            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(row);
-            for (int x = 0; x < w; ++x, in += 4, out += 3) {
+            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(top + y + row) + static_cast<std::size_t>(left) * 3;
+            for (int x = 0; x < visibleW; ++x, in += 4, out += 3) {
                 out[0] = in[0];
                 out[1] = in[1];
                 out[2] = in[2];
@@ -186,14 +205,26 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
         }
         return true;
     };
+    auto fillPicture = [&](std::uint8_t* out24) {
+        if (w == fw && h == fh) return;  // the frame covers it all
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(y);
+            for (int x = 0; x < w; ++x, out += 3) {
+                out[0] = static_cast<std::uint8_t>(fill);
+                out[1] = static_cast<std::uint8_t>(fill >> 8);
+                out[2] = static_cast<std::uint8_t>(fill >> 16);
+            }
+        }
+    };
 
     if (depth == 24) {
         void* bits = nullptr;
         qv::win::OwnedBitmap section = MakeSection(w, h, 24, {}, &bits);
         if (!section || !bits) return IldaOutOfMemory;
-        for (int y = 0; y < h; y += BandRows) {
-            const int rows = std::min(BandRows, h - y);
-            if (!copyBand(y, rows, static_cast<std::uint8_t*>(bits) + stride24 * static_cast<std::size_t>(y))) return IldaCodecFailed;
+        fillPicture(static_cast<std::uint8_t*>(bits));
+        for (int y = 0; y < fh; y += BandRows) {
+            const int rows = std::min(BandRows, fh - y);
+            if (!copyBand(y, rows, static_cast<std::uint8_t*>(bits))) return IldaCodecFailed;
             if (!KeepGoing(r.callback)) return IldaStopped;
         }
         ::GdiFlush();
@@ -204,9 +235,10 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
 
     // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it).
     std::vector<std::uint8_t> rgb(stride24 * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; y += BandRows) {
-        const int rows = std::min(BandRows, h - y);
-        if (!copyBand(y, rows, rgb.data() + stride24 * static_cast<std::size_t>(y))) return IldaCodecFailed;
+    fillPicture(rgb.data());
+    for (int y = 0; y < fh; y += BandRows) {
+        const int rows = std::min(BandRows, fh - y);
+        if (!copyBand(y, rows, rgb.data())) return IldaCodecFailed;
         if (!KeepGoing(r.callback)) return IldaStopped;
     }
     const Pixels24 pixels{rgb.data(), stride24, w, h};

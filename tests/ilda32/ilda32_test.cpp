@@ -1,5 +1,6 @@
 // The image library at 24 bits: the public suites decoded through WIC against stb_image,
 // the file forms, refusals by our own probe, and COM left as it was found.
+#include "gif_builder.h"
 #include "ilda32_support.h"
 #include "stb_image_decoder.h"
 #include "test_data.h"
@@ -111,6 +112,49 @@ TEST(Ilda32Suites, GifFirstFrameMatchesOurDecoder) {
         qv::html::TGIFImage ours(clock);
         ASSERT_TRUE(ours.LoadFromBytes(data, false));
         EXPECT_EQ(MaxDifference(qv::test::PixelsOf(d.bitmap), ours.ComposedPicture()), 0);
+    }
+}
+
+TEST(Ilda32, GifFirstFrameLandsOnTheLogicalScreen) {
+    // WIC delivers a GIF's first frame at its own size; the picture is the screen.
+    qv::html::ManualScheduler clock;
+    const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
+    struct Case {
+        const char* what;
+        int screenW, screenH;
+        qv::test::GifFrameFields frame;
+    };
+    auto frame = [](int left, int top, int w, int h, bool transparent) {
+        qv::test::GifFrameFields f;
+        f.left = left;
+        f.top = top;
+        f.width = w;
+        f.height = h;
+        for (int i = 0; i < w * h; ++i) f.pixels.push_back(static_cast<std::uint8_t>(i % 4));
+        f.control = transparent;
+        f.transparent = transparent;
+        f.transparentIndex = 3;
+        return f;
+    };
+    const Case cases[] = {
+        {"opaque frame inside", 8, 6, frame(3, 2, 3, 3, false)},
+        {"transparent frame inside", 8, 6, frame(1, 1, 4, 2, true)},
+        {"frame over the edge", 5, 5, frame(3, 3, 4, 4, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = qv::test::BuildGif(c.screenW, c.screenH, colours, {c.frame});
+        qv::html::TGIFImage ours(clock);
+        ASSERT_TRUE(ours.LoadFromBytes(data, false));
+        // Our composed frame, with transparent pixels in the transparent colour (grey).
+        PixelBuffer want = ours.ComposedPicture();
+        for (auto& p : want.pixels)
+            if (qv::html::AlphaOf(p) == 0) p = 0xFF808080u;
+        for (int bits : {24, 8}) {
+            Decoded d = DecodeBlock(data, bits);
+            ASSERT_EQ(d.result, 1) << bits;
+            EXPECT_EQ(MaxDifference(qv::test::PixelsOf(d.bitmap), want), 0) << bits;
+        }
     }
 }
 
