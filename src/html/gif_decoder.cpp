@@ -61,6 +61,11 @@ std::vector<int> InterlacedRowOrder(int height) {
 
 }  // namespace
 
+std::uint64_t DecodedPixels(int width, int height, int visibleWidth, int visibleHeight, bool interlaced) noexcept {
+    if (visibleWidth <= 0 || visibleHeight <= 0) return 0;
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(interlaced ? height : visibleHeight);
+}
+
 std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCodeSize, std::uint8_t* out,
                          std::size_t outSize, bool& damaged) {
     damaged = false;
@@ -285,10 +290,11 @@ std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly,
                 if (!screenFits(screenW, screenH)) return nullptr;
                 sized = true;
             }
-            // Clip to the logical screen.
+            // Clip to the logical screen. The budget counts the pixels decoded, which for a
+            // clipped interlaced frame are all of its rows.
             const int visibleW = std::max(0, std::min(screenW, left + fw) - left);
             const int visibleH = std::max(0, std::min(screenH, top + fh) - top);
-            framePixels += static_cast<std::uint64_t>(visibleW) * static_cast<std::uint64_t>(visibleH);
+            framePixels += DecodedPixels(fw, fh, visibleW, visibleH, (fpacked & 0x40) != 0);
             if (framePixels > budget.maxFramePixels) break;
             f.left = std::min(left, screenW);
             f.top = std::min(top, screenH);

@@ -16,8 +16,8 @@
 // Bounds: the LZW minimum code size must be 1..11; a code beyond the next free code
 // ends that frame as damaged (its pixels so far stay); colour tables always have 256
 // entries (black beyond a short table); frames of zero size are skipped; the screen,
-// every frame's raster and all frames together are held to a PixelBudget; at most 256
-// frames are kept.
+// every frame's raster and the pixels decoded for all frames together are held to a
+// PixelBudget; at most 256 frames are kept.
 #pragma once
 
 #include "html/image_probe.h"
@@ -90,6 +90,11 @@ struct GifData {
 // Parses a whole GIF file. Null when the data is not a GIF, its screen is beyond the
 // budget, or no frame could be read; a damaged file gives the frames before the damage.
 std::shared_ptr<const GifData> ParseGif(std::string_view data, bool surveyOnly, const PixelBudget& budget = {});
+
+// The pixels a frame costs to decode: nothing when none is visible, else the rows down to
+// the screen's edge (every row when interlaced), each as wide as the frame. The header
+// probe and the decoder count these against the budget's frame pixels alike.
+std::uint64_t DecodedPixels(int width, int height, int visibleWidth, int visibleHeight, bool interlaced) noexcept;
 
 // Decodes one LZW raster (the data sub-blocks already joined) into `out`, rows in
 // stream order. Returns the pixels written; sets `damaged` when the data ends before

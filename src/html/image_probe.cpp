@@ -1,5 +1,7 @@
 #include "html/image_probe.h"
 
+#include "html/gif_decoder.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -476,7 +478,8 @@ ImageProbe ProbeGif(const Bytes& b, const PixelBudget& budget) {
         }
         const std::int64_t cw = std::max<std::int64_t>(0, std::min(screenW, left + fw) - left);
         const std::int64_t ch = std::max<std::int64_t>(0, std::min(screenH, top + fh) - top);
-        framePixels += static_cast<std::uint64_t>(cw) * static_cast<std::uint64_t>(ch);
+        framePixels += gif::DecodedPixels(static_cast<int>(fw), static_cast<int>(fh), static_cast<int>(cw),
+                                          static_cast<int>(ch), (fpacked & 0x40) != 0);
         if (framePixels > budget.maxFramePixels) {
             stop = "frames beyond the pixel budget";
             break;

@@ -28,8 +28,8 @@ ImageFormat ImageKind(std::string_view firstBytes) noexcept;
 inline bool IsGif(ImageFormat f) noexcept { return f == ImageFormat::Gif87a || f == ImageFormat::Gif89a; }
 
 // How large a decoded picture may be. One picture is bounded by its sides and its pixel
-// count; an animation also by the pixels of all its frames together (each frame is kept
-// decoded, one byte a pixel).
+// count; an animation also by the pixels decoded for all its frames together (each frame
+// is kept decoded, one byte a pixel).
 struct PixelBudget {
     std::uint32_t maxSide = 16384;
     std::uint64_t maxPixels = 25'000'000;

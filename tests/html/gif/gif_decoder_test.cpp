@@ -3,6 +3,7 @@
 #include "gif_builder.h"
 
 #include "html/gif_decoder.h"
+#include "html/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,21 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
         image.SetPixelBudget(budget);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(10, 10, kFour, frames), false));
         EXPECT_EQ(image.FrameCount(), 2);
+    }
+    // What counts is what must be decoded: an interlaced frame with one pixel on the screen
+    // is decoded whole, a plain one only down to the screen's edge.
+    for (bool interlaced : {true, false}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        qv::html::PixelBudget budget;
+        budget.maxFramePixels = 250;
+        GifFrameFields corner = Frame(9, 9, 10, 10, std::vector<std::uint8_t>(100, 1));
+        corner.interlaced = interlaced;
+        const std::string data = BuildGif(10, 10, kFour, std::vector<GifFrameFields>(5, corner));
+        TGIFImage image(clock);
+        image.SetPixelBudget(budget);
+        ASSERT_TRUE(image.LoadFromBytes(data, false));
+        EXPECT_EQ(image.FrameCount(), interlaced ? 2 : 5);
+        EXPECT_EQ(qv::html::ProbeImage(data, budget).frameCount, image.FrameCount());
     }
 }
 
