@@ -88,11 +88,14 @@ TEST(Ilda32Suites, BmpSuiteGoodFilesAt24BitsMatchStbImage) {
     const std::set<std::string> knownGaps = {"rgb32bf.bmp"};
     for (const std::string& name : declined) EXPECT_TRUE(knownGaps.count(name)) << name << " declined";
     EXPECT_GE(decoded, 22);
+    // Bad files: refused by our probe, except those whose only fault is a field no decoder
+    // uses, which decode.
+    const std::set<std::string> harmless = {"baddens1.bmp", "baddens2.bmp", "badfilesize.bmp", "badbitssize.bmp"};
     for (const std::string& name : qv::test::SuiteFiles("images/bmpsuite/b", ".bmp")) {
         SCOPED_TRACE(name);
         Decoded d = DecodeBlock(ReadBytes(SuitePath("images/bmpsuite/b/" + name)), 24);
-        if (d.result == 1) EXPECT_NE(d.bitmap, nullptr);
-        else EXPECT_EQ(d.bitmap, nullptr);
+        EXPECT_EQ(d.result, harmless.count(name) ? 1 : IldaRefused);
+        EXPECT_EQ(d.bitmap != nullptr, d.result == 1);
     }
     for (const std::string& name : qv::test::SuiteFiles("images/bmpsuite/q", ".bmp")) {
         SCOPED_TRACE(name);
