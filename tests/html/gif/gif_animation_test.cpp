@@ -82,20 +82,23 @@ TEST(GifAnimation, PassesFollowTheLoopCountAndTheLastPassEndsOnTheLastFrame) {
         {"loop count 2", 2, {1, 2, 3, 1, 2, 3, 3, 3}, true},
         {"loop count 0: forever", 0, {1, 2, 3, 1, 2, 3, 1, 2}, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ManualScheduler clock(1000);
-        TGIFImage image(clock);
-        ASSERT_TRUE(image.LoadFromBytes(ThreeFrames(c.loopCount), false));
-        EXPECT_EQ(Showing(image), 1);
-        EXPECT_EQ(Play(image, clock, static_cast<int>(c.shown.size())), c.shown);
-        EXPECT_EQ(image.Finished(), c.finished);
-        EXPECT_EQ(image.Animating(), !c.finished);
-        if (c.finished) {
-            // A repaint switches animation on again: a finished animation stays on its last frame.
-            image.SetAnimating(true);
-            EXPECT_FALSE(image.Animating());
-            EXPECT_EQ(Showing(image), 3);
+    // The second start time makes the millisecond clock wrap during the play.
+    for (const std::uint32_t start : {1000u, 0xFFFFFF60u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", clock from " << start);
+            ManualScheduler clock(start);
+            TGIFImage image(clock);
+            ASSERT_TRUE(image.LoadFromBytes(ThreeFrames(c.loopCount), false));
+            EXPECT_EQ(Showing(image), 1);
+            EXPECT_EQ(Play(image, clock, static_cast<int>(c.shown.size())), c.shown);
+            EXPECT_EQ(image.Finished(), c.finished);
+            EXPECT_EQ(image.Animating(), !c.finished);
+            if (c.finished) {
+                // A repaint switches animation on again: a finished animation stays on its last frame.
+                image.SetAnimating(true);
+                EXPECT_FALSE(image.Animating());
+                EXPECT_EQ(Showing(image), 3);
+            }
         }
     }
 }
@@ -114,13 +117,15 @@ TEST(GifAnimation, DelaysRoundUpToTicksAndFollowTheSpeed) {
         {"100 ms at double speed", {10, 10, 10}, 200, {1, 2, 3, 1, 2, 3, 1, 2}},
         {"a short second frame", {10, 2, 10}, 100, {1, 1, 1, 2, 3, 3, 1, 1}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ManualScheduler clock;
-        TGIFImage image(clock);
-        ASSERT_TRUE(image.LoadFromBytes(ThreeFrames(0, c.delays), false));
-        image.SetSpeed(c.speed);
-        EXPECT_EQ(Play(image, clock, static_cast<int>(c.shown.size())), c.shown);
+    for (const std::uint32_t start : {0u, 0xFFFFFF60u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", clock from " << start);
+            ManualScheduler clock(start);
+            TGIFImage image(clock);
+            ASSERT_TRUE(image.LoadFromBytes(ThreeFrames(0, c.delays), false));
+            image.SetSpeed(c.speed);
+            EXPECT_EQ(Play(image, clock, static_cast<int>(c.shown.size())), c.shown);
+        }
     }
 }
 
