@@ -5,8 +5,7 @@
 #include "ilda32/ilda32.h"
 
 #include "html/pixel_buffer.h"
-
-#include <stb_image_write.h>
+#include "stb_image_encoder.h"
 
 #include <cstdint>
 #include <string>
@@ -80,37 +79,6 @@ inline std::vector<PALETTEENTRY> PaletteEntries(HPALETTE palette) {
     std::vector<PALETTEENTRY> entries(n);
     if (n) ::GetPaletteEntries(palette, 0, n, entries.data());
     return entries;
-}
-
-inline void AppendBytes(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
-
-// A picture with smooth gradients and noise: thousands of colours.
-inline std::vector<unsigned char> Photo(int w, int h, unsigned seed = 1) {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    unsigned state = seed;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            state = state * 1103515245u + 12345u;
-            unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
-            p[0] = static_cast<unsigned char>(x * 255 / std::max(1, w - 1));
-            p[1] = static_cast<unsigned char>(y * 255 / std::max(1, h - 1));
-            p[2] = static_cast<unsigned char>((x + y + (state >> 28)) & 0xFF);
-        }
-    return rgb;
-}
-
-inline std::string PngOf(const std::vector<unsigned char>& rgb, int w, int h) {
-    std::string out;
-    stbi_write_png_to_func(AppendBytes, &out, w, h, 3, rgb.data(), w * 3);
-    return out;
-}
-
-inline std::string JpegOf(const std::vector<unsigned char>& rgb, int w, int h, int quality) {
-    std::string out;
-    stbi_write_jpg_to_func(AppendBytes, &out, w, h, 3, rgb.data(), quality);
-    return out;
 }
 
 }  // namespace qv::test
