@@ -29,6 +29,7 @@ enum : unsigned {
     kSkipDecl = 1u << 8,   // a declaration: all but > and 26
     kRawLine = 1u << 9,    // a plain-text line: all but 9, 10, 13
     kHtmlLine = 1u << 10,  // a line read in HTML mode: all but 9, 10, 13, 26 and <
+    kSimple = kHtmlLine,   // a byte the character reader delivers as it is
 };
 
 constexpr std::size_t kClassCount = 257;  // the bytes and the end marker
@@ -253,6 +254,17 @@ void HtmlTokenizer::ReadChar() {
 }
 
 inline void HtmlTokenizer::Advance() {
+    // Most bytes need neither normalising nor a look for comments.
+    if (pushback_ == kNone && cur_ != end_) {
+        const unsigned b = *cur_;
+        if (kClass[b] & kSimple) {
+            ++cur_;
+            current_ = static_cast<int>(b);
+            CurChar = static_cast<char>(b);
+            CurCharUpper = kUpper[b];
+            return;
+        }
+    }
     for (;;) {
         ReadChar();
         if (current_ != '<' || NoComments || mode_ == ReadMode::PlainText) return;

@@ -150,7 +150,7 @@ TEST(Tokenizer, CommentsAndDeclarationsVanish) {
 }
 
 TEST(Tokenizer, UnterminatedCommentRaisesTheParseError) {
-    for (const std::string doc : {std::string("text <!-- open"), std::string("<!DOCTYPE"), std::string("<!-- a -- b"),
+    for (const std::string& doc : {std::string("text <!-- open"), std::string("<!DOCTYPE"), std::string("<!-- a -- b"),
                                   std::string("<!-- \x1A -->")}) {
         HtmlTokenizer t;
         try {
