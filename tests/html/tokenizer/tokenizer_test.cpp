@@ -386,7 +386,11 @@ TEST(Tokenizer, HostileInputsStayBoundedAndLoseNothing) {
     }
     // 100,000 unknown tags, and a long run of "&".
     std::string tags;
-    for (int i = 0; i < 100000; ++i) tags += "<unknowntag" + std::to_string(i % 10) + " x=1>";
+    for (int i = 0; i < 100000; ++i) {
+        tags += "<unknowntag";
+        tags += static_cast<char>('0' + i % 10);
+        tags += " x=1>";
+    }
     tags += std::string(100000, '&') + "end";
     HtmlTokenizer t;
     t.StartBuffer(tags.data(), tags.size());
