@@ -330,6 +330,18 @@ TEST(Tokenizer, MissingFileRaisesTheOpenError) {
     EXPECT_EQ(t.Sym, symEof);
 }
 
+TEST(Tokenizer, AFolderCannotBeReadAsAFile) {
+    // Windows refuses to open it, Linux to read it: either way an I/O error, not a document.
+    HtmlTokenizer t;
+    try {
+        t.StartTextFile(::testing::TempDir());
+        for (int i = 0; i < 4; ++i) t.NextSymbol();
+        ADD_FAILURE() << "a folder read as a document";
+    } catch (const qv::EFOpenError&) {
+    } catch (const qv::EReadError&) {
+    }
+}
+
 std::vector<std::string> PlainLines(const std::string& doc) {
     HtmlTokenizer t;
     t.StartBuffer(doc.data(), doc.size(), ReadMode::PlainText);
