@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace qv::gfx {
 
@@ -19,6 +21,12 @@ struct Size {
     friend bool operator==(const Size&, const Size&) = default;
 };
 
+// Coordinates can come from outside input, so sums and differences saturate instead of
+// overflowing.
+constexpr int SaturateInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 struct Rect {
     int left = 0;
     int top = 0;
@@ -26,14 +34,18 @@ struct Rect {
     int bottom = 0;
 
     static Rect fromSize(Point origin, Size size) {
-        return {origin.x, origin.y, origin.x + size.width, origin.y + size.height};
+        return {origin.x, origin.y, SaturateInt(std::int64_t{origin.x} + size.width),
+                SaturateInt(std::int64_t{origin.y} + size.height)};
     }
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
+    int width() const { return SaturateInt(std::int64_t{right} - left); }
+    int height() const { return SaturateInt(std::int64_t{bottom} - top); }
     Size size() const { return {width(), height()}; }
     bool empty() const { return right <= left || bottom <= top; }
     bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    Rect offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    Rect offset(int dx, int dy) const {
+        return {SaturateInt(std::int64_t{left} + dx), SaturateInt(std::int64_t{top} + dy),
+                SaturateInt(std::int64_t{right} + dx), SaturateInt(std::int64_t{bottom} + dy)};
+    }
     Rect intersect(const Rect& o) const {
         Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
         if (r.empty()) return {};

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 
 #include "gfx/headless.h"
@@ -73,28 +74,32 @@ void HeadlessCanvas::drawText(Point at, std::string_view text, const Font& font,
     const HeadlessFont& f = own(font);
     const LineMetrics& m = f.metrics();
     if (how.clip) pushClip(*how.clip);
-    const int x0 = at.x - origin_.x;
-    const int baseline = (how.anchor == TextAnchor::Baseline ? at.y : at.y + m.ascent) - origin_.y;
-    const int top = baseline - m.ascent;
+    const int x0 = SaturateInt(std::int64_t{at.x} - origin_.x);
+    const int baseline =
+        SaturateInt(std::int64_t{at.y} + (how.anchor == TextAnchor::Baseline ? 0 : m.ascent) - origin_.y);
+    const int top = SaturateInt(std::int64_t{baseline} - m.ascent);
     const int width = HeadlessTextWidth(f, text);
-    if (how.background) fillDevice({x0, top, x0 + width, top + m.height}, pixelOf(*how.background));
+    if (how.background) fillDevice(Rect::fromSize({x0, top}, {width, m.height}), pixelOf(*how.background));
     const Pixel ink = pixelOf(how.color);
-    const int glyphTop = baseline - (m.ascent - m.internalLeading);
-    int x = x0;
+    const int glyphTop = SaturateInt(std::int64_t{baseline} - (m.ascent - m.internalLeading));
+    std::int64_t pen = x0;
     for (char ch : text) {
+        if (pen >= deviceBounds_.right) break;  // nothing further is visible
         auto c = static_cast<unsigned char>(ch);
         int adv = f.advance(c);
-        if (c > 32 && c != 160) fillDevice({x, glyphTop, x + std::max(1, adv - 1), baseline}, ink);
-        x += adv;
+        if (c > 32 && c != 160 && pen + adv > 0)
+            fillDevice({SaturateInt(pen), glyphTop, SaturateInt(pen + std::max(1, adv - 1)), baseline}, ink);
+        pen += adv;
     }
+    const int x = SaturateInt(pen);
     const int thickness = std::max(1, f.emHeight() / 16);
     if (font.desc().underline()) {
-        int y = baseline + std::min(1, m.descent);
-        fillDevice({x0, y, x, y + thickness}, ink);
+        int y = SaturateInt(std::int64_t{baseline} + std::min(1, m.descent));
+        fillDevice({x0, y, x, SaturateInt(std::int64_t{y} + thickness)}, ink);
     }
     if (font.desc().strikeOut()) {
-        int y = baseline - (m.ascent - m.internalLeading) / 3;
-        fillDevice({x0, y, x, y + thickness}, ink);
+        int y = SaturateInt(std::int64_t{baseline} - (m.ascent - m.internalLeading) / 3);
+        fillDevice({x0, y, x, SaturateInt(std::int64_t{y} + thickness)}, ink);
     }
     if (how.clip) popClip();
 }
@@ -133,13 +138,60 @@ bool DashOn(const std::vector<int>& pattern, int phase) {
 
 }  // namespace
 
+namespace {
+
+// Clips the segment (x0,y0)-(x1,y1) to the box (parametric clipping), so that a line
+// with far-away ends is walked only where it can be seen. Answers false when nothing of
+// it lies in the box; skipped receives the steps cut from the start (for dash phases).
+bool ClipSegment(std::int64_t& x0, std::int64_t& y0, std::int64_t& x1, std::int64_t& y1, const Rect& box,
+                 std::int64_t& skipped) {
+    skipped = 0;
+    if (box.contains({static_cast<int>(std::clamp<std::int64_t>(x0, INT_MIN, INT_MAX)),
+                      static_cast<int>(std::clamp<std::int64_t>(y0, INT_MIN, INT_MAX))}) &&
+        box.contains({static_cast<int>(std::clamp<std::int64_t>(x1, INT_MIN, INT_MAX)),
+                      static_cast<int>(std::clamp<std::int64_t>(y1, INT_MIN, INT_MAX))}))
+        return true;
+    const double dx = static_cast<double>(x1 - x0), dy = static_cast<double>(y1 - y0);
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(x0 - box.left), static_cast<double>(box.right - 1 - x0),
+                         static_cast<double>(y0 - box.top), static_cast<double>(box.bottom - 1 - y0)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const std::int64_t nx0 = x0 + std::llround(t0 * dx), ny0 = y0 + std::llround(t0 * dy);
+    const std::int64_t nx1 = x0 + std::llround(t1 * dx), ny1 = y0 + std::llround(t1 * dy);
+    skipped = std::max(std::llabs(nx0 - x0), std::llabs(ny0 - y0));
+    x0 = nx0;
+    y0 = ny0;
+    x1 = nx1;
+    y1 = ny1;
+    return true;
+}
+
+}  // namespace
+
 void HeadlessCanvas::strokeSegment(Point a, Point b, const Pen& pen, bool lastPoint, int& dashPhase) {
     if (!pen.visible()) return;
     const Pixel p = pixelOf(pen.color);
-    const int w = std::max(1, pen.width);
+    const int w = std::clamp(pen.width, 1, 1000);
     const std::vector<int> pattern = w == 1 ? DashPattern(pen.style) : std::vector<int>{};
-    std::int64_t x = a.x - origin_.x, y = a.y - origin_.y;
-    const std::int64_t x1 = b.x - origin_.x, y1 = b.y - origin_.y;
+    std::int64_t x = std::int64_t{a.x} - origin_.x, y = std::int64_t{a.y} - origin_.y;
+    std::int64_t x1 = std::int64_t{b.x} - origin_.x, y1 = std::int64_t{b.y} - origin_.y;
+    const std::int64_t fullX1 = x1, fullY1 = y1;
+    std::int64_t skipped = 0;
+    if (!ClipSegment(x, y, x1, y1, {-w, -w, deviceBounds_.right + w, deviceBounds_.bottom + w}, skipped))
+        return;
+    dashPhase = static_cast<int>((dashPhase + skipped) % 1000000);
+    // A clipped end is inside the line, so its pixel is drawn; only the real end point is left out.
+    if (x1 != fullX1 || y1 != fullY1) lastPoint = true;
     const std::int64_t dx = std::llabs(x1 - x), dy = -std::llabs(y1 - y);
     const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
     std::int64_t err = dx + dy;
@@ -171,26 +223,27 @@ void HeadlessCanvas::drawPolyline(std::span<const Point> points, const Pen& pen)
 void HeadlessCanvas::drawRectangle(const Rect& r, const Pen& pen, const Brush& brush) {
     const Rect d = toDevice(r);
     if (d.empty()) return;
-    const int w = pen.visible() ? std::max(1, pen.width) : 0;
+    const int w = pen.visible() ? std::clamp(pen.width, 1, 1000) : 0;
+    auto add = [](int a, int b) { return SaturateInt(std::int64_t{a} + b); };
     if (!brush.clear) {
         // Without a pen the platform leaves out the last row and column.
-        Rect inner = w > 0 ? Rect{d.left + w, d.top + w, d.right - w, d.bottom - w}
-                           : Rect{d.left, d.top, d.right - 1, d.bottom - 1};
+        Rect inner = w > 0 ? Rect{add(d.left, w), add(d.top, w), add(d.right, -w), add(d.bottom, -w)}
+                           : Rect{d.left, d.top, add(d.right, -1), add(d.bottom, -1)};
         fillDevice(inner, pixelOf(brush.color));
     }
     if (w == 0) return;
     if (w == 1 && !DashPattern(pen.style).empty()) {
-        const Point corners[] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                                 {r.left, r.bottom - 1}, {r.left, r.top}};
+        const Point corners[] = {{r.left, r.top}, {add(r.right, -1), r.top}, {add(r.right, -1), add(r.bottom, -1)},
+                                 {r.left, add(r.bottom, -1)}, {r.left, r.top}};
         drawPolyline(corners, pen);
         return;
     }
     // The outline lies inside the rectangle.
     const Pixel p = pixelOf(pen.color);
-    fillDevice({d.left, d.top, d.right, d.top + w}, p);
-    fillDevice({d.left, d.bottom - w, d.right, d.bottom}, p);
-    fillDevice({d.left, d.top + w, d.left + w, d.bottom - w}, p);
-    fillDevice({d.right - w, d.top + w, d.right, d.bottom - w}, p);
+    fillDevice({d.left, d.top, d.right, add(d.top, w)}, p);
+    fillDevice({d.left, add(d.bottom, -w), d.right, d.bottom}, p);
+    fillDevice({d.left, add(d.top, w), add(d.left, w), add(d.bottom, -w)}, p);
+    fillDevice({add(d.right, -w), add(d.top, w), d.right, add(d.bottom, -w)}, p);
 }
 
 void HeadlessCanvas::drawPolygon(std::span<const Point> points, const Pen& pen, const Brush& brush, FillRule rule) {
@@ -202,8 +255,8 @@ void HeadlessCanvas::drawPolygon(std::span<const Point> points, const Pen& pen, 
             top = std::min(top, pt.y);
             bottom = std::max(bottom, pt.y);
         }
-        top = std::max(top - origin_.y, 0) + origin_.y;
-        bottom = std::min(bottom - origin_.y, pixels_.height()) + origin_.y;
+        top = SaturateInt(std::max<std::int64_t>(std::int64_t{top} - origin_.y, 0) + origin_.y);
+        bottom = SaturateInt(std::min<std::int64_t>(std::int64_t{bottom} - origin_.y, pixels_.height()) + origin_.y);
         struct Crossing {
             double x;
             int dir;
@@ -216,7 +269,7 @@ void HeadlessCanvas::drawPolygon(std::span<const Point> points, const Pen& pen, 
                 const Point& a = points[i];
                 const Point& b = points[(i + 1) % points.size()];
                 if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
-                    double x = a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+                    double x = a.x + (yc - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y);
                     xs.push_back({x, b.y > a.y ? 1 : -1});
                 }
             }
@@ -227,9 +280,11 @@ void HeadlessCanvas::drawPolygon(std::span<const Point> points, const Pen& pen, 
                 bool inside = rule == FillRule::Alternate ? (i % 2 == 0) : winding != 0;
                 if (!inside) continue;
                 // Pixels whose centres lie in [x_i, x_{i+1}).
-                int from = static_cast<int>(std::ceil(xs[i].x - 0.5));
-                int to = static_cast<int>(std::ceil(xs[i + 1].x - 0.5));
-                fillDevice({from - origin_.x, y - origin_.y, to - origin_.x, y + 1 - origin_.y}, p);
+                auto column = [this](double x) {
+                    double device = std::ceil(x - 0.5) - origin_.x;
+                    return static_cast<int>(std::clamp(device, -1.0, static_cast<double>(deviceBounds_.right) + 1));
+                };
+                fillDevice({column(xs[i].x), y - origin_.y, column(xs[i + 1].x), y + 1 - origin_.y}, p);
             }
         }
     }
@@ -241,8 +296,8 @@ void HeadlessCanvas::drawPolygon(std::span<const Point> points, const Pen& pen, 
 void HeadlessCanvas::drawEllipse(const Rect& bounds, const Pen& pen, const Brush& brush) {
     const Rect d = toDevice(bounds);
     if (d.empty()) return;
-    const int w = pen.visible() ? std::max(1, pen.width) : 0;
-    const double cx = (d.left + d.right) / 2.0, cy = (d.top + d.bottom) / 2.0;
+    const int w = pen.visible() ? std::clamp(pen.width, 1, 1000) : 0;
+    const double cx = (static_cast<double>(d.left) + d.right) / 2.0, cy = (static_cast<double>(d.top) + d.bottom) / 2.0;
     const double a = d.width() / 2.0, b = d.height() / 2.0;
     auto inside = [&](int x, int y, double shrink) {
         double ra = a - shrink, rb = b - shrink;
@@ -290,10 +345,10 @@ void HeadlessCanvas::blit(const PixelBuffer& image, const PixelBuffer* mask, con
     const Rect area = d.intersect(pixels_.bounds());
     const Pixel white = PixelFromColor(colors::White) & 0x00FFFFFF;
     for (int y = area.top; y < area.bottom; ++y) {
-        const std::int64_t sy = src.top + static_cast<std::int64_t>(y - d.top) * src.height() / d.height();
+        const std::int64_t sy = src.top + (std::int64_t{y} - d.top) * src.height() / d.height();
         if (sy < 0 || sy >= image.height()) continue;
         for (int x = area.left; x < area.right; ++x) {
-            const std::int64_t sx = src.left + static_cast<std::int64_t>(x - d.left) * src.width() / d.width();
+            const std::int64_t sx = src.left + (std::int64_t{x} - d.left) * src.width() / d.width();
             if (sx < 0 || sx >= image.width()) continue;
             const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
             if (mask && ix < mask->width() && iy < mask->height() && (mask->at(ix, iy) & 0x00FFFFFF) == white) continue;

@@ -1,6 +1,7 @@
 #include "gfx/recording.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "base/muldiv.h"
 

@@ -195,6 +195,37 @@ TEST(HeadlessCanvas, MaskedBlitLeavesTransparentPixelsUntouched) {
     EXPECT_EQ(CountIn(px, {4, 0, 8, 8}, colors::Red), 32);
 }
 
+// Coordinates from damaged documents: far-away shapes are clipped, never walked pixel by
+// pixel across the number range, and no arithmetic overflows (the sanitizer run checks).
+TEST(HeadlessCanvas, ExtremeCoordinatesAreClippedNotWalked) {
+    constexpr int Big = 2000000000;
+    HeadlessCanvas canvas({20, 20});
+    canvas.setOrigin({-Big, Big});
+    canvas.setOrigin({0, 0});
+    canvas.drawLine({-Big, 5}, {Big, 5}, Pen{colors::Red});
+    const PixelBuffer& px = canvas.pixels();
+    EXPECT_EQ(CountIn(px, {0, 5, 20, 6}, colors::Red), 20);
+    canvas.drawLine({-Big, -Big}, {Big, Big}, Pen{colors::Navy, 3, PenStyle::Solid});
+    EXPECT_EQ(At(px, 10, 10), colors::Navy);
+    canvas.fillRect({-Big, 15, Big, 16}, colors::Black);
+    EXPECT_EQ(CountIn(px, {0, 15, 20, 16}, colors::Black), 20);
+    const Point huge[] = {{-Big, -Big}, {Big, -Big}, {Big, Big}, {-Big, Big}};
+    canvas.drawPolygon(huge, Pen::none(), Brush::solid(colors::Silver), FillRule::Winding);
+    EXPECT_EQ(CountIn(px, {0, 0, 20, 20}, colors::Silver), 400);
+    canvas.drawEllipse({-Big, -Big, Big, Big}, Pen{colors::Red, 1000000, PenStyle::Solid}, Brush::none());
+    canvas.drawRectangle({-Big, -Big, Big, Big}, Pen{colors::Red, Big, PenStyle::Solid}, Brush::none());
+    canvas.drawText({Big, Big}, "far away", canvas.font(FontDesc{"Arial", 12}), {});
+    canvas.drawText({-Big, 0}, std::string(100000, 'W'), canvas.font(FontDesc{"Arial", 12}), {});
+    HeadlessBitmap one(PixelBuffer(1, 1, PixelFromColor(colors::Blue)));
+    canvas.drawBitmap(one, {0, 0, 1, 1}, {-Big, -Big, Big, Big}, RasterOp::Copy);
+    EXPECT_EQ(At(px, 3, 3), colors::Blue);
+    Region r({-Big, -Big, Big, Big});
+    r.subtract({0, 0, 10, 10});
+    canvas.fillRegion(r, colors::Red);
+    EXPECT_EQ(At(px, 15, 15), colors::Red);
+    EXPECT_EQ(At(px, 5, 5), colors::Blue);
+}
+
 TEST(HeadlessCanvas, DeviceFactsAndColours) {
     DeviceCaps mono;
     mono.bitsPerPixel = 1;

@@ -1,5 +1,6 @@
 #include "win/gdi/gdi_metafile.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "base/errors.h"
