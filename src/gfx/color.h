@@ -1,5 +1,5 @@
 // Colours are the platform's 32-bit colour references: 0x00BBGGRR, plus two kinds of
-// special value that only the device can turn into pixels:
+// particular value that only the device can turn into pixels:
 //  - palette-relative (flag 0x02000000): the nearest entry of the palette selected into
 //    the device; every colour taken from a document carries it;
 //  - system colours (flag 0x80000000 | index), the window toolkit's convention: the

@@ -44,6 +44,7 @@ TEST(GdiCanvas, FillsHonourOriginClipsAndRegions) {
         canvas.fillRect({55, 55, 57, 57}, gfx::PaletteRelative(gfx::colors::Red));
         canvas.fillRect({0, 55, 2, 57}, gfx::colors::ButtonShadow);
     }
+    EXPECT_EQ(GdiCanvas(surface.dc(), fonts).caps().size, (gfx::Size{60, 60}));
     gfx::PixelBuffer px = surface.pixels();
     EXPECT_EQ(CountIn(px, {10, 10, 20, 20}, gfx::colors::Red), 100);
     EXPECT_EQ(CountIn(px, {0, 0, 60, 60}, gfx::colors::Navy), 20 * 18 - 10 * 10);
@@ -130,6 +131,7 @@ TEST(GdiMetafile, RecordedPageLandsInThePlaybackRectangle) {
         auto recorder = factory.record({200, 100}, "Quorvale", "A title", path);
         gfx::Canvas& page = recorder->canvas();
         EXPECT_TRUE(page.caps().printing);
+        EXPECT_EQ(page.caps().size, (gfx::Size{}));
         page.fillRect({0, 0, 200, 100}, gfx::colors::White);
         page.fillRect({20, 20, 60, 40}, gfx::colors::Red);
         recorder->finish();

@@ -87,7 +87,16 @@ gfx::DeviceCaps GdiCanvas::caps() const {
     c.bitsPerPixel = GetDeviceCaps(dc_, BITSPIXEL);
     c.planes = GetDeviceCaps(dc_, PLANES);
     c.printing = printing_ || GetDeviceCaps(dc_, TECHNOLOGY) == DT_RASPRINTER;
-    c.size = {GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)};
+    switch (GetObjectType(dc_)) {
+    case OBJ_MEMDC: {
+        // A memory DC draws into its selected bitmap, not onto the screen it reports.
+        BITMAP bm{};
+        if (GetObjectA(GetCurrentObject(dc_, OBJ_BITMAP), sizeof bm, &bm)) c.size = {bm.bmWidth, std::abs(bm.bmHeight)};
+        break;
+    }
+    case OBJ_ENHMETADC: c.size = {}; break;
+    default: c.size = {GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)}; break;
+    }
     return c;
 }
 
