@@ -1,7 +1,7 @@
 // Symbol codes of the HTML reader: one byte-sized code space shared by tag start codes,
-// tag end codes, attribute codes and six special symbols. The parser and the document
-// model compare `Sym` and attribute codes against these constants, and stop sets are
-// sets of them, so the numbers are fixed: other modules and saved state rely on them.
+// tag end codes, attribute codes and six symbols of the reader's own. The parser and the
+// document model compare `Sym` and attribute codes against these constants and build
+// their stop sets from them.
 #pragma once
 
 #include <bitset>
@@ -16,7 +16,7 @@ using Symbol = std::uint8_t;
 inline constexpr int kSymbolCount = 168;
 using SymbolSet = std::bitset<kSymbolCount>;
 
-// Special symbols.
+// The reader's own symbols.
 inline constexpr Symbol symUnknownAttr = 59;
 inline constexpr Symbol symOtherChar = 67;
 inline constexpr Symbol symUnknownTag = 69;

@@ -39,18 +39,18 @@ constexpr std::array<std::uint16_t, kClassCount> BuildClasses() {
     for (int b = 0; b < 256; ++b) {
         unsigned k = 0;
         const bool normalised = b == 9 || b == 10 || b == 13;
-        const bool special = normalised || b == 26 || b == '<';
+        const bool handled = normalised || b == 26 || b == '<';
         if (b >= 33 && b != '&' && b != '<' && b != '>') k |= kPlain;
         if (b == 32) k |= kSpace;
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) k |= kLetter;
-        if (!special && b != 32 && b != '>') k |= kUnquoted;
-        if (!special && b != '&' && b != '"') k |= kQuotedDq;
-        if (!special && b != '&' && b != '\'') k |= kQuotedSq;
+        if (!handled && b != 32 && b != '>') k |= kUnquoted;
+        if (!handled && b != '&' && b != '"') k |= kQuotedDq;
+        if (!handled && b != '&' && b != '\'') k |= kQuotedSq;
         if (b != '<' && b != '>' && b != 26) k |= kSkipTag;
         if (b != '-' && b != 26) k |= kSkipDash;
         if (b != '>' && b != 26) k |= kSkipDecl;
         if (!normalised) k |= kRawLine;
-        if (!special) k |= kHtmlLine;
+        if (!handled) k |= kHtmlLine;
         t[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(k);
     }
     return t;

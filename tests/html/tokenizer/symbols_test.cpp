@@ -83,8 +83,8 @@ TEST(Symbols, TablesFormOneConsistentCodeSpace) {
         }
     }
     EXPECT_EQ(withEnd, 48);
-    for (int special : {symUnknownAttr, symOtherChar, symUnknownTag, symText, symEof, symEol})
-        EXPECT_EQ(codes.count(special), 0u) << special;
+    for (int own : {symUnknownAttr, symOtherChar, symUnknownTag, symText, symEof, symEol})
+        EXPECT_EQ(codes.count(own), 0u) << own;
 
     EXPECT_TRUE(KeepsAttributes(symTD));
     EXPECT_TRUE(KeepsAttributes(symScript));

@@ -114,7 +114,7 @@ TEST(Tokenizer, KeepBlanksKeepsEveryCharacter) {
 
 TEST(Tokenizer, CharacterReferences) {
     RunCases({
-        {"the four specials, one symbol each", "&amp;&lt;&gt;&quot;", "T\"&\" T\"<\" T\">\" T\"\\\"\" EOF"},
+        {"the four markup characters, one symbol each", "&amp;&lt;&gt;&quot;", "T\"&\" T\"<\" T\">\" T\"\\\"\" EOF"},
         {"names are case-sensitive", "&AMP;", "T\"&AMP;\" EOF"},
         {"named without semicolon", "&nbsp x", "T\"\\xA0\" T\" x\" EOF"},
         {"unknown name stays", "&times;", "T\"&times;\" EOF"},
@@ -246,7 +246,7 @@ TEST(Tokenizer, TextAreaAndScriptReaders) {
     EXPECT_EQ(ScriptSymbols("a<!-- b -->c", true), "T\"a\" ?\"<\" T\"!-- b -->c\" EOF");
 }
 
-TEST(Tokenizer, SpecialReadersBoundTheirSymbols) {
+TEST(Tokenizer, RawContentReadersBoundTheirSymbols) {
     const std::string longTag = "<" + std::string(400, 'x');
     HtmlTokenizer t;
     t.StartBuffer(longTag.data(), longTag.size());
