@@ -1,0 +1,86 @@
+// The GDI font source: realises font descriptions into HFONTs and measures them.
+//
+// Every description gets one GdiFont for the life of the source (its metrics never
+// change), but only the most recently used handles are kept alive: GDI allows a process
+// 10,000 objects, and a document may switch fonts tens of thousands of times or name
+// thousands of distinct fonts. A font whose handle was dropped gets a new one the next
+// time it is drawn or measured. A canvas pins the font it has selected into its DC, so a
+// selected handle is never deleted.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+#include "gfx/font.h"
+#include "win/handle.h"
+
+namespace qv::win::gdi {
+
+class GdiFontSource;
+
+class GdiFont final : public gfx::Font {
+public:
+    GdiFont(const GdiFontSource* owner, gfx::FontDesc desc, gfx::LineMetrics metrics, const LOGFONTA& logFont,
+            int ppi)
+        : Font(owner, std::move(desc), metrics), logFont_(logFont), ppi_(ppi) {}
+    const LOGFONTA& logFont() const { return logFont_; }
+    int pixelsPerInch() const { return ppi_; }
+
+private:
+    friend class GdiFontSource;
+    LOGFONTA logFont_;
+    int ppi_;
+    // Cache bookkeeping: the live handle (null when dropped), its place in the LRU order,
+    // and how many canvases have it selected.
+    OwnedFont handle_;
+    std::list<const GdiFont*>::iterator lru_;
+    int pins_ = 0;
+};
+
+// The platform's logical font for a description at a resolution (negative height: the
+// character height, so a size in points means the same on screen and printer).
+LOGFONTA MakeLogFont(const gfx::FontDesc& desc, int ppi);
+
+class GdiFontSource {
+public:
+    static constexpr std::size_t DefaultMaxHandles = 64;
+    explicit GdiFontSource(std::size_t maxHandles = DefaultMaxHandles);
+    GdiFontSource(const GdiFontSource&) = delete;
+    GdiFontSource& operator=(const GdiFontSource&) = delete;
+    ~GdiFontSource();
+
+    // The font for a description on the device of dc (keyed by its vertical resolution),
+    // measured on dc when first realised. Throws std::bad_alloc when GDI cannot make it.
+    const GdiFont& font(const gfx::FontDesc& desc, HDC dc);
+    // Any backend's font as one of ours, keeping its pixel size.
+    const GdiFont& adopt(const gfx::Font& font, HDC dc);
+
+    // A live handle for the font, pinned until release(); re-created when it was dropped.
+    HFONT acquire(const GdiFont& font);
+    void release(const GdiFont& font);
+
+    std::size_t fontCount() const { return fonts_.size(); }
+    std::size_t liveHandles() const { return lru_.size(); }
+    std::size_t maxHandles() const { return maxHandles_; }
+
+private:
+    struct Key {
+        gfx::FontDesc desc;
+        int ppi;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept {
+            return gfx::HashFontDesc(k.desc) * 31 + static_cast<std::size_t>(k.ppi);
+        }
+    };
+    HFONT makeLive(GdiFont& f);
+    void trim();
+
+    std::size_t maxHandles_;
+    std::unordered_map<Key, std::unique_ptr<GdiFont>, KeyHash> fonts_;
+    std::list<const GdiFont*> lru_;  // live handles, most recently used first
+};
+
+}  // namespace qv::win::gdi
