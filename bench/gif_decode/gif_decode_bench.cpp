@@ -22,7 +22,7 @@ void DecodeOurs(const std::string& bytes) {
     qv::html::TGIFImage image(clock);
     if (!image.LoadFromBytes(bytes, false)) std::abort();
     for (int n = 2; n <= image.FrameCount(); ++n) image.ShowFrame(n);
-    g_sink += image.ComposedPicture().pixels[g_sink % image.ComposedPicture().pixels.size()];
+    g_sink += image.ComposedPicture().data()[g_sink % image.ComposedPicture().data().size()];
 }
 
 struct Reader {

@@ -8,6 +8,12 @@
 #include <exception>
 
 namespace qv::html {
+
+namespace {
+constexpr gfx::Pixel OpaqueBlack = 0xFF000000u;
+constexpr gfx::Pixel Clear = 0;  // transparent (alpha 0), black
+}  // namespace
+
 namespace gif {
 
 namespace {
@@ -39,12 +45,12 @@ bool JoinSubBlocks(const Reader& r, std::size_t& pos, std::vector<std::uint8_t>*
 }
 
 void ReadTable(const Reader& r, std::size_t pos, int bits, std::array<std::uint32_t, 256>& colors) {
-    colors.fill(OpaqueAlpha);
+    colors.fill(OpaqueBlack);
     const int entries = 1 << bits;
     for (int i = 0; i < entries; ++i) {
         const std::size_t at = pos + static_cast<std::size_t>(i) * 3;
-        colors[static_cast<std::size_t>(i)] = Argb(static_cast<std::uint8_t>(r.U8(at)), static_cast<std::uint8_t>(r.U8(at + 1)),
-                                                   static_cast<std::uint8_t>(r.U8(at + 2)));
+        colors[static_cast<std::size_t>(i)] = gfx::PixelFromColor(gfx::Rgb(static_cast<int>(r.U8(at)), static_cast<int>(r.U8(at + 1)),
+                                                                          static_cast<int>(r.U8(at + 2))));
     }
 }
 
@@ -194,7 +200,7 @@ std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly,
         ReadTable(r, pos, gif->bitsPerPixel, gif->globalColors);
         pos += tableBytes;
     } else {
-        gif->globalColors.fill(OpaqueAlpha);
+        gif->globalColors.fill(OpaqueBlack);
     }
     auto screenFits = [&](std::int64_t w, std::int64_t h) {
         return w > 0 && h > 0 && w <= budget.maxSide && h <= budget.maxSide &&
@@ -437,7 +443,7 @@ bool TGIFImage::LoadFromFile(const std::string& fileName) {
 }
 
 void TGIFImage::StartShowing() {
-    composed_ = PixelBuffer(data_->width, data_->height, data_->isTransparent ? 0u : OpaqueAlpha);
+    composed_ = PixelBuffer(data_->width, data_->height, data_->isTransparent ? Clear : OpaqueBlack);
     savedUnder_ = PixelBuffer();
     savedFrame_ = 0;
     firstFrame_.reset();
@@ -456,15 +462,15 @@ void TGIFImage::ComposeFrame(int n) {
     NeedBackground_ = n == 1 && f.Disposal <= 1;
     if (f.width <= 0 || f.height <= 0) return;
     if (f.Disposal == 3) {
-        savedUnder_ = PixelBuffer(f.width, f.height, 0);
+        savedUnder_ = PixelBuffer(f.width, f.height, Clear);
         for (int y = 0; y < f.height; ++y)
-            std::memcpy(savedUnder_.Row(y), composed_.Row(f.top + y) + f.left, static_cast<std::size_t>(f.width) * 4);
+            std::memcpy(savedUnder_.row(y), composed_.row(f.top + y) + f.left, static_cast<std::size_t>(f.width) * 4);
         savedFrame_ = n;
     }
     const std::uint32_t* colors = f.colors.data();
     for (int y = 0; y < f.height; ++y) {
         const std::uint8_t* src = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
-        std::uint32_t* dst = composed_.Row(f.top + y) + f.left;
+        std::uint32_t* dst = composed_.row(f.top + y) + f.left;
         if (f.transparent) {
             const std::uint8_t ti = static_cast<std::uint8_t>(f.TransparentIndex);
             for (int x = 0; x < f.width; ++x)
@@ -480,11 +486,10 @@ void TGIFImage::DisposeFrame(int n) {
     const gif::TFrame& f = Frame(n);
     if (f.width <= 0 || f.height <= 0) return;
     if (f.Disposal == 2) {
-        const std::uint32_t background = data_->isTransparent ? 0u : OpaqueAlpha;
-        for (int y = 0; y < f.height; ++y) std::fill_n(composed_.Row(f.top + y) + f.left, f.width, background);
+        composed_.fill(gfx::Rect{f.left, f.top, f.left + f.width, f.top + f.height}, data_->isTransparent ? Clear : OpaqueBlack);
     } else if (f.Disposal == 3 && savedFrame_ == n) {
         for (int y = 0; y < f.height; ++y)
-            std::memcpy(composed_.Row(f.top + y) + f.left, savedUnder_.Row(y), static_cast<std::size_t>(f.width) * 4);
+            std::memcpy(composed_.row(f.top + y) + f.left, savedUnder_.row(y), static_cast<std::size_t>(f.width) * 4);
     }
 }
 
@@ -492,10 +497,10 @@ const PixelBuffer* TGIFImage::FirstFrameBitmap() {
     if (!data_ || data_->surveyOnly) return nullptr;
     if (!firstFrame_) {
         const gif::TFrame& f = Frame(1);
-        auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height, data_->isTransparent ? 0u : OpaqueAlpha);
+        auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height, data_->isTransparent ? Clear : OpaqueBlack);
         for (int y = 0; y < f.height; ++y) {
             const std::uint8_t* src = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
-            std::uint32_t* dst = picture->Row(f.top + y) + f.left;
+            std::uint32_t* dst = picture->row(f.top + y) + f.left;
             for (int x = 0; x < f.width; ++x)
                 if (!f.transparent || src[x] != f.TransparentIndex) dst[x] = f.colors[src[x]];
         }

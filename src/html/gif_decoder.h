@@ -8,6 +8,8 @@
 // copy owns only what changes while it animates: the composed picture, the pixels saved
 // for a "restore previous" frame, and the animation state.
 //
+// Pixels are the graphics seam's PixelBuffer.
+//
 // Coordinates: the composed picture has the logical screen's size (or the first frame's
 // extent when the screen says 0 by 0); frames are clipped to it. Pixels are 0xAARRGGBB,
 // and when any frame is transparent the alpha channel is the composed mask (0 where the
@@ -21,7 +23,7 @@
 #pragma once
 
 #include "html/image_probe.h"
-#include "html/pixel_buffer.h"
+#include "gfx/pixels.h"
 #include "html/scheduler.h"
 
 #include <array>
@@ -36,6 +38,8 @@ class Stream;
 }
 
 namespace qv::html {
+
+using gfx::PixelBuffer;
 
 struct ImageRect {
     int left = 0;

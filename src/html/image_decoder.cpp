@@ -10,8 +10,7 @@ DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const
     if (!result.probe.accepted) return result;
     try {
         std::optional<PixelBuffer> pixels = decoder.Decode(data, result.probe.kind);
-        if (pixels && pixels->width == result.probe.width && pixels->height == result.probe.height &&
-            pixels->pixels.size() == static_cast<std::size_t>(pixels->width) * static_cast<std::size_t>(pixels->height))
+        if (pixels && pixels->width() == result.probe.width && pixels->height() == result.probe.height)
             result.pixels = std::move(pixels);
     } catch (const std::exception&) {
         // A decoder that runs out of memory or raises fails like one that answers nothing.

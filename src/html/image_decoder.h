@@ -5,12 +5,14 @@
 #pragma once
 
 #include "html/image_probe.h"
-#include "html/pixel_buffer.h"
+#include "gfx/pixels.h"
 
 #include <optional>
 #include <string_view>
 
 namespace qv::html {
+
+using gfx::PixelBuffer;
 
 class ImageDecoder {
 public:

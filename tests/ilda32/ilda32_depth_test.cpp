@@ -2,6 +2,7 @@
 // called between bands, and a 0 answer fails the call with everything freed.
 #include "ilda32_support.h"
 #include "stb_image_decoder.h"
+#include "test_pixels.h"
 #include "test_data.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,26 @@ using qv::html::PixelBuffer;
 using qv::test::DecodeBlock;
 using qv::test::Decoded;
 
-std::set<std::uint32_t> ColoursOf(const PixelBuffer& p) { return std::set<std::uint32_t>(p.pixels.begin(), p.pixels.end()); }
+std::set<std::uint32_t> ColoursOf(const PixelBuffer& p) { return std::set<std::uint32_t>(p.data().begin(), p.data().end()); }
 
 double MeanDifference(const PixelBuffer& a, const PixelBuffer& b) {
     double sum = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    for (std::size_t i = 0; i < a.data().size(); ++i)
         for (int shift : {0, 8, 16})
-            sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF));
-    return sum / (3.0 * static_cast<double>(a.pixels.size()));
+            sum += std::abs(static_cast<int>((a.data()[i] >> shift) & 0xFF) - static_cast<int>((b.data()[i] >> shift) & 0xFF));
+    return sum / (3.0 * static_cast<double>(a.data().size()));
 }
 
 // 8 by 8 block averages.
 PixelBuffer Blur(const PixelBuffer& p) {
-    PixelBuffer out(p.width / 8, p.height / 8, 0);
-    for (int by = 0; by < out.height; ++by)
-        for (int bx = 0; bx < out.width; ++bx) {
+    PixelBuffer out(p.width() / 8, p.height() / 8, 0);
+    for (int by = 0; by < out.height(); ++by)
+        for (int bx = 0; bx < out.width(); ++bx) {
             unsigned sum[3] = {0, 0, 0};
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
-                    for (int c = 0; c < 3; ++c) sum[c] += (p.At(bx * 8 + x, by * 8 + y) >> (8 * c)) & 0xFF;
-            out.pixels[static_cast<std::size_t>(by * out.width + bx)] = (sum[2] / 64) << 16 | (sum[1] / 64) << 8 | (sum[0] / 64);
+                    for (int c = 0; c < 3; ++c) sum[c] += (p.at(bx * 8 + x, by * 8 + y) >> (8 * c)) & 0xFF;
+            out.set(bx, by, (sum[2] / 64) << 16 | (sum[1] / 64) << 8 | (sum[0] / 64));
         }
     return out;
 }
@@ -65,7 +66,7 @@ TEST(Ilda32Depths, FewColoursStayExactAtTheirDepth) {
         EXPECT_LE(qv::test::PaletteEntries(d.palette).size(), std::size_t{1} << c.bits);
         const auto want = qv::test::StbDecode(data);
         ASSERT_TRUE(want.has_value());
-        EXPECT_EQ(qv::test::PixelsOf(d.bitmap).pixels, want->pixels);
+        EXPECT_EQ(qv::test::PixelsOf(d.bitmap), *want);
     }
 }
 
@@ -85,7 +86,7 @@ TEST(Ilda32Depths, ManyColoursAreMappedToAPalette) {
     for (int i = 0; i < 216; ++i) {
         const BYTE r = static_cast<BYTE>(i % 6 * 51), g = static_cast<BYTE>(i / 6 % 6 * 51), b = static_cast<BYTE>(i / 36 * 51);
         log->palPalEntry[i] = PALETTEENTRY{r, g, b, 0};
-        cube.insert(qv::html::Argb(r, g, b));
+        cube.insert(qv::test::Argb(r, g, b));
     }
     HPALETTE display = ::CreatePalette(log);
 
@@ -112,7 +113,7 @@ TEST(Ilda32Depths, ManyColoursAreMappedToAPalette) {
         EXPECT_NE(d.palette, display);  // a palette of its own, which the caller will free
         const auto entries = qv::test::PaletteEntries(d.palette);
         std::set<std::uint32_t> allowed;
-        for (const auto& e : entries) allowed.insert(qv::html::Argb(e.peRed, e.peGreen, e.peBlue));
+        for (const auto& e : entries) allowed.insert(qv::test::Argb(e.peRed, e.peGreen, e.peBlue));
         const PixelBuffer got = qv::test::PixelsOf(d.bitmap);
         for (std::uint32_t colour : ColoursOf(got)) ASSERT_TRUE(allowed.count(colour)) << std::hex << colour;
         if (c.paletteIn) {

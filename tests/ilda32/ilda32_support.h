@@ -4,7 +4,8 @@
 
 #include "ilda32/ilda32.h"
 
-#include "html/pixel_buffer.h"
+#include "gfx/pixels.h"
+#include "html/image_decoder.h"
 #include "stb_image_encoder.h"
 
 #include <cstdint>
@@ -68,9 +69,10 @@ inline html::PixelBuffer PixelsOf(HBITMAP bitmap) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     HDC dc = ::CreateCompatibleDC(nullptr);
-    ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(b.bmHeight), out.pixels.data(), &info, DIB_RGB_COLORS);
+    ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(b.bmHeight), out.row(0), &info, DIB_RGB_COLORS);
     ::DeleteDC(dc);
-    for (auto& p : out.pixels) p = (p & 0xFFFFFF) | html::OpaqueAlpha;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) out.set(x, y, out.at(x, y) | 0xFF000000u);
     return out;
 }
 

@@ -28,11 +28,11 @@ using qv::test::SuitePath;
 // Largest channel difference between two pictures of one size (alpha ignored), or -1
 // when the sizes differ.
 int MaxDifference(const PixelBuffer& a, const PixelBuffer& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
+    if (a.size() != b.size()) return -1;
     int worst = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    for (std::size_t i = 0; i < a.data().size(); ++i)
         for (int shift : {0, 8, 16}) {
-            const int d = std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+            const int d = std::abs(static_cast<int>((a.data()[i] >> shift) & 0xFF) - static_cast<int>((b.data()[i] >> shift) & 0xFF));
             worst = std::max(worst, d);
         }
     return worst;
@@ -151,8 +151,9 @@ TEST(Ilda32, GifFirstFrameLandsOnTheLogicalScreen) {
         ASSERT_TRUE(ours.LoadFromBytes(data, false));
         // Our composed frame, with transparent pixels in the transparent colour (grey).
         PixelBuffer want = ours.ComposedPicture();
-        for (auto& p : want.pixels)
-            if (qv::html::AlphaOf(p) == 0) p = 0xFF808080u;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if (qv::gfx::AlphaOf(want.at(x, y)) == 0) want.set(x, y, 0xFF808080u);
         for (int bits : {24, 8}) {
             Decoded d = DecodeBlock(data, bits);
             ASSERT_EQ(d.result, 1) << bits;
@@ -182,7 +183,7 @@ TEST(Ilda32, FileFormsReadTheFileAndCheckTheName) {
     HPALETTE palette = nullptr;
     ASSERT_EQ(rpng(name.c_str(), 24, 1, &bitmap, &palette, nullptr, 0), 1);
     Decoded fromBlock = DecodeBlock(png, 24);
-    EXPECT_EQ(qv::test::PixelsOf(bitmap).pixels, qv::test::PixelsOf(fromBlock.bitmap).pixels);
+    EXPECT_EQ(qv::test::PixelsOf(bitmap), qv::test::PixelsOf(fromBlock.bitmap));
     ::DeleteObject(bitmap);
     // Content decides, not the function: the PNG read through rbmp and rgif alike.
     for (auto* read : {&rbmp, &rjpg}) {

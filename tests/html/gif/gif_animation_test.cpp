@@ -45,7 +45,7 @@ std::string ThreeFrames(int loopCount, std::vector<int> delays = {0, 0, 0}) {
 
 // Which frame the composed picture shows: 1 red, 2 green, 3 blue.
 int Showing(const TGIFImage& image) {
-    switch (image.ComposedPicture().At(0, 0) & 0xFFFFFF) {
+    switch (image.ComposedPicture().at(0, 0) & 0xFFFFFF) {
         case 0xFF0000: return 1;
         case 0x00FF00: return 2;
         case 0x0000FF: return 3;
@@ -215,7 +215,7 @@ TEST(GifAnimation, SurveyedAndStillImagesDoNotAnimate) {
     still.SetAnimating(true);
     EXPECT_FALSE(still.Animating());
     ASSERT_NE(still.FirstFrameBitmap(), nullptr);
-    EXPECT_EQ(still.FirstFrameBitmap()->At(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(still.FirstFrameBitmap()->at(0, 0), 0xFF00FF00u);
 }
 
 }  // namespace

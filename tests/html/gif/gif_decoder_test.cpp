@@ -1,6 +1,7 @@
 // Reading GIF files: LZW at every code size, interlacing, tables, clipping, limits and
 // damaged data, on files built in the tests.
 #include "gif_builder.h"
+#include "test_pixels.h"
 
 #include "html/gif_decoder.h"
 #include "html/image_probe.h"
@@ -15,12 +16,12 @@
 
 namespace {
 
-using qv::html::Argb;
 using qv::html::PixelBuffer;
 using qv::html::TGIFImage;
 using qv::test::BuildGif;
 using qv::test::GifFrameFields;
 using qv::test::LzwEncode;
+using qv::test::Opaque;
 
 const std::vector<std::uint32_t> kFour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};  // red green blue white
 
@@ -45,8 +46,6 @@ GifFrameFields Frame(int left, int top, int w, int h, std::vector<std::uint8_t> 
     f.pixels = std::move(pixels);
     return f;
 }
-
-std::uint32_t Opaque(std::uint32_t rgb) { return rgb | qv::html::OpaqueAlpha; }
 
 TEST(GifLzw, RoundTripsAtEveryCodeSize) {
     for (int m = 1; m <= 11; ++m) {
@@ -142,7 +141,7 @@ TEST(GifRead, FramesAreClippedToTheScreenAndAnEmptyScreenTakesTheFirstFrame) {
             for (int x = 0; x < f.width; ++x) {
                 const std::uint8_t index = px4x4[static_cast<std::size_t>(y * 4 + x)];
                 ASSERT_EQ(f.indices[static_cast<std::size_t>(y * f.width + x)], index);
-                ASSERT_EQ(image.ComposedPicture().At(f.left + x, f.top + y), Opaque(kFour[index]));
+                ASSERT_EQ(image.ComposedPicture().at(f.left + x, f.top + y), Opaque(kFour[index]));
             }
     }
 }
@@ -190,12 +189,12 @@ TEST(GifRead, TablesTransparencyCommentsAndLoopCount) {
     EXPECT_EQ(f3.Disposal, 0);
     // Frame 1 composed: index 3 transparent, and the row below (not in frame 1) too.
     const PixelBuffer& p = image.ComposedPicture();
-    EXPECT_EQ(p.At(0, 0), Opaque(0xFF0000));
-    EXPECT_EQ(qv::html::AlphaOf(p.At(1, 0)), 0);
-    EXPECT_EQ(qv::html::AlphaOf(p.At(0, 1)), 0);
+    EXPECT_EQ(p.at(0, 0), Opaque(0xFF0000));
+    EXPECT_EQ(qv::gfx::AlphaOf(p.at(1, 0)), 0);
+    EXPECT_EQ(qv::gfx::AlphaOf(p.at(0, 1)), 0);
     image.ShowFrame(2);
-    EXPECT_EQ(image.ComposedPicture().At(0, 0), Opaque(0x112233));
-    EXPECT_EQ(image.ComposedPicture().At(1, 1), Opaque(0));
+    EXPECT_EQ(image.ComposedPicture().at(0, 0), Opaque(0x112233));
+    EXPECT_EQ(image.ComposedPicture().at(1, 1), Opaque(0));
 }
 
 TEST(GifRead, DamagedFilesKeepTheFramesBeforeTheDamage) {
@@ -306,8 +305,8 @@ TEST(GifRead, DisposalToBackgroundIsTransparentOrBlack) {
         TGIFImage image(clock);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(2, 1, kFour, {a, b}), false));
         image.ShowFrame(2);
-        EXPECT_EQ(image.ComposedPicture().At(0, 0), transparentGif ? 0u : Opaque(0));
-        EXPECT_EQ(image.ComposedPicture().At(1, 0), Opaque(0x00FF00));
+        EXPECT_EQ(image.ComposedPicture().at(0, 0), transparentGif ? 0u : Opaque(0));
+        EXPECT_EQ(image.ComposedPicture().at(1, 0), Opaque(0x00FF00));
     }
 }
 
@@ -321,10 +320,10 @@ TEST(GifRead, RestorePreviousBringsBackWhatLayUnder) {
     TGIFImage image(clock);
     ASSERT_TRUE(image.LoadFromBytes(BuildGif(2, 2, kFour, {a, b, c}), false));
     image.ShowFrame(2);
-    EXPECT_EQ(image.ComposedPicture().At(0, 0), Opaque(0x00FF00));
+    EXPECT_EQ(image.ComposedPicture().at(0, 0), Opaque(0x00FF00));
     image.ShowFrame(3);
     const std::vector<std::uint32_t> want = {Opaque(0xFF0000), Opaque(0xFF0000), Opaque(0xFF0000), Opaque(0x0000FF)};
-    EXPECT_EQ(image.ComposedPicture().pixels, want);
+    EXPECT_EQ(image.ComposedPicture().data(), want);
 }
 
 }  // namespace

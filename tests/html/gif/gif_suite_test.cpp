@@ -40,13 +40,13 @@ const SuiteCase kSuite[] = {
 
 // First difference between a composed frame and the expected picture, or "".
 std::string Difference(const PixelBuffer& got, const PixelBuffer& want) {
-    if (got.width != want.width || got.height != want.height)
-        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", want " +
-               std::to_string(want.width) + "x" + std::to_string(want.height);
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x) {
-            const std::uint32_t g = got.At(x, y), w = want.At(x, y);
-            const bool gotClear = qv::html::AlphaOf(g) == 0, wantClear = qv::html::AlphaOf(w) == 0;
+    if (got.size() != want.size())
+        return "size " + std::to_string(got.width()) + "x" + std::to_string(got.height()) + ", want " +
+               std::to_string(want.width()) + "x" + std::to_string(want.height());
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const std::uint32_t g = got.at(x, y), w = want.at(x, y);
+            const bool gotClear = qv::gfx::AlphaOf(g) == 0, wantClear = qv::gfx::AlphaOf(w) == 0;
             if (gotClear != wantClear || (!gotClear && g != w)) {
                 char text[96];
                 std::snprintf(text, sizeof text, "pixel (%d,%d) is %08X, want %08X", x, y, g, w);
@@ -89,7 +89,7 @@ TEST(GifSuite, SurveyCountsTheSameFramesWithoutPixels) {
         ASSERT_TRUE(image.LoadInfoFromFile(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif")));
         EXPECT_TRUE(image.SurveyOnly());
         EXPECT_EQ(image.FrameCount(), c.frames);
-        EXPECT_TRUE(image.ComposedPicture().Empty());
+        EXPECT_TRUE(image.ComposedPicture().empty());
         EXPECT_TRUE(image.Frame(1).indices.empty());
         const qv::html::ImageProbe probe = qv::html::ProbeImage(
             qv::test::ReadBytes(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif")));

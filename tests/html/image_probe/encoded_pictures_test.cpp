@@ -2,6 +2,7 @@
 // decode through the seam; cut short anywhere, they give a clean answer either way.
 #include "stb_image_decoder.h"
 #include "stb_image_encoder.h"
+#include "test_pixels.h"
 
 #include "html/image_decoder.h"
 
@@ -39,8 +40,7 @@ TEST(EncodedPictures, PassTheProbeWithTheirSizesAndDecode) {
             EXPECT_EQ(d.probe.height, size.h);
             ASSERT_TRUE(d.pixels.has_value());
             if (f.kind != ImageFormat::Jpeg) {  // lossless: the very pixels
-                const std::uint32_t first = d.pixels->At(0, 0);
-                EXPECT_EQ(first, qv::html::Argb(rgb[0], rgb[1], rgb[2]));
+                EXPECT_EQ(d.pixels->at(0, 0), qv::test::Argb(rgb[0], rgb[1], rgb[2]));
             }
         }
     }
@@ -56,8 +56,8 @@ TEST(EncodedPictures, CutShortAnywhereGiveACleanAnswer) {
             if (!d.probe.accepted) ++refused;
             EXPECT_EQ(d.probe.accepted, d.probe.fault.empty());
             if (d.pixels) {
-                EXPECT_EQ(d.pixels->width, 40);
-                EXPECT_EQ(d.pixels->height, 30);
+                EXPECT_EQ(d.pixels->width(), 40);
+                EXPECT_EQ(d.pixels->height(), 30);
             }
         }
         EXPECT_GT(refused, 0);  // a cut header is refused before any decoder runs

@@ -53,8 +53,8 @@ TEST(ProbeSuites, BmpSuite) {
         EXPECT_TRUE(p.accepted) << p.fault;
         const auto pixels = qv::test::StbDecode(data);
         if (pixels) {
-            EXPECT_EQ(p.width, pixels->width);
-            EXPECT_EQ(p.height, pixels->height);
+            EXPECT_EQ(p.width, pixels->width());
+            EXPECT_EQ(p.height, pixels->height());
         }
     }
     // Bad files are refused, except those whose only fault is a field no decoder uses
@@ -83,7 +83,7 @@ TEST(ProbeSuites, BmpSuite) {
         const qv::html::DecodedPicture d = DecodePicture(stb, ReadBytes(SuitePath("images/bmpsuite/q/" + name)));
         EXPECT_EQ(d.probe.accepted, d.probe.fault.empty());
         if (d.pixels) {
-            EXPECT_EQ(d.pixels->width, d.probe.width);
+            EXPECT_EQ(d.pixels->width(), d.probe.width);
         }
     }
     EXPECT_GT(questionable, 40);

@@ -1,5 +1,7 @@
 #include "stb_image_decoder.h"
 
+#include "test_pixels.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
@@ -24,7 +26,8 @@ std::optional<html::PixelBuffer> StbDecode(std::string_view data) {
     if (!pixels) return std::nullopt;
     html::PixelBuffer out(w, h, 0);
     const stbi_uc* p = pixels.get();
-    for (std::size_t i = 0; i < out.pixels.size(); ++i, p += 4) out.pixels[i] = html::Argb(p[0], p[1], p[2], p[3]);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x, p += 4) out.set(x, y, Argb(p[0], p[1], p[2], p[3]));
     return out;
 }
 
