@@ -83,7 +83,6 @@ qv_ensure_prefix() {
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\PELLIM.EXE'
   wine reg add "$key" /ve /t REG_SZ /d "$winpath\\Pellim.exe" /f >/dev/null 2>&1
   wine reg add "$key" /v Path /t REG_SZ /d "$winpath" /f >/dev/null 2>&1
-  wineserver -w
 }
 
 # One Wine session for a whole test run: a persistent server, and Wine's own services
@@ -91,6 +90,9 @@ qv_ensure_prefix() {
 # would inherit that test's output pipe, and ctest would wait for it to close.)
 qv_start_wine() {
   ( qv_wine_env
+    # A lingering server exits within seconds; one left persistent by an earlier,
+    # interrupted run never does, so it is ended.
+    timeout 20 wineserver -w || wineserver -k
     wineserver -p
     wine cmd /c exit >/dev/null 2>&1 </dev/null ) || true
 }
