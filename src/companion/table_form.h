@@ -1,0 +1,25 @@
+// The table view's form: a borderless child form with one read-only text box that fills
+// it. This build shows a fixed text in place of a table.
+#pragma once
+
+#include <memory>
+
+#include "win/controls.h"
+#include "win/form.h"
+
+namespace qv::companion {
+
+class TfrmTable : public qv::win::Form {
+public:
+    static constexpr int kMemoId = 1001;
+    static const char* const kText;
+
+    explicit TfrmTable(HWND parentWindow);
+    ~TfrmTable() override;
+    void SetSize(int width, int height);
+
+private:
+    std::unique_ptr<qv::win::Edit> Memo1;
+};
+
+}  // namespace qv::companion
