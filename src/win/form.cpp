@@ -8,8 +8,8 @@ namespace qv::win {
 Form::~Form() { DestroyHandle(); }
 
 void Form::CreateTopLevel(const std::string& caption, int x, int y, int width, int height, DWORD style,
-                          DWORD exStyle, HWND owner) {
-    CreateOwn("QuorvaleForm", style, exStyle, owner, caption, x, y, width, height);
+                          DWORD exStyle, HWND owner, const char* className) {
+    CreateOwn(className, style, exStyle, owner, caption, x, y, width, height);
 }
 
 void Form::CreateChild(HWND parent, int clientWidth, int clientHeight, DWORD extraStyle) {

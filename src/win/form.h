@@ -26,7 +26,7 @@ public:
     // CW_USEDEFAULT for x and y lets the system choose the position.
     void CreateTopLevel(const std::string& caption, int x, int y, int width, int height,
                         DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DWORD exStyle = 0,
-                        HWND owner = nullptr);
+                        HWND owner = nullptr, const char* className = "QuorvaleForm");
     // A borderless child form inside `parent` (a page's window), at (0, 0).
     void CreateChild(HWND parent, int clientWidth, int clientHeight, DWORD extraStyle = 0);
 
