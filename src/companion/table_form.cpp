@@ -2,10 +2,6 @@
 
 namespace qv::companion {
 
-const char* const TfrmTable::kText =
-    "Database tables (.DB, .DBF) are not displayed by this version of Quorvale.\r\n"
-    "The file was recognised as a table; open it in a database program to see its records.";
-
 TfrmTable::TfrmTable(HWND parentWindow) {
     CreateChild(parentWindow, 453, 100);
     Memo1 = std::make_unique<qv::win::Edit>(Handle(), kText, 0, 0, 453, 100, kMemoId,

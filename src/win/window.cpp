@@ -29,6 +29,10 @@ void RegisterOnce(const char* className, UINT classStyle, HBRUSH background, WND
     registered.insert(className);
 }
 
+// Marks a window as ours and holds its object. A property survives other code subclassing
+// the window after us (an up-down control subclasses its buddy edit, for one).
+constexpr const char* kObjectProperty = "QuorvaleWindowObject";
+
 }  // namespace
 
 Window::~Window() { DestroyHandle(); }
@@ -42,9 +46,7 @@ void Window::DestroyHandle() noexcept {
 
 Window* Window::FromHandle(HWND wnd) noexcept {
     if (!wnd) return nullptr;
-    auto proc = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(wnd, GWLP_WNDPROC));
-    if (proc != &ClassProc && proc != &SubclassProc) return nullptr;
-    return reinterpret_cast<Window*>(::GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    return static_cast<Window*>(::GetPropA(wnd, kObjectProperty));
 }
 
 void Window::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
@@ -63,7 +65,7 @@ void Window::CreateControl(const char* systemClass, DWORD style, DWORD exStyle, 
     if (!wnd) throw qv::Exception("Cannot create control " + std::string(systemClass) + ": " +
                                   SystemErrorMessage(::GetLastError()));
     hwnd_ = wnd;
-    ::SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetPropA(wnd, kObjectProperty, this);
     original_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
@@ -74,6 +76,7 @@ LRESULT CALLBACK Window::ClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM
         auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         self->hwnd_ = wnd;
         ::SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        ::SetPropA(wnd, kObjectProperty, self);
     }
     auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrA(wnd, GWLP_USERDATA));
     if (!self) return ::DefWindowProcA(wnd, message, wParam, lParam);
@@ -81,7 +84,7 @@ LRESULT CALLBACK Window::ClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT CALLBACK Window::SubclassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    auto* self = FromHandle(wnd);
     if (!self) return ::DefWindowProcA(wnd, message, wParam, lParam);
     return Dispatch(self, message, wParam, lParam);
 }
@@ -94,8 +97,8 @@ LRESULT Window::Dispatch(Window* self, UINT message, WPARAM wParam, LPARAM lPara
         HWND wnd = self->hwnd_;
         result = original ? ::CallWindowProcA(original, wnd, message, wParam, lParam)
                           : ::DefWindowProcA(wnd, message, wParam, lParam);
-        if (original) ::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        ::SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        ::RemovePropA(wnd, kObjectProperty);
+        if (!original) ::SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         return result;
     }

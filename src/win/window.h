@@ -1,7 +1,8 @@
 // Window: the one C++ object behind one Win32 window. Each class of ours has a single
 // window procedure (ClassProc, or SubclassProc for system controls we wrap) that finds the
-// object through the window's user data and calls its HandleMessage; there are no message
-// maps. Notifications that controls send to their parent (WM_COMMAND, WM_NOTIFY, the
+// object (in the window's user data for our classes, in a window property for wrapped
+// controls, whose user data is not ours to take) and calls its HandleMessage; there are no
+// message maps. Notifications that controls send to their parent (WM_COMMAND, WM_NOTIFY, the
 // scroll messages of up-down controls) are handed back to the control's own object by the
 // first window of ours that receives them, so a control handles its own events.
 //
