@@ -281,9 +281,11 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     ProcessMessages();
     if (!startupOpenedFile_) ShowPage("HTML");
     UpdateFileCommands();
+    if (startupOpenedFile_) Notebook1Change();  // the kept page decides about printing
     ProcessMessages();
     // 15
     RestoreFonts();
+    shownRect_ = ScreenRect();
 }
 
 void TVantorViewer::InitHeaderFooter() {
@@ -355,6 +357,9 @@ void TVantorViewer::RestoreFonts() {
 void TVantorViewer::SaveWindowPosition() {
     if (!Ready || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
     RECT r = ScreenRect();
+    // Showing the window for the first time is no move of the user's.
+    if (EqualRect(&r, &shownRect_)) return;
+    shownRect_ = r;
     WriteSetting("WindowLeft", std::to_string(r.left));
     WriteSetting("WindowTop", std::to_string(r.top));
     WriteSetting("WindowRight", std::to_string(r.right));

@@ -127,6 +127,7 @@ private:
     bool retryScheduled_ = false;
     bool startupOpenedFile_ = false;
     int filesOpened_ = 0;
+    RECT shownRect_{};  // the rectangle last stored or restored
 
     // Controls.
     std::unique_ptr<qv::win::MainMenu> menu_;

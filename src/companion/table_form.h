@@ -11,7 +11,7 @@ namespace qv::companion {
 
 class TfrmTable : public qv::win::Form {
 public:
-    static constexpr int kMemoId = 1001;
+    static constexpr int kMemoId = 3501;
     static constexpr const char* kText =
         "Database tables (.DB, .DBF) are not displayed by this version of Quorvale.\r\n"
         "The file was recognised as a table; open it in a database program to see its records.";
