@@ -78,6 +78,10 @@ qv_ensure_prefix() {
     done
     touch "$stamp"
   fi
+  # Xvfb runs no window manager: Wine then leaves the windows to itself ("Managed" N)
+  # instead of waiting two seconds for a manager that never answers each time a
+  # captioned window is hidden (the splash, every message box).
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   # A crash writes its backtrace and ends the process instead of waiting on a dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   local winpath

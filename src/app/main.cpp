@@ -27,6 +27,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     if (!app.Terminated()) {
         ::ShowWindow(main->Handle(), main->PrintMode() ? SW_SHOWMINNOACTIVE : show);
         ::UpdateWindow(main->Handle());
+        main->AfterShow();
         app.Run();
     }
     app.SetMainForm(nullptr);

@@ -138,22 +138,6 @@ void TVantorViewer::BuildControls() {
                              "SlideShowInfo"})
         Notebook1->AddPage(name);
 
-    HWND media = Page("MultiMedia").Handle();
-    MediaPlayer1 = std::make_unique<MediaPlayer>(media, 0, 0, 560, 30, ids::MediaPlayer1);
-    mediaDisplay_ = std::make_unique<Panel>(media, 0, 30, 560, 300, ids::MediaDisplay);
-    MediaPlayer1->SetDisplay(mediaDisplay_->Handle());
-
-    HWND bmp = Page("BMP").Handle();
-    bmpScrollBox_ = std::make_unique<ScrollBox>(bmp, 0, 0, 560, 330, ids::BmpScrollBox);
-    bmpImage_ = std::make_unique<ImageControl>(bmpScrollBox_->Handle(), 0, 0, 560, 330, ids::BmpImage);
-    bmpScrollBox_->SetChild(bmpImage_.get());
-
-    HWND clip = Page("ClipBrd").Handle();
-    clipScrollBox_ = std::make_unique<ScrollBox>(clip, 0, 0, 560, 330, 0, true);
-    clipImage_ = std::make_unique<ImageControl>(clipScrollBox_->Handle(), 0, 0, 2100, 2100);
-    clipScrollBox_->SetChild(clipImage_.get());
-    clipScrollBox_->SetRange(2100, 2100);
-
     SlideList = std::make_unique<ListBox>(Page("SlideShowInfo").Handle(), 0, 0, 300, 300, ids::SlideList);
 
     StatusBar1 = std::make_unique<StatusBar>(self, std::vector<int>{300, 50}, ids::StatusBar1);
@@ -189,6 +173,32 @@ void TVantorViewer::BuildControls() {
     LayoutBars();
 }
 
+// The contents of the pages that few files need are made when their page is first shown:
+// every window made at start-up is start-up time.
+void TVantorViewer::EnsurePageContents(const std::string& page) {
+    using namespace qv::win;
+    if (page == "MultiMedia" && !MediaPlayer1) {
+        HWND media = Page("MultiMedia").Handle();
+        MediaPlayer1 = std::make_unique<MediaPlayer>(media, 0, 0, 560, 30, ids::MediaPlayer1);
+        mediaDisplay_ = std::make_unique<Panel>(media, 0, 30, 560, 300, ids::MediaDisplay);
+        MediaPlayer1->SetDisplay(mediaDisplay_->Handle());
+    } else if (page == "BMP" && !bmpScrollBox_) {
+        HWND bmp = Page("BMP").Handle();
+        bmpScrollBox_ = std::make_unique<ScrollBox>(bmp, 0, 0, 560, 330, ids::BmpScrollBox);
+        bmpImage_ = std::make_unique<ImageControl>(bmpScrollBox_->Handle(), 0, 0, 560, 330, ids::BmpImage);
+        bmpScrollBox_->SetChild(bmpImage_.get());
+    } else if (page == "ClipBrd" && !clipScrollBox_) {
+        HWND clip = Page("ClipBrd").Handle();
+        clipScrollBox_ = std::make_unique<ScrollBox>(clip, 0, 0, 560, 330, 0, true);
+        clipImage_ = std::make_unique<ImageControl>(clipScrollBox_->Handle(), 0, 0, 2100, 2100);
+        clipScrollBox_->SetChild(clipImage_.get());
+        clipScrollBox_->SetRange(2100, 2100);
+    } else {
+        return;
+    }
+    LayoutBars();
+}
+
 // Bars and pages follow the window at any time; the document views only once start-up
 // has finished (FormResize).
 void TVantorViewer::LayoutBars() {
@@ -200,10 +210,12 @@ void TVantorViewer::LayoutBars() {
     Notebook1->SetBounds(0, kCoolBarHeight, w, std::max(0, h - kCoolBarHeight - statusHeight));
     RECT page = Page("MultiMedia").BoundsRect();
     int pw = page.right - page.left, ph = page.bottom - page.top;
-    MediaPlayer1->SetBounds(0, 0, pw, 30);
-    mediaDisplay_->SetBounds(0, 30, pw, std::max(0, ph - 30));
-    bmpScrollBox_->SetBounds(0, 0, pw, ph);
-    clipScrollBox_->SetBounds(0, 0, pw, ph);
+    if (MediaPlayer1) {
+        MediaPlayer1->SetBounds(0, 0, pw, 30);
+        mediaDisplay_->SetBounds(0, 30, pw, std::max(0, ph - 30));
+    }
+    if (bmpScrollBox_) bmpScrollBox_->SetBounds(0, 0, pw, ph);
+    if (clipScrollBox_) clipScrollBox_->SetBounds(0, 0, pw, ph);
     SlideList->SetBounds(0, 0, pw, ph);
 }
 
@@ -218,6 +230,7 @@ void TVantorViewer::FormResize() {
     if (frmASCII) frmASCII->SetBounds(0, 0, w, h);
     if (TableOpen) DLLSetTableWidthHeight(w, h);
     if (OfficeViewerWnd) {
+        EnsurePageContents("MultiMedia");
         RECT r = mediaDisplay_->ScreenRect();
         ::SetWindowPos(OfficeViewerWnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
     }
@@ -245,10 +258,10 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
     CoolBar1->SetBandVisible(kSlideBand, SlideList->Count() > 1);
     CoolBar1->SetBandWidth(0, 2000);
-    // 4
-    ::DragAcceptFiles(Handle(), TRUE);
-    // 5
-    FillFontBox();
+    // 4: what the shell's DragAcceptFiles sets, without loading the shell at start-up.
+    ::SetWindowLongA(Handle(), GWL_EXSTYLE, ::GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
+    // 5: the printer's fonts are read once the window is up (AfterShow): asking the
+    // printing system costs more than the rest of start-up together.
     // 6
     ProcessMessages();
     // 7
@@ -286,6 +299,15 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     // 15
     RestoreFonts();
     shownRect_ = ScreenRect();
+}
+
+void TVantorViewer::AfterShow() {
+    fontFillTimer_.SetInterval(1);
+    fontFillTimer_.OnTimer = [this] {
+        fontFillTimer_.SetEnabled(false);
+        FillFontBox();
+    };
+    fontFillTimer_.SetEnabled(true);
 }
 
 void TVantorViewer::InitHeaderFooter() {
@@ -607,6 +629,7 @@ void TVantorViewer::ShowPage(const std::string& page) {
     for (const char* name : kDocumentPages)
         if (page != name) Notebook1->SetTabVisible(Page(name), false);
     if (!page.empty()) {
+        EnsurePageContents(page);
         if (auto* p = Notebook1->FindPage(page)) {
             Notebook1->SetTabVisible(*p, true);
             Notebook1->SetActivePage(p);
@@ -680,14 +703,17 @@ void TVantorViewer::WMOpenFileAtom(LPARAM lParam) {
 }
 
 void TVantorViewer::WMDropFiles(HDROP drop) {
+    auto DragQueryFileA = qv::win::LateBound<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>("shell32.dll", "DragQueryFileA");
     struct Release {
         HDROP h;
-        ~Release() { ::DragFinish(h); }
+        ~Release() {
+            qv::win::Guarded([this] { qv::win::LateBound<void(WINAPI*)(HDROP)>("shell32.dll", "DragFinish")(h); });
+        }
     } release{drop};
     // 1
     Timer1.SetEnabled(false);
     // 2
-    UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return;
     // 3
     SlideList->Clear();
@@ -698,9 +724,9 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     // 4: names are read at their full length.
     std::vector<std::string> names;
     for (UINT i = 0; i < count; ++i) {
-        UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+        UINT length = DragQueryFileA(drop, i, nullptr, 0);
         std::string name(static_cast<std::size_t>(length) + 1, '\0');
-        UINT got = ::DragQueryFileA(drop, i, name.data(), length + 1);
+        UINT got = DragQueryFileA(drop, i, name.data(), length + 1);
         name.resize(got);
         names.push_back(std::move(name));
     }

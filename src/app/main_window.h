@@ -47,6 +47,9 @@ public:
     // Start-up, in its fixed order; `parameters` are the command line's.
     void FormCreate(const std::vector<std::string>& parameters);
 
+    // Work that waits until the window is shown: filling the font box.
+    void AfterShow();
+
     // Every way of opening a file ends here.
     void LoadTheFile(const std::string& path);
     void ShowChildForm(const std::string& formName, const std::string* path);
@@ -82,6 +85,7 @@ private:
     void Notebook1Change();
     void FormResize();
     void LayoutBars();
+    void EnsurePageContents(const std::string& page);
     void FormDestroy();
 
     // One open request, run by the open queue.
@@ -154,6 +158,7 @@ private:
     qv::win::PrinterSetupDialog PrinterSetupDialog1;
     qv::win::Timer Timer1;
     qv::win::Timer retryTimer_;
+    qv::win::Timer fontFillTimer_;
 };
 
 }  // namespace qv::app

@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "views/main_window_link.h"
 #include "win/handle.h"
+#include "win/module.h"
 
 namespace qv::views {
 
@@ -147,7 +148,9 @@ void TfrmDetail::FillFileInformation(const std::string& path) {
     Label6->SetText(type);
 
     SHFILEINFOA info{};
-    if (::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME)) {
+    auto SHGetFileInfoA =
+        qv::win::LateBound<DWORD_PTR(WINAPI*)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT)>("shell32.dll", "SHGetFileInfoA");
+    if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME)) {
         SetIcon(info.hIcon);
         Label9->SetText(std::string(info.szTypeName).substr(0, 80));
     } else {
@@ -174,26 +177,29 @@ void TfrmDetail::FillVersionInformation(const std::string& path) {
     Label1->SetVisible(true);
     for (auto& v : versionValues_) v->SetText("");
     for (auto& m : moduleFlags_) m->SetChecked(false);
+    auto GetFileVersionInfoSizeA = qv::win::LateBound<DWORD(WINAPI*)(LPCSTR, LPDWORD)>("version.dll", "GetFileVersionInfoSizeA");
+    auto GetFileVersionInfoA = qv::win::LateBound<BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID)>("version.dll", "GetFileVersionInfoA");
+    auto VerQueryValueA = qv::win::LateBound<BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT)>("version.dll", "VerQueryValueA");
     DWORD ignored = 0;
-    DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
     if (size == 0) return;
     std::vector<char> block(size);
-    if (!::GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return;
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return;
 
     void* value = nullptr;
     UINT length = 0;
-    if (::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length) && length >= 4) {
+    if (VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length) && length >= 4) {
         auto* pair = static_cast<const WORD*>(value);
         std::string prefix = qv::app::StringFileInfoPrefix(pair[0], pair[1]);
         for (std::size_t i = 0; i < kVersionRows.size(); ++i) {
             std::string query = prefix + kVersionRows[i].key;
             char* text = nullptr;
             UINT n = 0;
-            if (::VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &n) && text && n > 0)
+            if (VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &n) && text && n > 0)
                 versionValues_[i]->SetText(std::string(text, ::strnlen(text, n)));
         }
     }
-    if (::VerQueryValueA(block.data(), "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+    if (VerQueryValueA(block.data(), "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
         auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
         qv::app::ModuleFlags f = qv::app::DecodeModuleFlags(fixed->dwFileFlags);
         const bool states[6] = {f.debug, f.preRelease, f.privateBuild, f.infoInferred, f.patched, f.specialBuild};

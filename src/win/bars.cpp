@@ -59,11 +59,15 @@ ToolBar::ToolBar(HWND parent, int id) {
                       CCS_NODIVIDER | CCS_NOPARENTALIGN,
                   0, parent, "", 0, 0, 100, 26, id);
     ::SendMessageA(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    ::SendMessageA(Handle(), TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
 }
 
 int ToolBar::AddButton(int commandId, int standardImage, const std::string& hint, std::function<void()> onClick,
                        const std::string& caption) {
+    // The standard images are loaded with the first button that shows one.
+    if (standardImage >= 0 && !imagesLoaded_) {
+        ::SendMessageA(Handle(), TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+        imagesLoaded_ = true;
+    }
     TBBUTTON b{};
     b.iBitmap = standardImage < 0 ? I_IMAGENONE : standardImage;
     b.idCommand = commandId;

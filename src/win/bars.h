@@ -62,6 +62,7 @@ private:
     std::wstring wideHint_;
     std::string narrowHint_;
     int nextPlaceholderId_ = 30000;
+    bool imagesLoaded_ = false;
 };
 
 class CoolBar : public Window {

@@ -4,6 +4,7 @@
 
 #include "win/application.h"
 #include "win/error_box.h"
+#include "win/module.h"
 
 namespace qv::win {
 
@@ -28,7 +29,8 @@ bool OpenDialog::Execute(HWND owner) {
     ofn.lpstrDefExt = DefaultExtension.empty() ? nullptr : DefaultExtension.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | (HideReadOnly ? OFN_HIDEREADONLY : 0) |
                 (FileMustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0);
-    if (!::GetOpenFileNameA(&ofn)) return false;
+    auto GetOpenFileNameA = LateBound<BOOL(WINAPI*)(LPOPENFILENAMEA)>("comdlg32.dll", "GetOpenFileNameA");
+    if (!GetOpenFileNameA(&ofn)) return false;
     FileName = name.data();
     return true;
 }
@@ -53,7 +55,8 @@ void FindDialog::Execute(HWND owner) {
     data_.lpstrFindWhat = buffer_;
     data_.wFindWhatLen = sizeof buffer_;
     data_.lCustData = reinterpret_cast<LPARAM>(this);
-    dialog_ = ::FindTextA(&data_);
+    auto FindTextA = LateBound<HWND(WINAPI*)(LPFINDREPLACEA)>("comdlg32.dll", "FindTextA");
+    dialog_ = FindTextA(&data_);
     if (dialog_) Application::Instance().AddModelessDialog(dialog_);
 }
 
@@ -86,7 +89,8 @@ bool PrinterSetupDialog::Execute(HWND owner) {
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = owner;
     pd.Flags = PD_PRINTSETUP;
-    BOOL ok = ::PrintDlgA(&pd);
+    auto PrintDlgA = LateBound<BOOL(WINAPI*)(LPPRINTDLGA)>("comdlg32.dll", "PrintDlgA");
+    BOOL ok = PrintDlgA(&pd);
     if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
     if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
     return ok != FALSE;

@@ -4,12 +4,19 @@
 
 #include "base/errors.h"
 #include "base/text.h"
+#include "win/module.h"
 
 #include <cstdio>
 
 namespace qv::win {
 
 namespace {
+using MciSendStringFn = MCIERROR(WINAPI*)(LPCSTR, LPSTR, UINT, HWND);
+using MciGetErrorStringFn = BOOL(WINAPI*)(MCIERROR, LPSTR, UINT);
+MCIERROR SendString(const std::string& command, char* answer, UINT size, HWND notify) {
+    static auto send = LateBound<MciSendStringFn>("winmm.dll", "mciSendStringA");
+    return send(command.c_str(), answer, size, notify);
+}
 int NextAlias() {
     static int n = 0;
     return ++n;
@@ -37,11 +44,12 @@ MediaPlayer::~MediaPlayer() {
 
 std::string MediaPlayer::Send(const std::string& command, bool raise) const {
     char answer[256] = {};
-    MCIERROR error = ::mciSendStringA(command.c_str(), answer, sizeof answer, Handle());
+    MCIERROR error = SendString(command, answer, sizeof answer, Handle());
     if (error) {
         if (!raise) return {};
         char text[256] = {};
-        if (!::mciGetErrorStringA(error, text, sizeof text)) std::snprintf(text, sizeof text, "MCI error %lu", error);
+        auto errorText = LateBound<MciGetErrorStringFn>("winmm.dll", "mciGetErrorStringA");
+        if (!errorText(error, text, sizeof text)) std::snprintf(text, sizeof text, "MCI error %lu", error);
         throw qv::Exception(text);
     }
     return answer;
@@ -88,7 +96,10 @@ void MediaPlayer::Close() noexcept {
     if (!open_) return;
     open_ = false;
     refresh_.SetEnabled(false);
-    ::mciSendStringA(("close " + alias_).c_str(), nullptr, 0, nullptr);
+    try {
+        SendString("close " + alias_, nullptr, 0, nullptr);
+    } catch (...) {
+    }
     if (state_) state_->SetText("");
 }
 

@@ -1,6 +1,10 @@
 #include "win/module.h"
 
+#include <map>
 #include <vector>
+
+#include "base/errors.h"
+#include "win/handle.h"
 
 namespace qv::win {
 
@@ -37,6 +41,19 @@ std::string ProgramPath() {
         if (n < buffer.size()) return std::string(buffer.data(), n);
         buffer.resize(buffer.size() * 2);
     }
+}
+
+void* LibraryFunction(const char* library, const char* name) {
+    static std::map<std::string, OwnedModule> loaded;  // kept for the life of the module
+    auto it = loaded.find(library);
+    if (it == loaded.end()) {
+        HMODULE module = ::LoadLibraryA(library);
+        if (!module) throw qv::Exception(std::string("Cannot load ") + library);
+        it = loaded.emplace(library, OwnedModule(module)).first;
+    }
+    FARPROC f = ::GetProcAddress(it->second.get(), name);
+    if (!f) throw qv::Exception(std::string("Cannot find ") + name + " in " + library);
+    return reinterpret_cast<void*>(f);
 }
 
 }  // namespace qv::win

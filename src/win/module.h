@@ -24,3 +24,17 @@ std::string SystemErrorMessage(DWORD error);
 std::string ProgramPath();
 
 }  // namespace qv::win
+
+namespace qv::win {
+
+// A function of a system library, loaded on first use: start-up then pays only for the
+// libraries it needs (loading the print spooler alone asks the printing system for its
+// printers). Raises qv::Exception when the library or the function is missing.
+void* LibraryFunction(const char* library, const char* name);
+
+template <class Function>
+Function LateBound(const char* library, const char* name) {
+    return reinterpret_cast<Function>(LibraryFunction(library, name));
+}
+
+}  // namespace qv::win

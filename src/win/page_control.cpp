@@ -18,12 +18,22 @@ PageControl::~PageControl() {
     DestroyHandle();
 }
 
+// A new page's tab goes at the end; only that page is placed.
 TabSheet& PageControl::AddPage(const std::string& caption) {
     pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
-    RebuildTabs();
-    if (!active_) SetActivePage(pages_.back().get());
-    LayoutPages();
-    return *pages_.back();
+    TabSheet* page = pages_.back().get();
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = page->caption_.data();
+    ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+    tabs_.push_back(page);
+    RECT r{};
+    ::GetClientRect(Handle(), &r);
+    ::SendMessageA(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    ::MoveWindow(page->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    displayArea_ = r;
+    if (!active_) SetActivePage(page);
+    return *page;
 }
 
 TabSheet* PageControl::FindPage(const std::string& caption) const {
@@ -52,10 +62,30 @@ void PageControl::RebuildTabs() {
     ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(active_)), 0);
 }
 
+// Only the one tab comes or goes; the pages move only when the tab rows changed the
+// display area.
 void PageControl::SetTabVisible(TabSheet& page, bool visible) {
     if (page.tabVisible_ == visible) return;
     page.tabVisible_ = visible;
-    RebuildTabs();
+    if (!visible) {
+        int index = TabIndexOf(&page);
+        if (index >= 0) {
+            ::SendMessageA(Handle(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
+            tabs_.erase(tabs_.begin() + index);
+        }
+    } else {
+        std::size_t index = 0;
+        for (auto& p : pages_) {
+            if (p.get() == &page) break;
+            if (p->tabVisible_) ++index;
+        }
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = page.caption_.data();
+        ::SendMessageA(Handle(), TCM_INSERTITEMA, index, reinterpret_cast<LPARAM>(&item));
+        tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(index), &page);
+    }
+    ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(active_)), 0);
     LayoutPages();
 }
 
@@ -80,6 +110,8 @@ void PageControl::LayoutPages() {
     RECT r{};
     ::GetClientRect(Handle(), &r);
     ::SendMessageA(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    if (::EqualRect(&r, &displayArea_)) return;
+    displayArea_ = r;
     for (auto& p : pages_)
         ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
 }

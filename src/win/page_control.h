@@ -60,6 +60,7 @@ private:
     std::vector<std::unique_ptr<TabSheet>> pages_;
     std::vector<TabSheet*> tabs_;  // the pages whose tab is shown, in order
     TabSheet* active_ = nullptr;
+    RECT displayArea_{};  // where the pages were last placed
 };
 
 }  // namespace qv::win

@@ -6,15 +6,23 @@
 #include <algorithm>
 #include <set>
 
+#include "win/module.h"
+
 namespace qv::win {
 
+namespace {
+using EnumPrintersFn = BOOL(WINAPI*)(DWORD, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
+using GetDefaultPrinterFn = BOOL(WINAPI*)(LPSTR, LPDWORD);
+}  // namespace
+
 std::vector<std::string> PrinterNames() {
+    auto EnumPrintersA = LateBound<EnumPrintersFn>("winspool.drv", "EnumPrintersA");
     DWORD needed = 0, count = 0;
     const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
-    ::EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count);
+    EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count);
     if (needed == 0) return {};
     std::vector<BYTE> buffer(needed);
-    if (!::EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return {};
+    if (!EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return {};
     std::vector<std::string> names;
     auto* info = reinterpret_cast<PRINTER_INFO_4A*>(buffer.data());
     for (DWORD i = 0; i < count; ++i)
@@ -23,11 +31,12 @@ std::vector<std::string> PrinterNames() {
 }
 
 std::string DefaultPrinterName() {
+    auto GetDefaultPrinterA = LateBound<GetDefaultPrinterFn>("winspool.drv", "GetDefaultPrinterA");
     DWORD size = 0;
-    ::GetDefaultPrinterA(nullptr, &size);
+    GetDefaultPrinterA(nullptr, &size);
     if (size == 0) return {};
     std::string name(size, '\0');
-    if (!::GetDefaultPrinterA(name.data(), &size)) return {};
+    if (!GetDefaultPrinterA(name.data(), &size)) return {};
     name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0'));
     return name;
 }

@@ -262,6 +262,8 @@ TEST_F(Pellim, TheFontBoxHoldsThePrintersFontsOrTheScreensWithoutAPrinter) {
     };
     {
         auto p = Start();
+        // The box is filled right after the window shows.
+        EXPECT_TRUE(WaitUntil([&] { return p->ComboItems(ids::Fonts).size() > 5; }, 10000));
         auto fonts = p->ComboItems(ids::Fonts);
         std::string all;
         for (auto& f : fonts) all += f + "|";
@@ -274,6 +276,7 @@ TEST_F(Pellim, TheFontBoxHoldsThePrintersFontsOrTheScreensWithoutAPrinter) {
     {
         // CUPS out of reach: Wine then knows no printer.
         auto p = Start({}, {"CUPS_SERVER=/nonexistent/quorvale-test.sock"});
+        EXPECT_TRUE(WaitUntil([&] { return p->ComboItems(ids::Fonts).size() > 5; }, 10000));
         auto fonts = p->ComboItems(ids::Fonts);
         EXPECT_FALSE(has(fonts, "Helvetica"));
         EXPECT_TRUE(has(fonts, "Liberation Serif"));
