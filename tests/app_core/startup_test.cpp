@@ -49,6 +49,7 @@ TEST(StoredGeometry, MalformedOrEmptyValuesCountAsAbsent) {
         {"10", "20", "99999999999", "520", false},
         {"0x10", "20", "610", "520", false},  // stored as decimal only
         {"1e3", "20", "610", "520", false},
+        {"-2147483648", "0", "2147483647", "520", false},  // far beyond any screen
     };
     for (const auto& c : cases) {
         auto g = qv::app::ParseStoredGeometry(c.l, c.t, c.r, c.b);

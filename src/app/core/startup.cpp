@@ -53,6 +53,10 @@ std::optional<ScreenRect> ParseStoredGeometry(const std::string& left, const std
     if (left.empty()) return std::nullopt;
     auto l = Decimal(left), t = Decimal(top), r = Decimal(right), b = Decimal(bottom);
     if (!l || !t || !r || !b || *b == 0) return std::nullopt;
+    // No screen reaches this far; such values are damage, and would overflow the sums below.
+    constexpr int kFar = 1000000;
+    for (int v : {*l, *t, *r, *b})
+        if (v < -kFar || v > kFar) return std::nullopt;
     ScreenRect rect{*l, *t, *r, *b};
     if (rect.right <= rect.left || rect.bottom <= rect.top) return std::nullopt;
     return rect;

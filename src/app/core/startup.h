@@ -27,7 +27,8 @@ struct ScreenRect {
 };
 
 // The stored window rectangle, or nothing when "WindowLeft" is empty, any of the four
-// values is not a decimal integer, the bottom is 0, or the rectangle is empty.
+// values is not a decimal integer (or lies beyond a million pixels), the bottom is 0, or
+// the rectangle is empty.
 std::optional<ScreenRect> ParseStoredGeometry(const std::string& left, const std::string& top,
                                               const std::string& right, const std::string& bottom);
 
