@@ -46,7 +46,20 @@ void CheckBox::SetChecked(bool checked) {
 bool CheckBox::Checked() const { return ::SendMessageA(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 GroupBox::GroupBox(HWND parent, const std::string& caption, int x, int y, int width, int height, int id) {
-    CreateControl("BUTTON", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, parent, caption, x, y, width, height, id);
+    CreateControl("BUTTON", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, parent, caption, x, y, width,
+                  height, id);
+}
+
+// A group box paints only its frame, and a parent that clips its children leaves the
+// inside unpainted: the box fills it with the face colour itself.
+LRESULT GroupBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        RECT r{};
+        ::GetClientRect(Handle(), &r);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &r, ::GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return DefaultHandling(message, wParam, lParam);
 }
 
 Edit::Edit(HWND parent, const std::string& text, int x, int y, int width, int height, int id, unsigned options) {

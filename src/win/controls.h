@@ -49,6 +49,9 @@ public:
 class GroupBox : public Window {
 public:
     GroupBox(HWND parent, const std::string& caption, int x, int y, int width, int height, int id = 0);
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class Edit : public Window {
