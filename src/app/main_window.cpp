@@ -271,8 +271,9 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     // 9
     RestoreGeometry();
     // 10
+    // Shown without taking the focus, which goes to the main window when it appears.
     frmSplash = std::make_unique<TfrmSplash>();
-    frmSplash->SetVisible(true);
+    ::ShowWindow(frmSplash->Handle(), SW_SHOWNOACTIVATE);
     frmSplash->Repaint();
     // 11
     CoolBar1->SetBounds(0, 0, ClientWidth(), kCoolBarHeight);
