@@ -33,10 +33,12 @@ void ProcessMessages() { Application::Instance().ProcessMessages(); }
 BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    if (::GetMonitorInfoA(monitor, &mi))
-        reinterpret_cast<std::vector<qv::app::ScreenRect>*>(param)->push_back(
-            {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
-    return TRUE;
+    bool ok = qv::win::Guarded([&] {
+        if (::GetMonitorInfoA(monitor, &mi))
+            reinterpret_cast<std::vector<qv::app::ScreenRect>*>(param)->push_back(
+                {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
+    });
+    return ok ? TRUE : FALSE;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "companion/vantordl3.h"
+#include "win/registry.h"
 
 namespace qv::app {
 
@@ -28,6 +29,11 @@ void CompanionWriteString(const std::string& key, const std::string& section, co
 std::string ReadSetting(const std::string& name) { return CompanionReadString(kSettingsKey, kSettingsSection, name); }
 void WriteSetting(const std::string& name, const std::string& value) {
     CompanionWriteString(kSettingsKey, kSettingsSection, name, value);
+}
+
+void SetEMFFilePrefix(const std::string& prefix) {
+    qv::win::RegistryIniFile ini(kPrintSettingsKey);
+    ini.WriteString(kPrintSettingsSection, "EMFFilePrefix", prefix);
 }
 
 std::string CompanionSettings::ReadString(const std::string& section, const std::string& name,

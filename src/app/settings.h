@@ -21,6 +21,12 @@ void CompanionWriteString(const std::string& key, const std::string& section, co
 std::string ReadSetting(const std::string& name);
 void WriteSetting(const std::string& name, const std::string& value);
 
+// The print settings: HKEY_CURRENT_USER\ZorarIro.Ini, section "Printer".
+constexpr const char* kPrintSettingsKey = "ZorarIro.Ini";
+constexpr const char* kPrintSettingsSection = "Printer";
+// Stores the prefix of the page files the print command renders ("EMFFilePrefix").
+void SetEMFFilePrefix(const std::string& prefix);
+
 // The same as a settings store, for code that takes one.
 class CompanionSettings final : public qv::SettingsStore {
 public:

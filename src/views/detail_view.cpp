@@ -101,8 +101,10 @@ void TfrmDetail::ShowFile(const std::string& path) {
         pages_->SetTabVisible(*versionInfo_, true);
         FillVersionInformation(path);
         FillFileInformation(path);
-        if (!pages_->ActivePage()) pages_->SetActivePage(versionInfo_);
+        // The page shown stays as the user left it; only the first program opens on its version.
+        if (!shownAny_) pages_->SetActivePage(versionInfo_);
     }
+    shownAny_ = true;
     SetVisible(true);
 }
 

@@ -62,6 +62,7 @@ private:
     void SetIcon(HICON icon);
 
     MainWindowLink* mainWindow_ = nullptr;
+    bool shownAny_ = false;
     std::unique_ptr<qv::win::PageControl> pages_;
     qv::win::TabSheet* fileInfo_ = nullptr;
     qv::win::TabSheet* versionInfo_ = nullptr;

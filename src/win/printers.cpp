@@ -43,9 +43,13 @@ std::string DefaultPrinterName() {
 
 namespace {
 int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM param) {
-    auto* faces = reinterpret_cast<std::set<std::string>*>(param);
-    if (font->lfFaceName[0] && font->lfFaceName[0] != '@') faces->insert(font->lfFaceName);
-    return 1;
+    try {
+        auto* faces = reinterpret_cast<std::set<std::string>*>(param);
+        if (font->lfFaceName[0] && font->lfFaceName[0] != '@') faces->insert(font->lfFaceName);
+        return 1;
+    } catch (...) {
+        return 0;  // out of memory: stop the enumeration with what was found
+    }
 }
 }  // namespace
 

@@ -65,7 +65,7 @@ protected:
 TEST_F(DetailPage, AProgramShowsItsVersionStringsAndFlags) {
     detail->ShowFile(QV_PELLIM_EXE);
     EXPECT_TRUE(detail->VersionPageVisible());
-    EXPECT_EQ(detail->ActivePageCaption(), "File Information");  // the first page added stays active
+    EXPECT_EQ(detail->ActivePageCaption(), "Version Information");  // the first program opens on its version
     EXPECT_EQ(Text(TfrmDetail::kFileName), "Pellim.exe");
     EXPECT_EQ(Text(TfrmDetail::kVersionFileName), "Pellim.exe");
     struct Row {
@@ -93,6 +93,9 @@ TEST_F(DetailPage, OtherFilesShowOnlyTheFileInformation) {
     EXPECT_EQ(Text(TfrmDetail::kFileName), "qv_detail.dll");
     EXPECT_EQ(Text(TfrmDetail::kSize), "1234 bytes");
     EXPECT_EQ(Text(TfrmDetail::kComments), "Comments: This is a binary file which cannot be viewed ");
+    detail->ShowFile(QV_PELLIM_EXE);  // a later program leaves the page as it is
+    EXPECT_TRUE(detail->VersionPageVisible());
+    EXPECT_EQ(detail->ActivePageCaption(), "File Information");
     ::DeleteFileA(dll.c_str());
 }
 
