@@ -106,9 +106,11 @@ void TVantorViewer::BuildControls() {
     ToolBar1->AddButton(ids::StartEditor, STD_PROPERTIES, "", [this] { StartEditorClick(); });
 
     ToolBar2 = std::make_unique<ToolBar>(self, ids::ToolBar2);
-    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [] {});
-    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide", [] {});
-    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow", [] {});
+    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [this] { SlideButtonClick(ids::btnSlideLeft); });
+    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide",
+                        [this] { SlideButtonClick(ids::btnSlideRight); });
+    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow",
+                        [this] { SlideButtonClick(ids::btnSlideShowStop); });
     int x = ToolBar2->AddPlaceholder(58);
     SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
     slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
@@ -849,6 +851,7 @@ void TVantorViewer::PrintDocument(const std::string& action, bool silent) {
 // The slide show's timed step comes with the navigation work; until then a drop of several
 // files fills the slide list and the show does not advance.
 void TVantorViewer::Timer1Timer() { Timer1.SetEnabled(false); }
+void TVantorViewer::SlideButtonClick(int) {}
 
 void TVantorViewer::LaunchClick() {}
 void TVantorViewer::StartEditorClick() {}

@@ -109,6 +109,7 @@ private:
     // Not built yet: each is the one place its feature goes.
     void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
     void Timer1Timer();                                          // the slide show's step
+    void SlideButtonClick(int button);                           // its left, right, stop/start buttons
     void LaunchClick();                                          // external programs
     void StartEditorClick();
     void Contents1Click();
