@@ -78,6 +78,14 @@ qv_ensure_prefix() {
     done
     touch "$stamp"
   fi
+  # Without a window manager (Xvfb runs none) Wine keeps the windows to itself ("Managed"
+  # N) instead of waiting two seconds, for a manager that never answers, each time a
+  # captioned window is hidden (the splash, every message box). With one, it lets it manage.
+  local managed=Y
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || managed=N
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d $managed /f >/dev/null 2>&1
+  # A crash writes its backtrace and ends the process instead of waiting on a dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   local winpath
   winpath=$(winepath -w "$QV_INSTALL_DIR" 2>/dev/null)
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\PELLIM.EXE'
