@@ -6,6 +6,7 @@
 // Program flags added on top of Google Benchmark's:
 //   --qv-list         print the case names, one a line
 //   --qv-once=NAME    run that case's body once uncounted, once counted by callgrind, exit
+//   --qv-bytes=NAME   print the bytes that case processes per run (0 when it reports none)
 // Inputs are read from the folder in QV_BENCH_INPUTS (scripts/bench.sh generates them
 // with ../shared/bench/make-inputs.sh); BenchInput("html-1m.html") loads one, once.
 #pragma once
@@ -76,6 +77,16 @@ inline int Main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--qv-list") == 0) {
             for (auto& c : Cases()) std::printf("%s\n", c.name.c_str());
             return 0;
+        }
+        if (std::strncmp(argv[i], "--qv-bytes=", 11) == 0) {
+            std::string want = argv[i] + 11;
+            for (auto& c : Cases())
+                if (c.name == want) {
+                    std::printf("%zu\n", c.bytes ? c.bytes() : std::size_t{0});
+                    return 0;
+                }
+            std::fprintf(stderr, "no case %s\n", want.c_str());
+            return 2;
         }
         if (std::strncmp(argv[i], "--qv-once=", 10) == 0) {
             std::string want = argv[i] + 10;

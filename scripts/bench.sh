@@ -34,11 +34,14 @@ for name in "${programs[@]}"; do
     echo "# $name, commit $commit, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
     echo "## times (Google Benchmark)"
     "$exe" --benchmark_repetitions=${QV_BENCH_REPS:-3} --benchmark_report_aggregates_only=true 2>&1
-    echo "## instructions (callgrind, one run of each case)"
+    echo "## instructions (callgrind, one run of each case; per byte where the case reports bytes)"
     for c in $("$exe" --qv-list); do
       cg=$(mktemp)
       valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$cg" "$exe" --qv-once="$c" >/dev/null 2>&1
-      printf '%-40s %s\n' "$c" "$(callgrind_annotate "$cg" 2>/dev/null | awk '/PROGRAM TOTALS/{print $1}')"
+      ir=$(callgrind_annotate "$cg" 2>/dev/null | awk '/PROGRAM TOTALS/{print $1}')
+      bytes=$("$exe" --qv-bytes="$c" 2>/dev/null || echo 0)
+      per=$(echo "${ir//,/} $bytes" | awk '$2 > 0 { printf "%.2f/byte", $1 / $2 }')
+      printf '%-40s %15s %s\n' "$c" "$ir" "$per"
       rm -f "$cg"
     done
   } | tee "$out"

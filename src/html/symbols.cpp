@@ -1,0 +1,177 @@
+#include "html/symbols.h"
+
+#include <array>
+#include <cstddef>
+
+namespace qv::html {
+namespace {
+
+constexpr int kNoEnd = -1;
+
+struct TagEntry {
+    std::string_view name;
+    int start;
+    int end;
+};
+
+// In table order; the first 48 have end codes.
+constexpr TagEntry kTags[] = {
+    {"HTML", 0, 10},        {"TITLE", 1, 11},     {"BODY", 2, 12},        {"HEAD", 3, 13},
+    {"B", 6, 7},            {"I", 8, 9},          {"H", 15, 16},          {"EM", 17, 18},
+    {"STRONG", 19, 20},     {"U", 21, 22},        {"CITE", 24, 26},       {"VAR", 25, 27},
+    {"TT", 29, 33},         {"CODE", 30, 34},     {"KBD", 31, 35},        {"SAMP", 32, 36},
+    {"OL", 37, 38},         {"UL", 40, 41},       {"DIR", 42, 43},        {"MENU", 44, 45},
+    {"DL", 46, 47},         {"A", 60, 61},        {"ADDRESS", 50, 51},    {"BLOCKQUOTE", 52, 53},
+    {"PRE", 54, 55},        {"CENTER", 57, 58},   {"TABLE", 75, 76},      {"TD", 77, 78},
+    {"TH", 81, 82},         {"CAPTION", 90, 91},  {"FORM", 99, 100},      {"TEXTAREA", 106, 107},
+    {"SELECT", 110, 111},   {"OPTION", 112, 113}, {"FONT", 116, 117},     {"SUB", 122, 123},
+    {"SUP", 124, 125},      {"BIG", 128, 129},    {"SMALL", 130, 131},    {"P", 4, 5},
+    {"MAP", 133, 134},      {"FRAMESET", 142, 143}, {"NOFRAMES", 146, 147}, {"SCRIPT", 152, 153},
+    {"DIV", 155, 156},      {"S", 157, 158},      {"STRIKE", 159, 160},   {"TR", 79, 80},
+    {"LI", 39, kNoEnd},     {"BR", 14, kNoEnd},   {"HR", 23, kNoEnd},     {"DD", 48, kNoEnd},
+    {"DT", 49, kNoEnd},     {"IMG", 56, kNoEnd},  {"BASE", 28, kNoEnd},   {"BUTTON", 93, kNoEnd},
+    {"INPUT", 94, kNoEnd},  {"SELECTED", 114, kNoEnd}, {"BASEFONT", 120, kNoEnd}, {"AREA", 135, kNoEnd},
+    {"FRAME", 144, kNoEnd}, {"PAGE", 150, kNoEnd},
+};
+
+struct NameCode {
+    std::string_view name;
+    int code;
+};
+
+// VALUE stands twice; the second entry can never be reached, but the table keeps it.
+constexpr NameCode kAttributes[] = {
+    {"HREF", 62},        {"NAME", 63},         {"SRC", 64},          {"ALT", 65},
+    {"ALIGN", 66},       {"TEXT", 70},         {"BGCOLOR", 73},      {"LINK", 72},
+    {"BACKGROUND", 74},  {"COLSPAN", 83},      {"ROWSPAN", 84},      {"BORDER", 85},
+    {"CELLPADDING", 86}, {"CELLSPACING", 87},  {"VALIGN", 88},       {"WIDTH", 89},
+    {"START", 92},       {"VALUE", 95},        {"TYPE", 96},         {"CHECKBOX", 97},
+    {"RADIO", 98},       {"METHOD", 101},      {"ACTION", 102},      {"CHECKED", 103},
+    {"SIZE", 104},       {"MAXLENGTH", 105},   {"COLS", 108},        {"ROWS", 109},
+    {"VALUE", 95},       {"MULTIPLE", 115},    {"SELECTED", 114},    {"FACE", 119},
+    {"COLOR", 118},      {"TRANSP", 121},      {"CLEAR", 126},       {"ISMAP", 127},
+    {"BORDERCOLOR", 132}, {"USEMAP", 139},     {"SHAPE", 136},       {"COORDS", 137},
+    {"NOHREF", 138},     {"HEIGHT", 140},      {"PLAIN", 141},       {"TARGET", 145},
+    {"NORESIZE", 148},   {"SCROLLING", 149},   {"HSPACE", 151},      {"LANGUAGE", 154},
+    {"FRAMEBORDER", 161}, {"MARGINWIDTH", 162}, {"MARGINHEIGHT", 163},
+};
+
+// amp, lt, gt, quot, then the characters 160..255 in order. 215 and 247 have no usable
+// name (an empty one never matches: the reader only looks up names of one or more letters).
+constexpr std::string_view kReferenceNames[] = {
+    "amp", "lt", "gt", "quot",
+    "nbsp", "iexcl", "cent", "pound", "curren", "yen", "brvbar", "sect",
+    "uml", "copy", "ordf", "laquo", "not", "shy", "reg", "macr",
+    "deg", "plusmn", "sup2", "sup3", "acute", "micro", "para", "middot",
+    "cedil", "sup1", "ordm", "raquo", "frac14", "frac12", "frac34", "iquest",
+    "Agrave", "Aacute", "Acirc", "Atilde", "Auml", "Aring", "AElig", "Ccedil",
+    "Egrave", "Eacute", "Ecirc", "Euml", "Igrave", "Iacute", "Icirc", "Iuml",
+    "ETH", "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml", "",
+    "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml", "Yacute", "THORN", "szlig",
+    "agrave", "aacute", "acirc", "atilde", "auml", "aring", "aelig", "ccedil",
+    "egrave", "eacute", "ecirc", "euml", "igrave", "iacute", "icirc", "iuml",
+    "eth", "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml", "",
+    "oslash", "ugrave", "uacute", "ucirc", "uuml", "yacute", "thorn", "yuml",
+};
+
+constexpr int ReferenceCharacter(std::size_t index) {
+    constexpr int first4[] = {38, 60, 62, 34};
+    return index < 4 ? first4[index] : static_cast<int>(index) + 156;
+}
+
+static_assert(std::size(kTags) == 62);
+static_assert(std::size(kAttributes) == 51);
+static_assert(std::size(kReferenceNames) == 100);
+static_assert(ReferenceCharacter(4) == 160 && ReferenceCharacter(99) == 255);
+
+// Open-addressed hash tables built at compile time: a look-up is one hash of a short
+// name and, nearly always, one comparison.
+constexpr std::size_t kSlots = 256;
+
+constexpr std::size_t HashName(std::string_view s) {
+    std::size_t h = s.size();
+    for (char c : s) h = h * 31 + static_cast<unsigned char>(c);
+    return (h ^ (h >> 7)) & (kSlots - 1);
+}
+
+struct Slot {
+    std::string_view name;  // empty: free
+    int value = 0;          // index into the source table
+};
+using Table = std::array<Slot, kSlots>;
+
+template <std::size_t N, class GetName>
+constexpr Table BuildTable(GetName getName) {
+    Table t{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::string_view name = getName(i);
+        if (name.empty()) continue;
+        std::size_t h = HashName(name);
+        bool duplicate = false;
+        while (!t[h].name.empty()) {
+            if (t[h].name == name) duplicate = true;  // the first entry wins
+            h = (h + 1) & (kSlots - 1);
+            if (duplicate) break;
+        }
+        if (!duplicate) t[h] = Slot{name, static_cast<int>(i)};
+    }
+    return t;
+}
+
+constexpr Table kTagTable = BuildTable<std::size(kTags)>([](std::size_t i) { return kTags[i].name; });
+constexpr Table kAttributeTable =
+    BuildTable<std::size(kAttributes)>([](std::size_t i) { return kAttributes[i].name; });
+constexpr Table kReferenceTable =
+    BuildTable<std::size(kReferenceNames)>([](std::size_t i) { return kReferenceNames[i]; });
+
+int Find(const Table& t, std::string_view name) noexcept {
+    if (name.empty() || name.size() > 12) return -1;
+    std::size_t h = HashName(name);
+    while (!t[h].name.empty()) {
+        if (t[h].name == name) return t[h].value;
+        h = (h + 1) & (kSlots - 1);
+    }
+    return -1;
+}
+
+SymbolSet BuildKeeping() {
+    SymbolSet s;
+    constexpr Symbol codes[] = {symBody, symP,     symBR,       symHeading, symHR,     symBase,     symOL,
+                                symUL,   symImg,   symA,        symTable,   symTD,     symTR,       symTH,
+                                symCaption, symInput, symForm,  symTextArea, symSelect, symOption,  symFont,
+                                symBasefont, symMap, symArea,   symFrameset, symFrame, symScript,   symDiv};
+    for (Symbol c : codes) s.set(c);
+    return s;
+}
+
+const SymbolSet kKeeping = BuildKeeping();
+
+}  // namespace
+
+bool LookupTag(std::string_view upperName, TagCodes& codes) noexcept {
+    int i = Find(kTagTable, upperName);
+    if (i < 0) return false;
+    const TagEntry& e = kTags[i];
+    codes.start = static_cast<Symbol>(e.start);
+    codes.hasEnd = e.end != kNoEnd;
+    codes.end = codes.hasEnd ? static_cast<Symbol>(e.end) : symUnknownTag;
+    return true;
+}
+
+Symbol LookupAttribute(std::string_view upperName) noexcept {
+    int i = Find(kAttributeTable, upperName);
+    return i < 0 ? symUnknownAttr : static_cast<Symbol>(kAttributes[i].code);
+}
+
+int LookupCharacterReference(std::string_view name) noexcept {
+    int i = Find(kReferenceTable, name);
+    return i < 0 ? -1 : ReferenceCharacter(static_cast<std::size_t>(i));
+}
+
+bool KeepsAttributes(Symbol startCode) noexcept { return startCode < kSymbolCount && kKeeping.test(startCode); }
+
+int TagTableSize() noexcept { return static_cast<int>(std::size(kTags)); }
+int AttributeTableSize() noexcept { return static_cast<int>(std::size(kAttributes)); }
+int CharacterReferenceTableSize() noexcept { return static_cast<int>(std::size(kReferenceNames)); }
+
+}  // namespace qv::html

@@ -1,0 +1,248 @@
+// Small pieces every part of the engine uses: the owning list, tag attributes, the link
+// record, the selection-length counter, colour values, blank trimming, URL-to-path
+// conversion, bounded integers and the large-block allocator. Nothing here draws; the
+// frame painters and text helpers that need a canvas live in draw_utils.h.
+#pragma once
+
+#include "base/errors.h"
+#include "html/symbols.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qv::html {
+
+// A list that owns its items: Clear and destruction free every item, first to last,
+// before the list itself is emptied.
+template <class T>
+class TFreeList {
+public:
+    TFreeList() = default;
+    TFreeList(const TFreeList&) = delete;
+    TFreeList& operator=(const TFreeList&) = delete;
+    TFreeList(TFreeList&&) noexcept = default;
+    TFreeList& operator=(TFreeList&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            items_ = std::move(other.items_);
+        }
+        return *this;
+    }
+    ~TFreeList() { Clear(); }
+
+    T& Add(std::unique_ptr<T> item) {
+        items_.push_back(std::move(item));
+        return *items_.back();
+    }
+    void Clear() noexcept {
+        for (auto& item : items_) item.reset();
+        items_.clear();
+    }
+    std::size_t Count() const noexcept { return items_.size(); }
+    bool Empty() const noexcept { return items_.empty(); }
+    T& operator[](std::size_t i) { return *items_.at(i); }
+    const T& operator[](std::size_t i) const { return *items_.at(i); }
+    T& Last() { return *items_.back(); }
+    const T& Last() const { return *items_.back(); }
+    // Hands one item over to the caller; the list shrinks by one.
+    std::unique_ptr<T> Extract(std::size_t i) {
+        std::unique_ptr<T> item = std::move(items_.at(i));
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        return item;
+    }
+
+    auto begin() noexcept { return items_.begin(); }
+    auto end() noexcept { return items_.end(); }
+    auto begin() const noexcept { return items_.begin(); }
+    auto end() const noexcept { return items_.end(); }
+
+private:
+    std::vector<std::unique_ptr<T>> items_;
+};
+
+// One attribute of a tag as it was read.
+struct TAttribute {
+    Symbol Code = symUnknownAttr;  // attribute code, symUnknownAttr for names not in the table
+    std::int32_t IntValue = 0;     // numeric value; 0 when the value is no valid integer
+    std::string StrValue;          // the value as written; empty, never absent
+
+    TAttribute() = default;
+    TAttribute(Symbol code, std::string value, std::int32_t number)
+        : Code(code), IntValue(number), StrValue(std::move(value)) {}
+};
+
+// A range of acceptable values for one use of an integer attribute.
+struct IntRange {
+    int Low;
+    int High;
+};
+
+// Pixel sizes: widths, heights, borders, spacing, padding, margins.
+inline constexpr IntRange kSizeRange{0, 32000};
+// Column and row spans.
+inline constexpr IntRange kSpanRange{1, 1000};
+// Counts: list start numbers, text lengths, visible rows and columns of a control.
+inline constexpr IntRange kCountRange{0, 1000000};
+
+// The one way an integer from a document becomes a number the engine computes with:
+// clamped into the range of its use, so no later sum or product can overflow.
+constexpr int BoundedInt(std::int64_t value, IntRange range) noexcept {
+    if (value < range.Low) return range.Low;
+    if (value > range.High) return range.High;
+    return static_cast<int>(value);
+}
+
+// Sums and products of sizes that saturate at the int limits instead of overflowing.
+constexpr int SaturatingAdd(int a, int b) noexcept {
+    std::int64_t s = static_cast<std::int64_t>(a) + b;
+    return BoundedInt(s, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+}
+constexpr int SaturatingMul(int a, int b) noexcept {
+    std::int64_t p = static_cast<std::int64_t>(a) * b;
+    return BoundedInt(p, {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()});
+}
+
+// The attributes of one tag in the order they stood; duplicates are kept. The reader
+// clears and refills one list per tag, so a cleared list keeps its entries' storage for
+// the next tag instead of allocating per attribute.
+class TAttributeList {
+public:
+    TAttributeList() = default;
+    TAttributeList(const TAttributeList& other) { *this = other; }
+    TAttributeList& operator=(const TAttributeList& other) {
+        if (this != &other) {
+            items_.assign(other.begin(), other.end());
+            count_ = items_.size();
+        }
+        return *this;
+    }
+
+    // The first attribute with that code, or null.
+    const TAttribute* Find(Symbol code) const noexcept {
+        for (const auto& a : *this)
+            if (a.Code == code) return &a;
+        return nullptr;
+    }
+    // The first attribute's number clamped into `range`, or `absent` when there is none.
+    int BoundedValue(Symbol code, int absent, IntRange range) const noexcept {
+        const TAttribute* a = Find(code);
+        return a ? BoundedInt(a->IntValue, range) : absent;
+    }
+    // The first attribute's string, or empty.
+    std::string StringValue(Symbol code) const {
+        const TAttribute* a = Find(code);
+        return a ? a->StrValue : std::string();
+    }
+
+    TAttribute& Add(Symbol code, std::string_view value, std::int32_t number) {
+        TAttribute& a = AddEmpty();
+        a.Code = code;
+        a.StrValue.assign(value);
+        a.IntValue = number;
+        return a;
+    }
+    // A new entry at the end with no code, no number and an empty string.
+    TAttribute& AddEmpty() {
+        if (count_ == items_.size()) items_.emplace_back();
+        TAttribute& a = items_[count_++];
+        a.Code = symUnknownAttr;
+        a.IntValue = 0;
+        a.StrValue.clear();
+        return a;
+    }
+    void Clear() noexcept { count_ = 0; }
+    std::size_t Count() const noexcept { return count_; }
+    bool Empty() const noexcept { return count_ == 0; }
+    const TAttribute& operator[](std::size_t i) const {
+        if (i >= count_) throw std::out_of_range("TAttributeList index");
+        return items_[i];
+    }
+    const TAttribute* begin() const noexcept { return items_.data(); }
+    const TAttribute* end() const noexcept { return items_.data() + count_; }
+
+private:
+    std::vector<TAttribute> items_;  // the first count_ are the list; the rest is spare storage
+    std::size_t count_ = 0;
+};
+
+// A link: URL and target frame name, both empty when created.
+struct TUrlTarget {
+    std::string Url;
+    std::string Target;
+
+    // An absent argument leaves its field as it is.
+    void Assign(std::optional<std::string_view> url, std::optional<std::string_view> target) {
+        if (url) Url.assign(*url);
+        if (target) Target.assign(*target);
+    }
+    void Clear() noexcept {
+        Url.clear();
+        Target.clear();
+    }
+};
+
+// Counts the characters of a selection instead of storing them: handed to the sections'
+// selection copy when only the length is wanted. A text buffer derives from it and
+// overrides AddChars to keep the characters as well.
+class SelTextCount {
+public:
+    virtual ~SelTextCount() = default;
+    // Adds the number of the first `length` characters that are not the object
+    // placeholders 2 (form control) and 4 (image).
+    virtual void AddChars(const char* text, int length);
+    // The characters, then a carriage return and a line feed.
+    void AddCharsCR(const char* text, int length);
+    virtual int Count() const noexcept { return count_; }
+
+protected:
+    int count_ = 0;
+};
+
+// Colour references are 0x00BBGGRR; every colour taken from a document also carries
+// this palette-relative flag.
+inline constexpr std::uint32_t kPaletteRelative = 0x02000000;
+
+// A colour name of the 16-name table or a hexadecimal 0xRRGGBB value ("#" optional,
+// "#FFF" read as the number 0x000FFF) to a colour reference; false when it is neither.
+bool ParseColor(std::string_view s, std::uint32_t& color);
+
+// S without characters of codes 0..32 at either end.
+std::string TrimBlanks(std::string_view s);
+
+// "file:///C|/Dir/Page.htm" -> "c:\dir\page.htm". Only a string holding "/" is changed:
+// lower-cased, the first "file:///" (else the first "file://") removed, "|" -> ":",
+// "/" -> "\".
+std::string UrlToDosPath(std::string_view s);
+// As UrlToDosPath; a result starting with "\" gets `root` in front of it.
+std::string UrlToDosPathRooted(std::string_view s, std::string_view root);
+
+constexpr int Min(int a, int b) noexcept { return a < b ? a : b; }
+constexpr int Max(int a, int b) noexcept { return a > b ? a : b; }
+
+// A failed allocation of a large block: an ordinary exception that callers turn into the
+// error image or a truncated document.
+class EOutOfMemory : public qv::Exception {
+public:
+    EOutOfMemory() : qv::Exception("Out of memory") {}
+};
+
+// A block of memory for image rows and similar large buffers.
+struct AllocRec {
+    unsigned char* Ptr = nullptr;
+    std::size_t Size = 0;
+    std::unique_ptr<unsigned char[]> storage;  // owns Ptr
+};
+
+// Raises EOutOfMemory when the memory cannot be had; never aborts the program.
+std::unique_ptr<AllocRec> AllocBlock(std::size_t size);
+void FreeBlock(std::unique_ptr<AllocRec> rec) noexcept;
+
+}  // namespace qv::html
