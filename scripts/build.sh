@@ -15,9 +15,9 @@ jobs=${QV_JOBS:-$(nproc)}
 configure() {
   local name=$1; shift
   local dir=$QV_BUILD/$name
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$QV_ROOT" -B "$dir" -G Ninja -DQV_CONFIG="$name" "$@" >/dev/null
-  fi
+  # Configured every time (it is quick): a layer folder that appeared since the last run is
+  # only picked up by a new configure.
+  cmake -S "$QV_ROOT" -B "$dir" -G Ninja -DQV_CONFIG="$name" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -25,7 +26,9 @@ TEST(MemoryStream, WritesOverAndBeyondTheEndAndSeeks) {
 }
 
 TEST(FileStream, RoundTripsBytesAndReportsMissingFiles) {
-    std::string name = testing::TempDir() + "qv_stream_test.bin";
+    // Unique per process: the native trees run this binary at the same time.
+    std::string name = testing::TempDir() + "qv_stream_test_" +
+                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".bin";
     std::string bytes("a\0b\x1a\xff\r\n", 7);
     qv::WriteFileBytes(name, bytes);
     EXPECT_TRUE(qv::FileExists(name));

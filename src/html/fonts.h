@@ -1,0 +1,231 @@
+// Engine fonts and the font runs of text blocks.
+//
+// A TMyFont is a logical description (face, points, colour, style, charset) that also
+// remembers its size relative to the document's default size (NominalSize, in twelfths of
+// FontSize) and whether it follows the fixed-pitch face, so a whole document can be
+// re-sized and re-faced when the viewer's defaults change.
+//
+// A TFontObj is one run of a block's text: where it starts, its TMyFont (owned), the
+// measurements of that font, its vertical shift and its link. Runs never own device
+// fonts: the realised font comes from the TextMetrics' shared cache, keyed by face, size,
+// style and charset, so a document with 50,000 font switches realises only its handful of
+// distinct fonts. The TextMetrics (the screen's) must outlive the runs measured with it.
+//
+// TFontList is the ordered list of a block's runs, with the position queries layout and
+// painting need and the block-side operations ChangeFont, SetLink and RefreshFonts.
+#pragma once
+
+#include "gfx/color.h"
+#include "gfx/font.h"
+#include "html/symbols.h"
+#include "html/utilities.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qv::html {
+
+// Emphasis bits (the parser's EmphasisFlags), the same as the font style bits.
+inline constexpr std::uint8_t kEmphasisBold = gfx::StyleBold;
+inline constexpr std::uint8_t kEmphasisItalic = gfx::StyleItalic;
+inline constexpr std::uint8_t kEmphasisUnderline = gfx::StyleUnderline;
+inline constexpr std::uint8_t kEmphasisStrikeOut = gfx::StyleStrikeOut;
+
+// Vertical shifts of a run (the parser's VerticalShift).
+inline constexpr std::uint8_t kShiftNormal = 0;
+inline constexpr std::uint8_t kShiftSubscript = 1;
+inline constexpr std::uint8_t kShiftSuperscript = 2;
+
+// The document's font settings every engine font derives from. The section list holds
+// them (and may simply derive from this).
+struct TFontDefaults {
+    std::string FontName = "Times New Roman";
+    std::string PreFontName = "Courier New";
+    int FontSize = 12;  // points; nominal size 12 is exactly this
+    gfx::Color FontColor = gfx::colors::Black;
+    gfx::Color HotSpotColor = gfx::colors::Blue;
+    std::uint8_t Charset = gfx::DefaultCharset;
+};
+
+// Nominal sizes, in twelfths of FontSize.
+inline constexpr int kBodyNominalSize = 12;        // body text, BASEFONT start
+inline constexpr int kFixedPitchNominalSize = 10;  // PRE, TT, CODE, KBD, SAMP, plain text
+inline constexpr int kProportionalSizes[7] = {8, 10, 12, 14, 18, 24, 36};  // FONT SIZE 1..7
+inline constexpr int kPreformattedSizes[7] = {7, 8, 10, 12, 15, 20, 30};   // FONT SIZE 1..7 in PRE
+inline constexpr int kHeadingSizes[6] = {24, 18, 15, 12, 10, 8};           // H1..H6
+
+// FONT SIZE step 1..7 (clamped) to its nominal size on the proportional or pre-formatted scale.
+int SizeStepNominal(int step, bool preformatted) noexcept;
+// H1..H6 to its nominal size; any other level (a heading without a valid digit) gets 12.
+int HeadingNominal(int level) noexcept;
+// The step 1..7 whose proportional size is `nominal`, or 0 when it is not on that scale.
+int ProportionalStepOf(int nominal) noexcept;
+// Subscript and superscript: three quarters of the current nominal size, rounded.
+int ShiftedNominal(int nominal) noexcept;
+// The point size of a nominal size: MulDiv(fontSize, nominal, 12).
+int NominalToPoints(int fontSize, int nominal) noexcept;
+
+// Fixed fonts of the engine outside documents.
+inline constexpr int kFormControlPoints = 10;    // form controls, in PreFontName
+inline constexpr const char* kAltTextFace = "Arial";
+inline constexpr int kAltTextPoints = 8;         // ALT text and image placeholders
+
+// The ordinary properties of a font.
+struct TFontProps {
+    std::string Name;
+    int Size = 12;  // points
+    gfx::Color Color = gfx::colors::Black;
+    std::uint8_t Style = gfx::StyleNone;
+    std::uint8_t Charset = gfx::DefaultCharset;
+    friend bool operator==(const TFontProps&, const TFontProps&) = default;
+};
+
+class TMyFont {
+public:
+    TMyFont() = default;
+    explicit TMyFont(TFontProps props) : props_(std::move(props)) {}
+    // Copies are plain values: the copy has no change listener of its own.
+    TMyFont(const TMyFont& other) : props_(other.props_), nominal_(other.nominal_), fixedPitch_(other.fixedPitch_) {}
+    TMyFont& operator=(const TMyFont& other) {
+        Assign(other);
+        return *this;
+    }
+
+    // From an engine font: NominalSize and FixedPitch, then the ordinary properties.
+    void Assign(const TMyFont& other);
+    // From a plain font: only the ordinary properties.
+    void Assign(const TFontProps& props);
+
+    const TFontProps& Props() const noexcept { return props_; }
+    const std::string& Name() const noexcept { return props_.Name; }
+    int Size() const noexcept { return props_.Size; }
+    gfx::Color Color() const noexcept { return props_.Color; }
+    std::uint8_t Style() const noexcept { return props_.Style; }
+    std::uint8_t Charset() const noexcept { return props_.Charset; }
+    int NominalSize() const noexcept { return nominal_; }
+    bool FixedPitch() const noexcept { return fixedPitch_; }
+
+    void SetName(std::string_view name);
+    void SetSize(int points);
+    void SetColor(gfx::Color color);
+    void SetStyle(std::uint8_t style);
+    void AddStyle(std::uint8_t bits) { SetStyle(static_cast<std::uint8_t>(props_.Style | bits)); }
+    void SetCharset(std::uint8_t charset);
+    void SetFixedPitch(bool fixed);
+
+    // NominalSize := n; point size := MulDiv(list.FontSize, n, 12).
+    void SetNominalSize(const TFontDefaults& list, int n);
+    // Face from the document (PreFontName when FixedPitch), its charset, the point size
+    // from NominalSize, and `color` marked palette-relative. One change notification.
+    void ApplyDefaults(const TFontDefaults& list, gfx::Color color);
+
+    // The logical description the device realises.
+    gfx::FontDesc Desc() const;
+
+    // Called after every change; a run re-measures from it.
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+private:
+    void Changed() {
+        if (onChange_) onChange_();
+    }
+
+    TFontProps props_;
+    int nominal_ = kBodyNominalSize;
+    bool fixedPitch_ = false;
+    std::function<void()> onChange_;
+};
+
+// One run of a block's text.
+class TFontObj {
+public:
+    // The font's ownership passes to the run; the run starts without a link and is measured.
+    TFontObj(std::unique_ptr<TMyFont> font, int pos, gfx::TextMetrics& screen);
+    TFontObj(const TFontObj&) = delete;
+    TFontObj& operator=(const TFontObj&) = delete;
+
+    int Pos = 0;                         // buffer index of the run's first character
+    std::uint8_t Shift = kShiftNormal;   // normal, subscript, superscript
+    TUrlTarget Link;                     // empty URL: not a link
+
+    // The measurements, kept current with the font.
+    int LineHeight = 0;   // character height plus external leading
+    int GlyphHeight = 0;  // character height
+    int Overhang = 0;
+    int Descent = 0;
+
+    TMyFont& Font() noexcept { return *font_; }
+    const TMyFont& Font() const noexcept { return *font_; }
+    // The realised font from the shared cache, for measuring and drawing.
+    const gfx::Font& Realised() const noexcept { return *realised_; }
+
+    // For a print copy: a new font copied from this one, the same Pos and Shift, a copy of
+    // the link; measured once.
+    std::unique_ptr<TFontObj> Clone() const;
+
+private:
+    void Measure();
+
+    std::unique_ptr<TMyFont> font_;
+    gfx::TextMetrics& screen_;
+    const gfx::Font* realised_ = nullptr;
+};
+
+// The runs of one block, ordered by strictly increasing Pos; the first starts at 0.
+class TFontList {
+public:
+    explicit TFontList(gfx::TextMetrics& screen) : screen_(screen) {}
+
+    // The block's first run at 0: the parser's current font plus the emphasis, with the
+    // current link.
+    TFontObj& AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link);
+    TFontObj& Add(std::unique_ptr<TFontObj> run) { return runs_.Add(std::move(run)); }
+
+    std::size_t Count() const noexcept { return runs_.Count(); }
+    bool Empty() const noexcept { return runs_.Empty(); }
+    TFontObj& operator[](std::size_t i) { return runs_[i]; }
+    const TFontObj& operator[](std::size_t i) const { return runs_[i]; }
+    TFontObj& Last() { return runs_.Last(); }
+
+    // The last run whose Pos <= p (the first run for p before it), and its index; null
+    // when there are no runs.
+    const TFontObj* RunAt(int p, std::size_t* index = nullptr) const;
+    TFontObj* RunAt(int p, std::size_t* index = nullptr) {
+        return const_cast<TFontObj*>(static_cast<const TFontList*>(this)->RunAt(p, index));
+    }
+    // That run's font and overhang.
+    struct FontAndOverhang {
+        const TMyFont* font = nullptr;
+        int overhang = 0;
+    };
+    FontAndOverhang FontAt(int p) const;
+    // Characters from p to the start of the next run; to the end of the buffer in the last.
+    int CharsToNextRun(int p, int bufferLength) const;
+
+    // Block operations. `bufferEnd` is the block's current text length; `emphasis` and
+    // `shift` are the parser's EmphasisFlags and VerticalShift.
+    //
+    // The font for text appended from now on: the last run takes it when no text came
+    // since it began, else a new run starts at the end with the last run's link.
+    void ChangeFont(const TFontDefaults& list, const TMyFont& font, int bufferEnd, std::uint8_t emphasis,
+                    std::uint8_t shift);
+    // ChangeFont, then the new run starts a link (sym is the HREF attribute code) or ends
+    // one (any other symbol, the anchor end).
+    void SetLink(Symbol sym, const TFontDefaults& list, const TMyFont& font, const TUrlTarget* link, int bufferEnd,
+                 std::uint8_t emphasis, std::uint8_t shift);
+    // Every run re-derived from the document's defaults: link runs in HotSpotColor, the
+    // others in FontColor; nominal sizes, fixed pitch and styles survive.
+    void RefreshFonts(const TFontDefaults& list);
+
+    // A copy for a print copy of the document (each run cloned).
+    std::unique_ptr<TFontList> Clone() const;
+
+private:
+    gfx::TextMetrics& screen_;
+    TFreeList<TFontObj> runs_;
+};
+
+}  // namespace qv::html

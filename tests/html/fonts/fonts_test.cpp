@@ -1,0 +1,237 @@
+#include "html/fonts.h"
+
+#include "gfx/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace qv::html;
+namespace gfx = qv::gfx;
+
+TFontDefaults Defaults(int fontSize = 12) {
+    TFontDefaults d;
+    d.FontName = "Times New Roman";
+    d.PreFontName = "Courier New";
+    d.FontSize = fontSize;
+    d.FontColor = gfx::colors::Black;
+    d.HotSpotColor = gfx::colors::Blue;
+    return d;
+}
+
+TMyFont BodyFont(const TFontDefaults& d) {
+    TMyFont f(TFontProps{d.FontName, d.FontSize, d.FontColor, gfx::StyleNone, d.Charset});
+    f.SetNominalSize(d, kBodyNominalSize);
+    return f;
+}
+
+// The points a font of each use gets for a document FontSize.
+TEST(FontScales, PointSizesFollowTheDocumentSize) {
+    struct Case {
+        const char* use;
+        int fontSize;
+        int nominal;
+        int points;
+    };
+    const Case cases[] = {
+        {"H1 at 10", 10, HeadingNominal(1), 20},
+        {"H6 at 10", 10, HeadingNominal(6), 7},
+        {"H3 at 12", 12, HeadingNominal(3), 15},
+        {"heading without digit", 12, HeadingNominal(0), 12},
+        {"heading 7", 12, HeadingNominal(7), 12},
+        {"PRE at 10", 10, kFixedPitchNominalSize, 8},
+        {"PRE at 12", 12, kFixedPitchNominalSize, 10},
+        {"FONT SIZE 1", 12, SizeStepNominal(1, false), 8},
+        {"FONT SIZE 7", 12, SizeStepNominal(7, false), 36},
+        {"FONT SIZE 9 clamps to 7", 12, SizeStepNominal(9, false), 36},
+        {"FONT SIZE 0 clamps to 1", 12, SizeStepNominal(0, false), 8},
+        {"FONT SIZE 5 in PRE", 12, SizeStepNominal(5, true), 15},
+        {"FONT SIZE 5 at 16", 16, SizeStepNominal(5, false), 24},
+        {"subscript in FONT SIZE 5", 12, ShiftedNominal(SizeStepNominal(5, false)), 14},
+        {"subscript in H6", 12, ShiftedNominal(HeadingNominal(6)), 6},
+    };
+    for (const auto& c : cases) {
+        TFontDefaults d = Defaults(c.fontSize);
+        TMyFont f = BodyFont(d);
+        f.SetNominalSize(d, c.nominal);
+        EXPECT_EQ(f.Size(), c.points) << c.use;
+        EXPECT_EQ(f.NominalSize(), c.nominal) << c.use;
+    }
+    EXPECT_EQ(ProportionalStepOf(14), 4);
+    EXPECT_EQ(ProportionalStepOf(15), 0);  // H3 is not on the proportional scale
+}
+
+TEST(Fonts, AssignCopiesEngineFieldsOnlyFromEngineFonts) {
+    TFontDefaults d = Defaults();
+    TMyFont pre = BodyFont(d);
+    pre.SetFixedPitch(true);
+    pre.SetNominalSize(d, kFixedPitchNominalSize);
+    pre.SetName(d.PreFontName);
+
+    TMyFont a = BodyFont(d);
+    a.Assign(pre);
+    EXPECT_TRUE(a.FixedPitch());
+    EXPECT_EQ(a.NominalSize(), 10);
+    EXPECT_EQ(a.Name(), "Courier New");
+
+    TMyFont b = BodyFont(d);
+    b.SetNominalSize(d, 24);
+    b.Assign(pre.Props());
+    EXPECT_FALSE(b.FixedPitch());
+    EXPECT_EQ(b.NominalSize(), 24);
+    EXPECT_EQ(b.Name(), "Courier New");
+    EXPECT_EQ(b.Size(), 10);
+}
+
+struct RunsFixture : ::testing::Test {
+    gfx::HeadlessFontSource source;
+    gfx::HeadlessMetrics screen{96, &source};
+    TFontDefaults d = Defaults();
+    TFontList runs{screen};
+    TMyFont body = BodyFont(d);
+
+    std::string Describe() const {
+        std::string s;
+        for (std::size_t i = 0; i < runs.Count(); ++i) {
+            const TFontObj& r = runs[i];
+            s += std::to_string(r.Pos) + ":" + r.Font().Name() + "/" + std::to_string(r.Font().Size()) + "/" +
+                 std::to_string(r.Font().Style()) + "/" + std::to_string(r.Shift) + "/" + r.Link.Url + " ";
+        }
+        return s;
+    }
+};
+
+TEST_F(RunsFixture, ChangeFontReusesAnEmptyRunAndCopiesTheLinkOtherwise) {
+    TUrlTarget link;
+    link.Assign("a.htm", "main");
+    runs.AddFirstRun(body, kEmphasisItalic, link);
+    TMyFont big = body;
+    big.SetNominalSize(d, 18);
+    TMyFont small = body;
+    small.SetNominalSize(d, 8);
+
+    // Twice without text in between: one run with the second font, its link kept.
+    runs.ChangeFont(d, big, 0, kEmphasisBold, kShiftNormal);
+    runs.ChangeFont(d, small, 0, kEmphasisBold, kShiftNormal);
+    EXPECT_EQ(Describe(), "0:Times New Roman/8/1/0/a.htm ");
+
+    // After text: a new run at the end, with the last run's link.
+    runs.ChangeFont(d, big, 5, 0, kShiftSuperscript);
+    EXPECT_EQ(Describe(), "0:Times New Roman/8/1/0/a.htm 5:Times New Roman/14/0/2/a.htm ");
+    EXPECT_EQ(runs[1].Link.Target, "main");
+    EXPECT_EQ(runs[1].Font().NominalSize(), 14);  // MulDiv(18, 3, 4) rounds 13.5 up
+
+    // The passed font is copied, never shared.
+    big.SetNominalSize(d, 36);
+    EXPECT_EQ(runs[1].Font().Size(), 14);
+}
+
+TEST_F(RunsFixture, LinksStartAndEndWithTheirRuns) {
+    runs.AddFirstRun(body, 0, TUrlTarget{});
+    TMyFont hot = body;
+    hot.AddStyle(gfx::StyleUnderline);
+    hot.SetColor(d.HotSpotColor | kPaletteRelative);
+    TUrlTarget link;
+    link.Assign("next.htm", "");
+    runs.SetLink(attrHref, d, hot, &link, 3, 0, kShiftNormal);
+    runs.SetLink(symAEnd, d, body, nullptr, 7, 0, kShiftNormal);
+    EXPECT_EQ(Describe(), "0:Times New Roman/12/0/0/ 3:Times New Roman/12/4/0/next.htm 7:Times New Roman/12/0/0/ ");
+
+    // A FONT COLOR run takes FontColor after a refresh; the link keeps HotSpotColor and
+    // its underline; sizes and faces follow the new defaults.
+    runs[0].Font().SetColor(gfx::colors::Red);
+    d.FontSize = 10;
+    d.FontName = "Arial";
+    d.FontColor = gfx::colors::Maroon;
+    runs.RefreshFonts(d);
+    EXPECT_EQ(runs[0].Font().Color(), gfx::colors::Maroon | kPaletteRelative);
+    EXPECT_EQ(runs[1].Font().Color(), gfx::colors::Blue | kPaletteRelative);
+    EXPECT_EQ(runs[1].Font().Style(), gfx::StyleUnderline);
+    EXPECT_EQ(Describe(), "0:Arial/10/0/0/ 3:Arial/10/4/0/next.htm 7:Arial/10/0/0/ ");
+}
+
+TEST_F(RunsFixture, RefreshKeepsProportionsAndFixedPitch) {
+    TMyFont h1 = body;
+    h1.SetNominalSize(d, HeadingNominal(1));
+    h1.AddStyle(gfx::StyleBold);
+    runs.AddFirstRun(h1, 0, TUrlTarget{});
+    TMyFont pre = body;
+    pre.SetFixedPitch(true);
+    pre.SetNominalSize(d, kFixedPitchNominalSize);
+    runs.ChangeFont(d, pre, 4, 0, kShiftNormal);
+    d.FontSize = 16;
+    runs.RefreshFonts(d);
+    EXPECT_EQ(Describe(), "0:Times New Roman/32/1/0/ 4:Courier New/13/0/0/ ");
+}
+
+TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
+    TFontObj& first = runs.AddFirstRun(body, 0, TUrlTarget{});
+    const gfx::LineMetrics& m = screen.font(body.Desc()).metrics();
+    EXPECT_EQ(first.LineHeight, m.height + m.externalLeading);
+    EXPECT_EQ(first.GlyphHeight, m.height);
+    EXPECT_EQ(first.Descent, m.descent);
+    EXPECT_EQ(first.Overhang, 0);
+
+    // A change of the run's font re-measures it.
+    const int before = first.LineHeight;
+    first.Font().SetNominalSize(d, 36);
+    EXPECT_GT(first.LineHeight, 2 * before);
+    first.Font().AddStyle(gfx::StyleItalic);
+    EXPECT_GT(first.Overhang, 0);
+
+    // 50,000 switches between three fonts realise three fonts, not 50,000.
+    TMyFont fonts[3] = {body, body, body};
+    fonts[1].AddStyle(gfx::StyleBold);
+    fonts[2].SetNominalSize(d, 18);
+    const std::size_t realisedBefore = source.fontCount();
+    for (int i = 0; i < 50000; ++i) runs.ChangeFont(d, fonts[i % 3], i + 1, 0, kShiftNormal);
+    EXPECT_EQ(runs.Count(), 50001u);
+    EXPECT_LE(source.fontCount(), realisedBefore + 3);
+}
+
+TEST_F(RunsFixture, PositionQueries) {
+    runs.AddFirstRun(body, 0, TUrlTarget{});
+    TMyFont italic = body;
+    italic.AddStyle(gfx::StyleItalic);
+    runs.ChangeFont(d, italic, 4, 0, kShiftNormal);
+    runs.ChangeFont(d, body, 9, 0, kShiftNormal);
+    struct Case {
+        int p;
+        std::size_t index;
+        int toNext;  // with a buffer of 12 characters
+    };
+    const Case cases[] = {{0, 0, 4}, {3, 0, 1}, {4, 1, 5}, {8, 1, 1}, {9, 2, 3}, {11, 2, 1}, {-1, 0, 5}};
+    for (const auto& c : cases) {
+        std::size_t index = 99;
+        ASSERT_NE(runs.RunAt(c.p, &index), nullptr);
+        EXPECT_EQ(index, c.index) << c.p;
+        EXPECT_EQ(runs.CharsToNextRun(c.p, 12), c.toNext) << c.p;
+    }
+    EXPECT_EQ(runs.FontAt(5).font->Style(), gfx::StyleItalic);
+    EXPECT_EQ(runs.FontAt(5).overhang, runs[1].Overhang);
+    TFontList none(screen);
+    EXPECT_EQ(none.RunAt(3), nullptr);
+    EXPECT_EQ(none.CharsToNextRun(3, 10), 7);
+}
+
+TEST_F(RunsFixture, ClonesAreIndependentCopies) {
+    TUrlTarget link;
+    link.Assign("x.htm", "top");
+    runs.AddFirstRun(body, 0, link);
+    runs.ChangeFont(d, body, 2, 0, kShiftSubscript);
+    auto copy = runs.Clone();
+    ASSERT_EQ(copy->Count(), 2u);
+    EXPECT_EQ((*copy)[1].Pos, 2);
+    EXPECT_EQ((*copy)[1].Shift, kShiftSubscript);
+    EXPECT_EQ((*copy)[1].Link.Url, "x.htm");
+    EXPECT_EQ((*copy)[1].LineHeight, runs[1].LineHeight);
+    (*copy)[0].Font().SetNominalSize(d, 36);
+    (*copy)[0].Link.Clear();
+    EXPECT_EQ(runs[0].Font().Size(), 12);
+    EXPECT_EQ(runs[0].Link.Url, "x.htm");
+    EXPECT_NE((*copy)[0].LineHeight, runs[0].LineHeight);
+}
+
+}  // namespace
