@@ -108,7 +108,7 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
             break;
         }
         int extent = std::max(line.PaintHeight, line.Advance());
-        if (ly - scroll + extent < clip.top || ly - scroll >= clip.bottom) {
+        if (ly - scroll + extent <= clip.top || ly - scroll >= clip.bottom) {
             // Off the clip: nothing to draw, but hit tests still find the line where it is.
             line.PaintedX = x + line.LineLeft;
             line.PaintedY = ly + line.GapAbove;
