@@ -166,7 +166,9 @@ int ThtmlTable::TableHeight() const {
 
 void ThtmlTable::TakeSections(TCell& target) {
     auto take = [&target](TCell& cell) {
-        while (!cell.Empty()) target.Add(cell.Extract(0));
+        std::vector<std::unique_ptr<TSectionBase>> sections;
+        while (!cell.Empty()) sections.push_back(cell.Extract(cell.Count() - 1));
+        for (auto it = sections.rbegin(); it != sections.rend(); ++it) target.Add(std::move(*it));
     };
     if (CaptionOnTop) take(*Caption->Cell);
     for (auto& row : Rows)

@@ -436,19 +436,42 @@ TEST(NestedTables, AMeasuredCellIsPlacedWhereALayoutWouldPutIt) {
     EXPECT_EQ(all, "topd0d1d2xyzxyzxyz");
 }
 
-TEST(NestedTables, DepthBeyondTheLimitIsFlattened) {
+TEST(NestedTables, DepthBeyondTheLimitKeepsTheText) {
     TestDocument t;
     {
+        // The builder, like the parser, opens no table deeper than the limit.
         ModelBuilder b(t.doc);
         for (int d = 0; d < 10000; ++d) b.Table().Row().Cell().Text("n");
         b.Finish();
     }
-    EXPECT_LE(t.doc.TableHeight(), kMaxNestingDepth);
+    EXPECT_EQ(t.doc.TableHeight(), kMaxNestingDepth);
     t.Layout(500);
     EXPECT_EQ(t.doc.PosCount, 10000);
     Painted p({500, 300});
     t.doc.Paint(p.canvas, {0, 0, 500, 300}, 0, 0, 500);
-    t.doc.Clear();  // and destroys without deep recursion
+}
+
+TEST(NestedTables, TheModelFlattensTablesAddedTooDeep) {
+    // Built inside out, as a parser closes tables: each table is added to the cell of the
+    // next one out. Past the limit the outer tables give up their grids, not their text.
+    TestDocument t;
+    const int depth = kMaxNestingDepth + 25;
+    std::unique_ptr<ThtmlTable> inner;
+    for (int d = 0; d < depth; ++d) {
+        auto table = std::make_unique<ThtmlTable>(t.doc, 0, nullptr, 1, TAttributeList{});
+        auto row = std::make_unique<TCellList>();
+        TCellObj& slot = row->Add(std::make_unique<TCellObj>(t.doc, TAttributeList{}, 0));
+        auto text = std::make_unique<TSection>(t.doc, 0, 1, nullptr, t.doc.BaseFont());
+        text->AddText("t");
+        slot.Cell->Add(std::move(text));
+        if (inner) slot.Cell->Add(std::move(inner));
+        table->Rows.Add(std::move(row));
+        inner = std::move(table);
+    }
+    t.doc.Add(std::move(inner));
+    EXPECT_EQ(t.doc.TableHeight(), kMaxNestingDepth);
+    t.Layout(800);
+    EXPECT_EQ(t.doc.PosCount, depth);
 }
 
 TEST(NestedTables, DeepListsInsideTables) {

@@ -1,5 +1,7 @@
 #include "model_builder.h"
 
+#include "html/layout_limits.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -237,8 +239,15 @@ BoxControl& ModelBuilder::Control(int width, int height, bool baseline) {
 
 ModelBuilder& ModelBuilder::Table(const TAttributeList& attributes) {
     EndBlock();
+    int depth = 1;
+    for (const auto& frame : tables_)
+        if (frame.table) ++depth;
+    if (!NestingAllowed(depth)) {
+        tables_.push_back({nullptr, cell_, level_, justification_});
+        return *this;
+    }
     auto table = std::make_unique<ThtmlTable>(doc_, level_, cell_, justification_, attributes);
-    tables_.push_back({std::move(table), cell_, level_, justification_, nullptr});
+    tables_.push_back({std::move(table), cell_, level_, justification_});
     level_ = 0;
     justification_ = 1;
     return *this;
@@ -248,6 +257,7 @@ ThtmlTable& ModelBuilder::CurrentTable() { return *tables_.back().table; }
 
 ModelBuilder& ModelBuilder::Row(const TAttributeList& attributes) {
     EndBlock();
+    if (!tables_.back().table) return *this;
     ThtmlTable& table = CurrentTable();
     auto row = std::make_unique<TCellList>();
     row->ReadRowAttributes(attributes);
@@ -257,6 +267,7 @@ ModelBuilder& ModelBuilder::Row(const TAttributeList& attributes) {
 
 ModelBuilder& ModelBuilder::Cell(const TAttributeList& attributes, int vAlign) {
     EndBlock();
+    if (!tables_.back().table) return *this;
     ThtmlTable& table = CurrentTable();
     if (table.Rows.Empty()) Row();
     TCellObj& slot = table.Rows.Last().Add(std::make_unique<TCellObj>(doc_, attributes, vAlign));
@@ -266,6 +277,7 @@ ModelBuilder& ModelBuilder::Cell(const TAttributeList& attributes, int vAlign) {
 
 ModelBuilder& ModelBuilder::Caption(bool onTop) {
     EndBlock();
+    if (!tables_.back().table) return *this;
     ThtmlTable& table = CurrentTable();
     table.CaptionOnTop = onTop;
     cell_ = table.Caption->Cell.get();
@@ -277,6 +289,7 @@ ModelBuilder& ModelBuilder::EndTable() {
     if (tables_.empty()) return *this;
     TableFrame frame = std::move(tables_.back());
     tables_.pop_back();
+    if (!frame.table) return *this;
     cell_ = frame.outerCell;
     level_ = frame.outerLevel;
     justification_ = frame.outerJustification;

@@ -114,12 +114,13 @@ private:
     void NewBlock(std::unique_ptr<TSection> block);
     TMyFont CurrentFont() const;
 
+    // A table opened deeper than the model allows is not made, as the parser does: its
+    // rows and cells are ignored and their content goes on in the enclosing cell.
     struct TableFrame {
-        std::unique_ptr<ThtmlTable> table;
+        std::unique_ptr<ThtmlTable> table;  // null for such a table
         TCell* outerCell;
         int outerLevel;
         int outerJustification;
-        std::unique_ptr<TSection> outerBlock;
     };
     struct ListFrame {
         char kind;
