@@ -41,7 +41,12 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 void TCell::Add(std::unique_ptr<TSectionBase> section) {
     if (!section) return;
-    if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text.empty()) pre->Text = " ";
+    if (auto* block = dynamic_cast<TSection*>(section.get())) {
+        if (block->Text.empty() && block->IsPreformatted()) block->Text = " ";
+        // A finished block grows no more: give back what geometric growth reserved.
+        if (block->Text.capacity() > block->Text.size() + block->Text.size() / 8 + 16) block->Text.shrink_to_fit();
+        block->ShrinkToFit();
+    }
     if (auto* table = dynamic_cast<ThtmlTable*>(section.get()); table && !NestingAllowed(table->TableHeight())) {
         // Deeper than the model allows: keep the content, lose the grid.
         table->TakeSections(*this);
@@ -185,6 +190,8 @@ void TSection::RefreshFonts() {
     if (MarkerFont) MarkerFont->ApplyDefaults(*DocList, DocList->FontColor);
     ResolveHeight();
 }
+
+void TSection::ShrinkToFit() { hardBreaks_.shrink_to_fit(); }
 
 // ---- TPreFormated ----
 

@@ -188,6 +188,8 @@ public:
     int EnsureContent();
 
     int Length() const noexcept { return static_cast<int>(Text.size()); }
+    // Releases spare room of the building buffers (called when the block is added to a cell).
+    void ShrinkToFit();
     bool IsPreformatted() const noexcept { return preformatted_; }
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;

@@ -132,7 +132,14 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
         } else {
             int stretch = std::min({runs.End(length) - p, toImage, toControl, max - count});
             int extent = 0;
-            n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
+            if (preformatted_) {
+                // Nothing breaks a pre-formatted line: measure, never fit.
+                n = stretch;
+                extent = metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(n))) -
+                         run.Overhang;
+            } else {
+                n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
+            }
             if (count + n >= max) {
                 state.inlineWidth += extent;
                 return max;
@@ -245,6 +252,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
 
     FitState state;
     const int length = Length();
+    if (preformatted_) Lines.reserve(hardBreaks_.size() + 1 + (ClearSide ? 1 : 0));
     int widest = 0;  // widest line content, for pre-formatted text
     int p = 0;
     bool first = true;

@@ -328,7 +328,9 @@ TEST(HitTests, PositionsMapBackToPoints) {
     for (const auto& c : cases) {
         gfx::Point at;
         EXPECT_EQ(t.doc.PositionToPoint(t.metrics, c.pos, at), c.found) << c.pos;
-        if (c.found) EXPECT_EQ(at, c.at) << c.pos;
+        if (c.found) {
+            EXPECT_EQ(at, c.at) << c.pos;
+        }
     }
 }
 
