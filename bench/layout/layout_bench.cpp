@@ -7,6 +7,7 @@
 
 #include "bench_feeder.h"
 #include "gfx/headless.h"
+#include "html/tables.h"
 #include "html/tokenizer.h"
 
 #include <malloc.h>
@@ -135,6 +136,30 @@ QV_BENCH_CASE(Layout_Nested25) { LayoutAt("nested", "", 800); }
 
 namespace {
 
+struct Census {
+    long blocks = 0, runs = 0, lines = 0, chars = 0, tables = 0, slots = 0, other = 0;
+    void Count(const TCell& cell) {
+        for (const auto& s : cell) {
+            if (auto* b = dynamic_cast<const TSection*>(s.get())) {
+                ++blocks;
+                runs += static_cast<long>(b->Fonts.Count());
+                lines += static_cast<long>(b->Lines.size());
+                chars += b->Length();
+            } else if (auto* t = dynamic_cast<const ThtmlTable*>(s.get())) {
+                ++tables;
+                Count(*t->Caption->Cell);
+                for (const auto& row : t->Rows)
+                    for (const auto& slot : *row) {
+                        ++slots;
+                        if (slot->Cell) Count(*slot->Cell);
+                    }
+            } else {
+                ++other;
+            }
+        }
+    }
+};
+
 // Heap bytes a model takes, per input byte, and per section.
 void MemoryReport() {
     struct Input {
@@ -150,9 +175,14 @@ void MemoryReport() {
         auto doc = Build(in.kind, in.name);
         doc->LayoutDocument(Screen(), 8, 800);
         long long used = g_live.load() - before;
-        std::printf("%-16s %12lld bytes  %.2f x input  %zu top-level sections  %.0f bytes/section\n", in.name, used,
-                    static_cast<double>(used) / static_cast<double>(bytes), doc->Count(),
-                    static_cast<double>(used) / static_cast<double>(doc->Count() ? doc->Count() : 1));
+        Census census;
+        census.Count(*doc);
+        const long sections = census.blocks + census.tables + census.other;
+        std::printf("%-16s %12lld bytes  %.2f x input  %ld sections (%ld text blocks, %ld runs, %ld lines, %ld "
+                    "tables, %ld slots, %ld gaps and rules)  %.0f bytes/section\n",
+                    in.name, used, static_cast<double>(used) / static_cast<double>(bytes), sections, census.blocks,
+                    census.runs, census.lines, census.tables, census.slots, census.other,
+                    static_cast<double>(used) / static_cast<double>(sections ? sections : 1));
     }
 }
 

@@ -408,7 +408,7 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
     const int scroll = doc.ScrollY;
     if (y + BlockHeight - scroll < clip.top || y - scroll >= clip.bottom || (doc.Printing && y >= doc.PageBottom))
         return y + BlockHeight;
-    int l = indents.LeftIndent(y), r = indents.RightIndent(y);
+    int l = indents.LeftEdge + leftOffset_, r = indents.RightEdge + rightOffset_;
     if (Width < 0 && !Percent) {
         l += 10;
         r -= 10;
