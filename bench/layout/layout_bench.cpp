@@ -115,8 +115,21 @@ void BuildAndLayout(const std::string& kind, const std::string& input) {
 
 std::size_t Size(const char* name) { return BenchInput(name).size(); }
 
+void BuildOnly(const std::string& kind, const std::string& input) {
+    auto doc = Build(kind, input);
+    g_sink += doc->Count();
+    benchmark::DoNotOptimize(g_sink);
+}
+
 }  // namespace
 
+// The first layout of a model is BuildAndLayout less Build; Layout_ lays out again at the
+// same width and Relayout_ at another one.
+QV_BENCH_CASE_BYTES(Build_Html1M, Size("html-1m.html")) { BuildOnly("html", "html-1m.html"); }
+QV_BENCH_CASE_BYTES(BuildAndLayout_Html1M, Size("html-1m.html")) { BuildAndLayout("html", "html-1m.html"); }
+QV_BENCH_CASE_BYTES(Build_Html10M, Size("html-10m.html")) { BuildOnly("html", "html-10m.html"); }
+QV_BENCH_CASE_BYTES(BuildAndLayout_Html10M, Size("html-10m.html")) { BuildAndLayout("html", "html-10m.html"); }
+QV_BENCH_CASE_BYTES(Build_Text10M, Size("text-10m.txt")) { BuildOnly("text", "text-10m.txt"); }
 QV_BENCH_CASE_BYTES(Layout_Html100K, Size("html-100k.html")) { LayoutAt("html", "html-100k.html", 800); }
 QV_BENCH_CASE_BYTES(Layout_Html1M, Size("html-1m.html")) { LayoutAt("html", "html-1m.html", 800); }
 QV_BENCH_CASE_BYTES(Layout_Html10M, Size("html-10m.html")) { LayoutAt("html", "html-10m.html", 800); }
@@ -189,4 +202,18 @@ void MemoryReport() {
 }  // namespace
 
 QV_BENCH_REPORT(MemoryReport);
-QV_BENCH_MAIN()
+
+int main(int argc, char** argv) {
+    bool timing = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--qv-", 0) == 0) timing = false;
+    // Timed runs: build the shared models first, so no case's first iteration pays for it.
+    if (timing) {
+        for (const char* in : {"html-100k.html", "html-1m.html", "html-10m.html"}) Prepared("html", in);
+        Prepared("text", "text-10m.txt");
+        Prepared("table", "table-5000.html");
+        Prepared("twin", "table-5000.html");
+        Prepared("nested", "");
+    }
+    return qvbench::Main(argc, argv);
+}

@@ -374,3 +374,75 @@ TEST(Fonts, ApplyFontsResizesEveryRunAndHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qv::html;
+using namespace qv::html::testing;
+namespace gfx = qv::gfx;
+
+TEST(TextBuilding, RunsStartOnlyWhereTheFontChanges) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> styles;  // a font change to each style, with text after each
+        std::size_t runs;
+    };
+    const Case cases[] = {
+        {"same font again", {gfx::StyleNone, gfx::StyleNone, gfx::StyleNone}, 1},
+        {"bold between", {gfx::StyleNone, gfx::StyleBold, gfx::StyleNone}, 3},
+        {"bold twice", {gfx::StyleBold, gfx::StyleBold}, 2},
+    };
+    for (const auto& c : cases) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Text("start ");
+        for (auto style : c.styles) b.Font(t.doc.FontName, 12, style).Text("word ");
+        EXPECT_EQ(b.Block().Fonts.Count(), c.runs) << c.name;
+        b.Finish();
+    }
+    // A link run starts even in the same font.
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("a ").Link("x.htm").Text("b").EndLink().Text(" c");
+    EXPECT_EQ(b.Block().Fonts.Count(), 3u);
+}
+
+TEST(Preformatted, CountedAndMeasuredWidthsAgree) {
+    for (const char* face : {"Courier New", "Times New Roman"}) {
+        TestDocument t;
+        t.doc.PreFontName = face;
+        ModelBuilder b(t.doc);
+        b.Pre({"int main() { return 0; }", "", "\x01\x7f\xff wide line with W and i", "  }"});
+        b.Finish();
+        int reported = 0;
+        t.doc.LayoutDocument(t.metrics, 0, 300, &reported);
+        const TSection& pre = t.Section(0);
+        int widest = 0;
+        for (const auto& line : pre.Lines) {
+            const TFontObj& run = pre.Fonts[0];
+            int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang;
+            widest = std::max(widest, w);
+        }
+        EXPECT_EQ(reported, widest) << face;
+        EXPECT_EQ(pre.Lines.size(), 4u) << face;
+    }
+}
+
+TEST(Rules, KeepTheIndentOfTheirLayoutWhenPaintedLater) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.OpenList('*').Item().Text("item");
+    b.Rule();
+    b.CloseList();
+    for (int i = 0; i < 20; ++i) b.Text("after").Break();
+    b.Finish();
+    t.Layout(300);
+    Painted p({400, 600});
+    t.doc.Paint(p.canvas, {0, 0, 400, 600}, 0, 0, 2000);
+    auto lines = p.Of(gfx::DisplayOp::Polyline);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->points[0].x, 35 + 10);  // the list's indent plus the rule's margin
+    EXPECT_EQ(lines[0]->points[2].x, 300 - 10);
+}
+
+}  // namespace
