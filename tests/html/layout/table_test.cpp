@@ -306,6 +306,14 @@ TEST(HostileTables, LayOutWithinBounds) {
              b.EndTable();
          },
          true},
+        {"no unpinned column",
+         [](ModelBuilder& b) {
+             b.Table(Attrs({{attrWidth, "60"}})).Row();
+             b.Cell(Attrs({{attrWidth, "50%"}})).Text("wwwwwwwwww");
+             b.Cell(Attrs({{attrWidth, "50%"}})).Text("wwwwwwwwww");
+             b.EndTable();
+         },
+         true},
         {"1000 columns",
          [](ModelBuilder& b) {
              b.Table().Row();

@@ -446,3 +446,30 @@ TEST(Rules, KeepTheIndentOfTheirLayoutWhenPaintedLater) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qv::html;
+using namespace qv::html::testing;
+
+TEST(ObjectLists, NoFurtherItemIsAnExplicitNone) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    // Far past any small sentinel: an image after 12,000 characters must still be found.
+    b.Text(std::string(12000, 'a'));
+    b.Image(20, 60);
+    b.Text("tail");
+    b.Finish();
+    const TSection& s = t.Section(0);
+    EXPECT_EQ(s.Images.DistanceToNext(0), std::optional<int>(12000));
+    EXPECT_EQ(s.Images.DistanceToNext(12000), std::optional<int>(0));
+    EXPECT_EQ(s.Images.DistanceToNext(12001), std::nullopt);
+    EXPECT_EQ(s.Controls.DistanceToNext(0), std::nullopt);
+    t.Layout(400);
+    // The overlong word stands alone; the image opens the next line and makes it taller.
+    ASSERT_EQ(s.Lines.size(), 2u);
+    EXPECT_EQ(s.Lines[1].Start, 12000);
+    EXPECT_EQ(s.Lines[1].GapAbove, 60 - (19 - 4));
+}
+
+}  // namespace
