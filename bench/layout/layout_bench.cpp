@@ -40,8 +40,14 @@ using namespace qv::html;
 namespace gfx = qv::gfx;
 using qvbench::BenchInput;
 
+// The screen and the painting canvas share one font source, as the GDI backend's do.
+gfx::HeadlessFontSource& Fonts() {
+    static gfx::HeadlessFontSource fonts;
+    return fonts;
+}
+
 gfx::HeadlessMetrics& Screen() {
-    static gfx::HeadlessMetrics m;
+    static gfx::HeadlessMetrics m(96, &Fonts());
     return m;
 }
 
@@ -91,7 +97,7 @@ void Relayout(const std::string& kind, const std::string& input) {
 
 void PaintAll(const std::string& kind, const std::string& input) {
     Model& m = Prepared(kind, input);
-    auto canvas = gfx::HeadlessCanvas::measuring({m.width, 1000});
+    auto canvas = gfx::HeadlessCanvas::measuring({m.width, 1000}, {}, &Fonts());
     g_sink += static_cast<std::size_t>(m.doc->Paint(*canvas, {0, 0, m.width + 16, m.height + 16}, 8, 8, 2000));
     benchmark::DoNotOptimize(g_sink);
 }

@@ -235,7 +235,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
                                                        : 0;
             canvas.drawText({xx - ovh / 2, baseline + shift - scroll}, text, font, how);
         }
-        xx += canvas.textWidth(font, text) - ovh;
+        // The last stretch of a line moves nothing after it: no need to measure it.
+        if (stop < end) xx += canvas.textWidth(font, text) - ovh;
         firstInline = false;
         i = stop;
     }

@@ -147,10 +147,6 @@ public:
     // Clones every section into `into`.
     void CloneSectionsInto(TCell& target, TSectionList& into) const;
 
-    // Layout bookkeeping: the width at which the cell was last laid out in the current pass.
-    int LaidOutWidth = -1;
-    unsigned LaidOutPass = 0;
-
 private:
     unsigned rangePass_ = 0;
     int rangeMin_ = 0, rangeMax_ = 0;

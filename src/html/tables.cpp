@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 namespace qv::html {
@@ -506,35 +505,44 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
 
     const int f = Spacing + 2 * Padding - 1;
     // Slot widths, and every cell measured once at its final width.
-    std::vector<int> heights(rows, 0);
-    std::map<int, bool> spans;
-    for (auto& row : Rows) {
-        for (std::size_t c = 0; c < row->Count(); ++c) {
-            TCellObj& slot = (*row)[c];
+    struct Spanning {
+        int span;
+        std::size_t row;
+        const TCellObj* slot;
+    };
+    std::vector<Spanning> bySpan;
+    for (std::size_t r = 0; r < rows; ++r) {
+        TCellList& row = Rows[r];
+        for (std::size_t c = 0; c < row.Count(); ++c) {
+            TCellObj& slot = row[c];
             if (!slot.Real()) continue;
             slot.SlotWidth = SumOf(ColWidths, c, static_cast<std::size_t>(slot.ColSpan));
             int scratch = 0, ignored = 0;
             slot.ContentHeight = slot.Cell->Layout(metrics, 0, slot.SlotWidth - f, scratch, ignored);
-            spans[slot.RowSpan] = true;
+            bySpan.push_back({std::max(1, slot.RowSpan), r, &slot});
         }
     }
-    for (const auto& [span, unused] : spans) {
-        (void)unused;
-        for (std::size_t r = 0; r + static_cast<std::size_t>(span) <= rows; ++r) {
-            int h = 0;
-            for (const auto& slot : Rows[r])
-                if (slot->Real() && slot->RowSpan == span)
-                    h = std::max({h, slot->ContentHeight, slot->AskHeight - 2 * Padding + 2});
-            h += f;
-            if (span == 1) {
-                heights[r] = h;
-            } else {
-                int sum = SumOf(heights, r, static_cast<std::size_t>(span));
-                if (sum < h) {
-                    int each = (h - sum) / span;
-                    for (std::size_t k = r; k < r + static_cast<std::size_t>(span); ++k) heights[k] += each;
-                    heights[r + static_cast<std::size_t>(span) - 1] += (h - sum) % span;
-                }
+    // Row heights, span by span and row by row: a row with no slot of a span is left as it is
+    // by that span, so only the rows that have one are visited.
+    std::stable_sort(bySpan.begin(), bySpan.end(), [](const Spanning& a, const Spanning& b) {
+        return a.span != b.span ? a.span < b.span : a.row < b.row;
+    });
+    std::vector<int> heights(rows, f);
+    for (std::size_t i = 0; i < bySpan.size();) {
+        const int span = bySpan[i].span;
+        const std::size_t r = bySpan[i].row;
+        int h = 0;
+        for (; i < bySpan.size() && bySpan[i].span == span && bySpan[i].row == r; ++i)
+            h = std::max({h, bySpan[i].slot->ContentHeight, bySpan[i].slot->AskHeight - 2 * Padding + 2});
+        h += f;
+        if (span == 1) {
+            heights[r] = h;
+        } else if (r + static_cast<std::size_t>(span) <= rows) {
+            int sum = SumOf(heights, r, static_cast<std::size_t>(span));
+            if (sum < h) {
+                int each = (h - sum) / span;
+                for (std::size_t k = r; k < r + static_cast<std::size_t>(span); ++k) heights[k] += each;
+                heights[r + static_cast<std::size_t>(span) - 1] += (h - sum) % span;
             }
         }
     }
@@ -668,7 +676,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
     return result;
 }
 
-bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY, bool) {
+bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY) {
     const int x0 = PaintedX;
     const int captionLeft = PaintedX + Shift - GridX;
     auto toCaption = [&](int cy, int offset) {
@@ -710,14 +718,14 @@ bool ThtmlTable::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
     if (y > PaintHeight) return false;
     TCell* cell = nullptr;
     int cy = 0, offset = 0;
-    return RoutePoint(x, y, cell, cy, offset, false) && cell->LinkAt(metrics, x, cy, hit);
+    return RoutePoint(x, y, cell, cy, offset) && cell->LinkAt(metrics, x, cy, hit);
 }
 
 int ThtmlTable::PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) {
     if (y > BlockHeight) return -1;
     TCell* cell = nullptr;
     int cy = 0, offset = 0;
-    if (!RoutePoint(x, y, cell, cy, offset, true)) return -1;
+    if (!RoutePoint(x, y, cell, cy, offset)) return -1;
     int pos = cell->PositionAt(metrics, x, cy, caret);
     if (pos >= 0) caret.Y += offset;
     return pos;

@@ -131,7 +131,9 @@ private:
     void ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant, int reference, ColumnRanges& out);
     void ComputeColumnWidths(gfx::TextMetrics& metrics, int avail);
     void WidthsForAskedWidth(ColumnRanges& r, int w);
-    bool RoutePoint(int x, int y, TCell*& cell, int& cellX, int& cellY, bool caretTest);
+    // The cell under a point (Y relative to the table top), the Y inside it, and the offset
+    // from the table top to the cell's top.
+    bool RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY);
 };
 
 // Raised by a section's layout for a fault that removes that section from its cell.

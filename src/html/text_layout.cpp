@@ -523,8 +523,6 @@ int TCell::Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, int& re
         }
     }
     PosCount = pos - FirstPos;
-    LaidOutWidth = width;
-    LaidOutPass = DocList->LayoutPass;
     return std::max(h, Indents.FloatBottom() - TopY);
 }
 

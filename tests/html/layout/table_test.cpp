@@ -314,6 +314,13 @@ TEST(HostileTables, LayOutWithinBounds) {
              b.EndTable();
          },
          true},
+        {"a different row span in every row",
+         [](ModelBuilder& b) {
+             b.Table();
+             for (int r = 0; r < 3000; ++r) b.Row().Cell(Attrs({{attrRowspan, std::to_string(3000 - r)}})).Text("r");
+             b.EndTable();
+         },
+         true},
         {"1000 columns",
          [](ModelBuilder& b) {
              b.Table().Row();
