@@ -5,6 +5,7 @@
 #include "html/tables.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qv::html {
 
@@ -96,6 +97,8 @@ int TSectionList::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x
     for (AnimatedImage* a : AnimList) a->Shown = false;
     int bottom = y;
     try {
+        std::optional<gfx::PaletteScope> palette;
+        if (SharedPalette) palette.emplace(canvas, SharedPalette);  // put back also when painting fails
         bottom = TCell::Paint(canvas, clip, y, x, preClipWidth);
     } catch (...) {
         // Painting has no failure of its own to report; what is drawn stays drawn.

@@ -66,6 +66,8 @@ public:
     std::vector<InlineControl*> ControlList;
     std::vector<AnimatedImage*> AnimList;
     AnimationTimer* AnimTimer = nullptr;
+    // The engine's shared palette, selected for every paint when set (the image cache's).
+    const gfx::Palette* SharedPalette = nullptr;
     int PageBottom = 0;
 
     // The parser's engine-wide values read when runs are created.

@@ -419,3 +419,29 @@ TEST(Painting, RulesAreEtchedOrFilled) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qv::html;
+using namespace qv::html::testing;
+namespace gfx = qv::gfx;
+
+TEST(Painting, TheSharedPaletteIsSelectedAndPutBack) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("text");
+    b.Finish();
+    t.Layout(200);
+    gfx::Palette palette{{gfx::colors::Red, gfx::colors::Navy}};
+    t.doc.SharedPalette = &palette;
+    Painted p({200, 100});
+    t.doc.Paint(p.canvas, {0, 0, 200, 100}, 0, 0, 2000);
+    auto selects = p.Of(gfx::DisplayOp::SelectPalette);
+    ASSERT_EQ(selects.size(), 2u);
+    ASSERT_TRUE(selects[0]->palette);
+    EXPECT_EQ(selects[0]->palette->entries, palette.entries);
+    EXPECT_FALSE(selects[1]->palette);  // the canvas had none before
+    EXPECT_EQ(p.target.palette(), nullptr);
+}
+
+}  // namespace
