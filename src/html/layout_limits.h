@@ -21,6 +21,15 @@ inline constexpr int kMaxNestingDepth = 40;
 // True when something may be opened at `depth` (1 for a table or list at top level).
 constexpr bool NestingAllowed(int depth) noexcept { return depth <= kMaxNestingDepth; }
 
+// Document Y values and heights stay below this, so that a Y plus a height (or a scroll
+// offset plus a height) never leaves the range of an int, however tall a hostile document.
+inline constexpr int kMaxDocumentY = (1 << 30) - 1;
+
+constexpr int AddY(int a, int b) noexcept {
+    const long long s = static_cast<long long>(a) + b;
+    return s > kMaxDocumentY ? kMaxDocumentY : s < -kMaxDocumentY ? -kMaxDocumentY : static_cast<int>(s);
+}
+
 // The widest table the layout accepts after span expansion; wider tables are removed from
 // the document with the message below.
 inline constexpr int kMaxTableColumns = 1000;

@@ -2,6 +2,7 @@
 // points to links, characters and positions, and positions back to points.
 #include "base/muldiv.h"
 #include "html/draw_utils.h"
+#include "html/layout_limits.h"
 #include "html/section_list.h"
 #include "html/sections.h"
 
@@ -46,7 +47,7 @@ bool TCell::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
     int top = 0;
     for (auto& s : *this) {
         if (y >= top && y < top + s->PaintHeight && s->LinkAt(metrics, x, y - top, hit)) return true;
-        top += s->BlockHeight;
+        top = AddY(top, s->BlockHeight);
     }
     return false;
 }
@@ -96,7 +97,7 @@ void TCell::AppendSelection(SelTextCount& out) const {
 // ---- text blocks ----
 
 int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
-    const int result = y + BlockHeight;
+    const int result = AddY(y, BlockHeight);
     TSectionList& doc = *DocList;
     const int scroll = doc.ScrollY;
     if (y - scroll + PaintHeight < clip.top || y - scroll >= clip.bottom) return result;
@@ -115,7 +116,7 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
         } else {
             PaintLine(canvas, indents, line, i == 0, x, ly);
         }
-        ly += line.Advance();
+        ly = AddY(ly, line.Advance());
     }
     return result;
 }
@@ -279,7 +280,7 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             hit.Link = run->Link;
             return true;
         }
-        top += line.Advance();
+        top = AddY(top, line.Advance());
     }
     return false;
 }
@@ -308,7 +309,7 @@ int TSection::PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& car
             }
             return FirstPos + line.Start + k;
         }
-        top += line.Advance();
+        top = AddY(top, line.Advance());
     }
     return -1;
 }
@@ -320,7 +321,7 @@ bool TSection::PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& a
     for (const LineRec& line : Lines) {
         if (rest >= line.Count) {
             rest -= line.Count;
-            y += line.Advance();
+            y = AddY(y, line.Advance());
             continue;
         }
         at = {RunWidth(metrics, line.Start, rest, false) + line.LineLeft, y};
@@ -408,7 +409,7 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
     const TSectionList& doc = *DocList;
     const int scroll = doc.ScrollY;
     if (y + BlockHeight - scroll < clip.top || y - scroll >= clip.bottom || (doc.Printing && y >= doc.PageBottom))
-        return y + BlockHeight;
+        return AddY(y, BlockHeight);
     int l = indents.LeftEdge + leftOffset_, r = indents.RightEdge + rightOffset_;
     if (Width < 0 && !Percent) {
         l += 10;
@@ -435,7 +436,7 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
         canvas.drawPolyline(shadow, gfx::Pen{dark, 1, gfx::PenStyle::Solid});
         canvas.drawPolyline(highlight, gfx::Pen{bright, 1, gfx::PenStyle::Solid});
     }
-    return y + BlockHeight;
+    return AddY(y, BlockHeight);
 }
 
 int TPage::Paint(gfx::Canvas&, const gfx::Rect& clip, IndentManager&, int, int y) {
@@ -444,7 +445,7 @@ int TPage::Paint(gfx::Canvas&, const gfx::Rect& clip, IndentManager&, int, int y
     const int screenY = y - doc.ScrollY;
     // A marker within a few pixels of the page top would only leave an empty page.
     if (doc.Printing && clip.top + 5 < screenY && screenY < clip.bottom && y < doc.PageBottom) doc.PageBottom = y;
-    return y + BlockHeight;
+    return AddY(y, BlockHeight);
 }
 
 }  // namespace qv::html

@@ -122,7 +122,7 @@ TSectionBase* TSectionList::LineTopAt(int y, int& top, std::size_t& index) {
                 top = lineTop;
                 break;
             }
-            lineTop += line.PaintHeight;
+            lineTop = AddY(lineTop, line.PaintHeight);
         }
     }
     return s;
@@ -131,7 +131,7 @@ TSectionBase* TSectionList::LineTopAt(int y, int& top, std::size_t& index) {
 int TSectionList::TopOfSection(std::size_t n) const {
     int top = 0;
     std::size_t limit = Count() == 0 ? 0 : std::min(n, Count() - 1);
-    for (std::size_t i = 0; i < limit; ++i) top += (*this)[i].BlockHeight;
+    for (std::size_t i = 0; i < limit; ++i) top = AddY(top, (*this)[i].BlockHeight);
     return top;
 }
 

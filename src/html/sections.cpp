@@ -29,7 +29,7 @@ int TSectionBase::Layout(gfx::TextMetrics&, int y, IndentManager& indents, int& 
 
 int TSectionBase::Paint(gfx::Canvas&, const gfx::Rect&, IndentManager&, int, int y) {
     TopY = y;
-    return y + BlockHeight;
+    return AddY(y, BlockHeight);
 }
 
 void TSectionBase::MoveBy(int dy, int dpos) {
@@ -83,7 +83,7 @@ TSectionBase* TCell::SectionAt(int y, int& top, std::size_t& index) {
             index = i;
             return &s;
         }
-        t += s.BlockHeight;
+        t = AddY(t, s.BlockHeight);
     }
     return nullptr;
 }

@@ -20,7 +20,7 @@ namespace {
 int Scale(int a, int b, int c) { return c == 0 ? 0 : MulDiv(a, b, c); }
 
 int Clamp(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30));
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxDocumentY, kMaxDocumentY));
 }
 
 int SumOf(const std::vector<int>& v, std::size_t from, std::size_t n) {
@@ -259,7 +259,8 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
             TCellObj& slot = (*row)[c];
             if (slot.Real()) visits.push_back({slot.ColSpan, c, &slot});
         }
-    std::stable_sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.span < b.span; });
+    auto narrower = [](const Visit& a, const Visit& b) { return a.span < b.span; };
+    if (!std::is_sorted(visits.begin(), visits.end(), narrower)) std::stable_sort(visits.begin(), visits.end(), narrower);
     for (const Visit& v : visits) {
         const int span = v.span;
         const std::size_t c = v.c;
@@ -524,9 +525,8 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     }
     // Row heights, span by span and row by row: a row with no slot of a span is left as it is
     // by that span, so only the rows that have one are visited.
-    std::stable_sort(bySpan.begin(), bySpan.end(), [](const Spanning& a, const Spanning& b) {
-        return a.span != b.span ? a.span < b.span : a.row < b.row;
-    });
+    auto before = [](const Spanning& a, const Spanning& b) { return a.span != b.span ? a.span < b.span : a.row < b.row; };
+    if (!std::is_sorted(bySpan.begin(), bySpan.end(), before)) std::stable_sort(bySpan.begin(), bySpan.end(), before);
     std::vector<int> heights(rows, f);
     for (std::size_t i = 0; i < bySpan.size();) {
         const int span = bySpan[i].span;
@@ -550,7 +550,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     int ignored = 0;
     if (CaptionOnTop) {
         CaptionHeight = BlockHeight = Caption->Cell->Layout(metrics, y, OuterWidth, pos, ignored);
-        y += CaptionHeight;
+        y = AddY(y, CaptionHeight);
     } else {
         BlockHeight = 0;
     }
@@ -563,8 +563,8 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
             slot->SlotHeight = SumOf(heights, r, static_cast<std::size_t>(std::max(1, slot->RowSpan)));
             row.SpanHeight = std::max(row.SpanHeight, slot->SlotHeight);
         }
-        BlockHeight += heights[r];
-        gridRows += heights[r];
+        BlockHeight = AddY(BlockHeight, heights[r]);
+        gridRows = AddY(gridRows, heights[r]);
         for (auto& slot : row) {
             if (!slot->HasContent()) continue;
             switch (slot->VAlign) {
@@ -577,13 +577,13 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
             cell.MoveBy(y + Padding + Spacing + slot->VShift - cell.TopY, pos - cell.FirstPos);
             pos += cell.PosCount;
         }
-        y += heights[r];
+        y = AddY(y, heights[r]);
     }
-    BlockHeight += Spacing;
-    GridHeight = gridRows + Spacing;
+    BlockHeight = AddY(BlockHeight, Spacing);
+    GridHeight = AddY(gridRows, Spacing);
     if (!CaptionOnTop) {
         CaptionHeight = Caption->Cell->Layout(metrics, TopY + GridHeight, OuterWidth, pos, ignored);
-        BlockHeight += CaptionHeight;
+        BlockHeight = AddY(BlockHeight, CaptionHeight);
     }
     Shift = 0;
     if (OuterWidth < avail) {
@@ -613,7 +613,7 @@ void ThtmlTable::MoveBy(int dy, int dpos) {
 int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
     TSectionList& doc = *DocList;
     const int scroll = doc.ScrollY;
-    const int result = y + BlockHeight;
+    const int result = AddY(y, BlockHeight);
     if (doc.Printing && y - scroll > (clip.top + clip.bottom) / 2 && doc.PageBottom < y + BlockHeight &&
         clip.height() > BlockHeight) {
         doc.PageBottom = std::min(doc.PageBottom, y);
@@ -664,12 +664,12 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
                 if (c < ColWidths.size()) cx += ColWidths[c];
             }
         }
-        rowTop += row.RowHeight;
+        rowTop = AddY(rowTop, row.RowHeight);
     }
     if (borderColor && !border.empty()) canvas.fillRegion(border, BorderColor | gfx::PaletteRelativeFlag);
     if (Bordered) {
         int gridBottom = gridTop;
-        for (const auto& row : Rows) gridBottom += row->RowHeight;
+        for (const auto& row : Rows) gridBottom = AddY(gridBottom, row->RowHeight);
         Draw3DFrame(frame, canvas, x0, gridTop - scroll, x0 + GridWidth, gridBottom + Spacing - scroll, true);
     }
     if (!CaptionOnTop) Caption->Cell->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
@@ -709,7 +709,7 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
             }
             if (c < ColWidths.size()) cx += ColWidths[c];
         }
-        rowTop += row->RowHeight;
+        rowTop = AddY(rowTop, row->RowHeight);
     }
     return false;
 }

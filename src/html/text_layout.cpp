@@ -8,6 +8,7 @@
 #include "base/muldiv.h"
 #include "html/section_list.h"
 #include "html/sections.h"
+#include "html/layout_limits.h"
 #include "html/tables.h"
 
 #include <algorithm>
@@ -213,8 +214,9 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
         line.LineLeft = indents.RightIndent(y) - RunWidth(metrics, p, n, true);
     }
     int advance = line.Advance();
-    BlockHeight += advance;
-    y += advance;
+    // Heights of hostile documents (thousands of tall images) saturate instead of wrapping.
+    BlockHeight = AddY(BlockHeight, advance);
+    y = AddY(y, advance);
     line.PaintHeight = std::max(advance, state.tallestFloat);
     for (InlineImage* image : state.deferred) {
         image->FloatX = indents.AddFloat(
@@ -256,7 +258,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
         if (LayoutPreformattedLines(metrics, indents, y, widest)) {
             pos = FirstPos + PosCount;
             if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
-            PaintHeight = std::max(BlockHeight, indents.FloatBottom() - TopY);
+            PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
             width = widest + LevelIndent;
             return BlockHeight;
         }
@@ -276,8 +278,8 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
                 gap.TextHeight = gap.PaintHeight = d;
                 gap.LineLeft = indents.LeftIndent(y);
                 Lines.push_back(gap);
-                BlockHeight += d;
-                y += d;
+                BlockHeight = AddY(BlockHeight, d);
+                y = AddY(y, d);
             }
         }
         int limit = LineEndLimit(p);
@@ -310,7 +312,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     }
     pos = FirstPos + PosCount;
     if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
-    PaintHeight = std::max(BlockHeight, indents.FloatBottom() - TopY);
+    PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
     if (preformatted_) width = widest + LevelIndent;
     return BlockHeight;
 }
@@ -353,7 +355,7 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
             line.LineLeft = Justification == 2 ? std::max(left, (right + left - tw) / 2) : right - tw;
         }
         Lines.push_back(line);
-        BlockHeight += run.LineHeight;
+        BlockHeight = AddY(BlockHeight, run.LineHeight);
         start = end;
     }
     return true;
@@ -512,9 +514,9 @@ int TCell::Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, int& re
     reportedWidth = 0;
     for (std::size_t i = 0; i < Count();) {
         int w = 0;
-        Indents.RetireAbove(y + h);
+        Indents.RetireAbove(AddY(y, h));
         try {
-            h += (*this)[i].Layout(metrics, y + h, Indents, pos, w);
+            h = AddY(h, (*this)[i].Layout(metrics, AddY(y, h), Indents, pos, w));
             reportedWidth = std::max(reportedWidth, w);
             ++i;
         } catch (const EProcessError& e) {
@@ -523,7 +525,7 @@ int TCell::Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, int& re
         }
     }
     PosCount = pos - FirstPos;
-    return std::max(h, Indents.FloatBottom() - TopY);
+    return std::min(std::max(h, Indents.FloatBottom() - TopY), kMaxDocumentY);
 }
 
 void TCell::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {

@@ -473,3 +473,29 @@ TEST(ObjectLists, NoFurtherItemIsAnExplicitNone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qv::html;
+using namespace qv::html::testing;
+
+TEST(HostileHeights, ThousandsOfTallImagesSaturateInsteadOfWrapping) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    for (int i = 0; i < 70000; ++i) {
+        b.Image(1, 32000, i % 2 ? ImagePlacement::Left : ImagePlacement::Bottom);
+        b.Text("x");
+        b.Break(i % 3 ? "" : "all");
+    }
+    b.Finish();
+    int h = t.Layout(100);
+    EXPECT_EQ(h, kMaxDocumentY);
+    EXPECT_LE(t.doc[t.doc.Count() - 1].TopY, kMaxDocumentY);
+    t.doc.ScrollTo(kMaxDocumentY - 50);
+    Painted p({100, 100});
+    t.doc.Paint(p.canvas, {0, 0, 100, 100}, 0, 0, 100);
+    CaretInfo caret;
+    t.doc.PositionAt(t.metrics, 5, kMaxDocumentY - 10, caret);
+}
+
+}  // namespace
