@@ -265,7 +265,7 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
         const TFontObj* run = Fonts.RunAt(e.Pos);
         if (!run || run->Link.Url.empty()) return false;
         TUrlTarget link = run->Link;
-        if (image.ServerMap) link.Url += "?" + std::to_string(dx) + "," + std::to_string(dy);
+        if (image.ServerMap) link.Url.append("?").append(std::to_string(dx)).append(",").append(std::to_string(dy));
         hit.Link = std::move(link);
         return true;
     }

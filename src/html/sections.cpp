@@ -159,7 +159,7 @@ void TSection::SetClear(const TAttributeList& attributes) {
 
 int TSection::EnsureContent() {
     if (Text.empty()) {
-        Text = " ";
+        Text.push_back(' ');
         onlyFloatsSoFar_ = false;
     }
     return Justification;

@@ -397,7 +397,7 @@ TEST(HostileTables, TooManyColumnsIsReportedOncePerPass) {
 
 // Tables nested depth deep, each with a 2 x 2 grid whose first cell holds the next level.
 void Nest(ModelBuilder& b, int depth) {
-    for (int d = 0; d < depth; ++d) b.Table().Row().Cell().Text("d" + std::to_string(d));
+    for (int d = 0; d < depth; ++d) b.Table().Row().Cell().Text("d").Text(std::to_string(d));
     for (int d = 0; d < depth; ++d) {
         b.Cell().Text("x").Row().Cell().Text("y").Cell().Text("z");
         b.EndTable();
