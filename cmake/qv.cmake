@@ -22,6 +22,12 @@ if(QV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QV_FUZZ)
+  # The libraries a fuzz target reaches carry coverage too, or libFuzzer would see only the
+  # edges of the target's own file and mutate blindly. (ASan's runtime provides the hooks
+  # for every other binary of the tree.)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 macro(qv_setup_gtest)
   set(gtest_disable_pthreads ${WIN32} CACHE BOOL "" FORCE)
