@@ -61,9 +61,17 @@ private:
         if (st & kEmphasisItalic) parts.push_back("i");
         if (st & kEmphasisUnderline) parts.push_back("u");
         if (st & kEmphasisStrikeOut) parts.push_back("s");
-        if (f.NominalSize() != kBodyNominalSize) parts.push_back("n" + std::to_string(f.NominalSize()));
+        if (f.NominalSize() != kBodyNominalSize) {
+            std::string n = "n";
+            n += std::to_string(f.NominalSize());
+            parts.push_back(n);
+        }
         if (f.FixedPitch()) parts.push_back("pre");
-        if (f.Name() != (f.FixedPitch() ? doc_.PreFontName : doc_.FontName)) parts.push_back("face=" + f.Name());
+        if (f.Name() != (f.FixedPitch() ? doc_.PreFontName : doc_.FontName)) {
+            std::string face = "face=";
+            face += f.Name();
+            parts.push_back(face);
+        }
         if ((f.Color() & 0xFFFFFF) != (doc_.FontColor & 0xFFFFFF)) parts.push_back(Colour(f.Color()));
         if (run.Shift == kShiftSubscript) parts.push_back("sub");
         if (run.Shift == kShiftSuperscript) parts.push_back("sup");
