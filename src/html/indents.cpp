@@ -88,6 +88,12 @@ int IndentManager::ClearBottom(bool left) const {
     return bottom + 1;
 }
 
+void IndentManager::RetireAbove(int y) {
+    auto ended = [y](const IndentRec& r) { return r.BottomY < y; };
+    LeftRecs.erase(std::remove_if(LeftRecs.begin(), LeftRecs.end(), ended), LeftRecs.end());
+    RightRecs.erase(std::remove_if(RightRecs.begin(), RightRecs.end(), ended), RightRecs.end());
+}
+
 void IndentManager::MoveBy(int dy) {
     auto move = [dy](std::vector<IndentRec>& recs) {
         for (auto& r : recs) {

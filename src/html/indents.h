@@ -55,6 +55,11 @@ public:
     // The lowest bottom + 1 of the level-0 records on one side (0 when there is none).
     int ClearBottom(bool left) const;
 
+    // Forgets the records that end above y: layout moves only downwards, and a record that
+    // no longer covers any line below cannot change an answer there. Keeps the lists short
+    // in long documents with many lists and floats.
+    void RetireAbove(int y);
+
     // Moves every record down by dy (a cell laid out at one Y and then placed at another).
     void MoveBy(int dy);
 };

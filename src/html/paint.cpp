@@ -108,7 +108,7 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
             break;
         }
         int extent = std::max(line.PaintHeight, line.Advance());
-        if (ly - scroll + extent < clip.top || ly - scroll >= clip.bottom) {
+        if (ly - scroll + extent <= clip.top || ly - scroll >= clip.bottom) {
             // Off the clip: nothing to draw, but hit tests still find the line where it is.
             line.PaintedX = x + line.LineLeft;
             line.PaintedY = ly + line.GapAbove;
@@ -408,7 +408,7 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
     const int scroll = doc.ScrollY;
     if (y + BlockHeight - scroll < clip.top || y - scroll >= clip.bottom || (doc.Printing && y >= doc.PageBottom))
         return y + BlockHeight;
-    int l = indents.LeftIndent(y), r = indents.RightIndent(y);
+    int l = indents.LeftEdge + leftOffset_, r = indents.RightEdge + rightOffset_;
     if (Width < 0 && !Percent) {
         l += 10;
         r -= 10;

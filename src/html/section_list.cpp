@@ -49,6 +49,7 @@ TSectionList::~TSectionList() {
 int TSectionList::Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, int& reportedWidth) {
     ++LayoutPass;
     CellLayouts = 0;
+    advances_.clear();
     InLayout = true;
     if (AnimTimer) AnimTimer->SetEnabled(false);
     int height = 0;
@@ -181,6 +182,19 @@ std::string TSectionList::SelectedText() const {
     SelTextBuffer buffer;
     AppendSelection(buffer);
     return std::move(buffer.chars);
+}
+
+int TSectionList::UniformAdvance(gfx::TextMetrics& metrics, const gfx::Font& font) {
+    for (const auto& e : advances_)
+        if (e.metrics == &metrics && e.font == &font) return e.advance;
+    int advance = font.metrics().overhang == 0 ? metrics.textWidth(font, "x") : -1;
+    for (int c = 0; c < 256 && advance >= 0; ++c) {
+        const char ch = static_cast<char>(c);
+        if (metrics.textWidth(font, std::string_view(&ch, 1)) != advance) advance = -1;
+    }
+    if (advance >= 0 && metrics.textWidth(font, "xx") != 2 * advance) advance = -1;
+    advances_.push_back({&metrics, &font, advance});
+    return advance;
 }
 
 TMyFont TSectionList::BaseFont() const {

@@ -104,10 +104,21 @@ public:
     // The selected characters, with line ends and indents as the selection copy makes them.
     std::string SelectedText() const;
 
+    // The advance every character of the font has on this device, or -1 when the
+    // characters differ (then text is measured): pre-formatted text in a fixed-pitch face
+    // is measured by counting. Remembered for the layout pass.
+    int UniformAdvance(gfx::TextMetrics& metrics, const gfx::Font& font);
+
     // The document's first font: a copy of the defaults at nominal size 12.
     TMyFont BaseFont() const;
 
 private:
+    struct AdvanceEntry {
+        const gfx::TextMetrics* metrics;
+        const gfx::Font* font;
+        int advance;
+    };
+    std::vector<AdvanceEntry> advances_;
     LayoutErrorSink errors_;
     std::vector<std::string> lastErrors_;
 };

@@ -41,7 +41,12 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 void TCell::Add(std::unique_ptr<TSectionBase> section) {
     if (!section) return;
-    if (auto* pre = dynamic_cast<TPreFormated*>(section.get()); pre && pre->Text.empty()) pre->Text = " ";
+    if (auto* block = dynamic_cast<TSection*>(section.get())) {
+        if (auto* pre = dynamic_cast<TPreFormated*>(block)) pre->FinishLines();
+        // A finished block grows no more: give back what geometric growth reserved.
+        if (block->Text.capacity() > block->Text.size() + block->Text.size() / 8 + 16) block->Text.shrink_to_fit();
+        block->ShrinkToFit();
+    }
     if (auto* table = dynamic_cast<ThtmlTable*>(section.get()); table && !NestingAllowed(table->TableHeight())) {
         // Deeper than the model allows: keep the content, lose the grid.
         table->TakeSections(*this);
@@ -111,7 +116,19 @@ void TSection::AddText(std::string_view s) {
 }
 
 void TSection::ChangeFont(const TMyFont& font) {
-    Fonts.ChangeFont(*DocList, font, Length(), DocList->EmphasisFlags, DocList->VerticalShift);
+    const TSectionList& doc = *DocList;
+    if (!Fonts.Empty() && Fonts.Last().Pos < Length()) {
+        // The same font again after some text: a new run would change nothing but memory.
+        TMyFont next(font);
+        next.AddStyle(doc.EmphasisFlags);
+        if (doc.VerticalShift == kShiftSubscript || doc.VerticalShift == kShiftSuperscript)
+            next.SetNominalSize(doc, ShiftedNominal(next.NominalSize()));
+        const TFontObj& last = Fonts.Last();
+        if (last.Shift == doc.VerticalShift && last.Font().Props() == next.Props() &&
+            last.Font().NominalSize() == next.NominalSize() && last.Font().FixedPitch() == next.FixedPitch())
+            return;
+    }
+    Fonts.ChangeFont(doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
 
 void TSection::SetLink(Symbol sym, const TMyFont& font, const TUrlTarget* link) {
@@ -186,6 +203,8 @@ void TSection::RefreshFonts() {
     ResolveHeight();
 }
 
+void TSection::ShrinkToFit() { hardBreaks_.shrink_to_fit(); }
+
 // ---- TPreFormated ----
 
 TPreFormated::TPreFormated(TSectionList& doc, int level, int justification, const TUrlTarget* link,
@@ -202,6 +221,11 @@ void TPreFormated::StartLine() {
     int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
     if (Length() == lineStart) Text.push_back(' ');
     hardBreaks_.push_back(Length());
+}
+
+void TPreFormated::FinishLines() {
+    int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
+    if (Length() == lineStart) Text.push_back(' ');
 }
 
 std::unique_ptr<TSectionBase> TPreFormated::Clone(TSectionList& into) const {
@@ -314,6 +338,12 @@ THorzLine::THorzLine(TSectionList& doc, const TAttributeList& attributes) : TSec
 }
 
 void THorzLine::ResolveHeight() { BlockHeight = MulDiv(20, DocList->FontSize, 12) + Thickness - 2; }
+
+int THorzLine::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) {
+    leftOffset_ = indents.LeftIndent(y) - indents.LeftEdge;
+    rightOffset_ = indents.RightIndent(y) - indents.RightEdge;
+    return TSectionBase::Layout(metrics, y, indents, pos, width);
+}
 
 void THorzLine::AppendSelection(SelTextCount& out) const { out.AddCharsCR("", 0); }
 

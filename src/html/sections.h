@@ -188,6 +188,8 @@ public:
     int EnsureContent();
 
     int Length() const noexcept { return static_cast<int>(Text.size()); }
+    // Releases spare room of the building buffers (called when the block is added to a cell).
+    void ShrinkToFit();
     bool IsPreformatted() const noexcept { return preformatted_; }
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
@@ -231,6 +233,7 @@ private:
     int ClearDrop(const IndentManager& indents, int y) const;
     void PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& line, bool first, int x, int ly);
     int LineEndLimit(int p) const;
+    bool LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest);
 };
 
 // Pre-formatted text: lines never wrap. One block may hold several lines (StartLine), which
@@ -244,6 +247,8 @@ public:
     // Ends the current line: text added from now on starts a new line. An empty line
     // keeps its height through one space.
     void StartLine();
+    // Every line keeps its height: an empty last line gets one space (when added to a cell).
+    void FinishLines();
     int LineCount() const noexcept { return static_cast<int>(hardBreaks_.size()) + 1; }
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
@@ -317,11 +322,17 @@ public:
     gfx::Color Color = 0;
     void ResolveHeight() override;
     void AppendSelection(SelTextCount& out) const override;
+    int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) override;
     int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) override;
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
 
 protected:
     explicit THorzLine(TSectionList& doc) : TSectionBase(doc) {}
+
+private:
+    // The indents at the rule's top, relative to the edges, recorded by layout.
+    int leftOffset_ = 0;
+    int rightOffset_ = 0;
 };
 
 // A forced page break: height 0.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace qv::html {
 
@@ -166,7 +167,9 @@ int ThtmlTable::TableHeight() const {
 
 void ThtmlTable::TakeSections(TCell& target) {
     auto take = [&target](TCell& cell) {
-        while (!cell.Empty()) target.Add(cell.Extract(0));
+        std::vector<std::unique_ptr<TSectionBase>> sections;
+        while (!cell.Empty()) sections.push_back(cell.Extract(cell.Count() - 1));
+        for (auto it = sections.rbegin(); it != sections.rend(); ++it) target.Add(std::move(*it));
     };
     if (CaptionOnTop) take(*Caption->Cell);
     for (auto& row : Rows)
@@ -246,14 +249,22 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
     r.Pct.assign(n, 0);
     const int l = 2 * Padding + Spacing - 1;
     // Slots by span, narrow ones first; within a span in document order.
-    std::multimap<int, std::pair<std::size_t, TCellObj*>> bySpan;
+    struct Visit {
+        int span;
+        std::size_t c;
+        TCellObj* slot;
+    };
+    std::vector<Visit> visits;
     for (const auto& row : Rows)
         for (std::size_t c = 0; c < row->Count(); ++c) {
             TCellObj& slot = (*row)[c];
-            if (slot.Real()) bySpan.emplace(slot.ColSpan, std::make_pair(c, &slot));
+            if (slot.Real()) visits.push_back({slot.ColSpan, c, &slot});
         }
-    for (auto& [span, entry] : bySpan) {
-        auto [c, slot] = entry;
+    std::stable_sort(visits.begin(), visits.end(), [](const Visit& a, const Visit& b) { return a.span < b.span; });
+    for (const Visit& v : visits) {
+        const int span = v.span;
+        const std::size_t c = v.c;
+        TCellObj* slot = v.slot;
         const std::size_t s = std::min(static_cast<std::size_t>(span), n - c);
         if (s == 0) continue;
         int mn = 0, mx = 0;

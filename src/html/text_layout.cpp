@@ -132,7 +132,14 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
         } else {
             int stretch = std::min({runs.End(length) - p, toImage, toControl, max - count});
             int extent = 0;
-            n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
+            if (preformatted_) {
+                // Nothing breaks a pre-formatted line: measure, never fit.
+                n = stretch;
+                extent = metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(n))) -
+                         run.Overhang;
+            } else {
+                n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
+            }
             if (count + n >= max) {
                 state.inlineWidth += extent;
                 return max;
@@ -243,6 +250,17 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     for (const auto& e : Controls)
         if (e.Control->HasWidget()) width = std::max(width, e.Control->WidgetWidth() + LevelIndent);
 
+    if (preformatted_) {
+        Lines.reserve(hardBreaks_.size() + 1 + (ClearSide ? 1 : 0));
+        int widest = 0;
+        if (LayoutPreformattedLines(metrics, indents, y, widest)) {
+            pos = FirstPos + PosCount;
+            if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
+            PaintHeight = std::max(BlockHeight, indents.FloatBottom() - TopY);
+            width = widest + LevelIndent;
+            return BlockHeight;
+        }
+    }
     FitState state;
     const int length = Length();
     int widest = 0;  // widest line content, for pre-formatted text
@@ -297,6 +315,50 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     return BlockHeight;
 }
 
+// Pre-formatted lines of one font with nothing beside them: every line is a line of the
+// text as it stands, measured once; the indents cannot change within the block. Answers
+// false, having done nothing, when the block needs the general line layout.
+bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest) {
+    if (!Images.Empty() || !Controls.Empty() || Fonts.Count() != 1 || ClearSide != 0) return false;
+    for (const auto* recs : {&indents.LeftRecs, &indents.RightRecs})
+        for (const IndentRec& r : *recs)
+            if (r.TopY > y || r.BottomY != kOpenLevelBottom) return false;
+    const TFontObj& run = Fonts[0];
+    const gfx::Font& font = run.Realised();
+    const int advance = DocList->UniformAdvance(metrics, font);
+    const int left = indents.LeftIndent(y), right = indents.RightIndent(y);
+    const char* text = Text.data();
+    auto measure = [&](int start, int n) {
+        if (n <= 0) return 0;
+        if (advance >= 0) return static_cast<int>(std::min<std::int64_t>(std::int64_t{n} * advance, kUnlimitedWidth));
+        return metrics.textWidth(font, std::string_view(text + start, static_cast<std::size_t>(n))) - run.Overhang;
+    };
+    LineRec line;
+    line.TextHeight = line.PaintHeight = run.LineHeight;
+    line.Descent = run.Descent;
+    int start = 0;
+    widest = 0;
+    for (std::size_t k = 0; k <= hardBreaks_.size(); ++k) {
+        const int end = k < hardBreaks_.size() ? hardBreaks_[k] : Length();
+        const int w = measure(start, end - start);
+        widest = std::max(widest, w);
+        line.Start = start;
+        line.Count = end - start;
+        if (Justification == 1) {
+            line.LineLeft = left;
+        } else {
+            int trimmed = end;
+            while (trimmed - start > 1 && text[trimmed - 1] == ' ') --trimmed;
+            const int tw = trimmed == end ? w : measure(start, trimmed - start);
+            line.LineLeft = Justification == 2 ? std::max(left, (right + left - tw) / 2) : right - tw;
+        }
+        Lines.push_back(line);
+        BlockHeight += run.LineHeight;
+        start = end;
+    }
+    return true;
+}
+
 int TPreFormated::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) {
     return TSection::Layout(metrics, y, indents, pos, width);
 }
@@ -307,6 +369,11 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
     int w = 0;
     const int end = std::min(p + n, Length());
     if (p >= end) return 0;
+    if (Images.Empty() && Controls.Empty() && Fonts.Count() == 1) {
+        const TFontObj& run = Fonts[0];
+        return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
+               run.Overhang;
+    }
     RunCursor runs(Fonts, p);
     std::size_t nextImage = Images.LowerBound(p);
     std::size_t nextControl = Controls.LowerBound(p);
@@ -394,17 +461,31 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
         else
             min = std::max(min, e.Image->BoxWidth);
     }
+    // One pass: words (cut at spaces and images; controls stay inside their word) and the
+    // spaces between them, each measured once; the whole width is their sum.
     const int length = Length();
-    max = floats + RunWidth(metrics, 0, length, false) + LevelIndent;
-    // Words end at spaces and images; controls stay inside their word.
+    const char* t = Text.data();
+    std::int64_t total = 0;
     int i = 0;
     while (i < length) {
-        while (i < length && (Text[static_cast<std::size_t>(i)] == ' ' || ImageAt(i))) ++i;
+        if (t[i] == kImagePlaceholder && ImageAt(i)) {
+            total += RunWidth(metrics, i, 1, false);
+            ++i;
+            continue;
+        }
         int j = i;
-        while (j < length && Text[static_cast<std::size_t>(j)] != ' ' && !ImageAt(j)) ++j;
-        if (j > i) min = std::max(min, RunWidth(metrics, i, j - i, false));
+        if (t[i] == ' ') {
+            while (j < length && t[j] == ' ') ++j;
+            total += RunWidth(metrics, i, j - i, false);
+        } else {
+            while (j < length && t[j] != ' ' && !(t[j] == kImagePlaceholder && ImageAt(j))) ++j;
+            int w = RunWidth(metrics, i, j - i, false);
+            total += w;
+            min = std::max(min, w);
+        }
         i = j;
     }
+    max = static_cast<int>(std::min<std::int64_t>(total + floats + LevelIndent, kUnlimitedWidth));
     min += floats + LevelIndent;
 }
 
@@ -431,6 +512,7 @@ int TCell::Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, int& re
     reportedWidth = 0;
     for (std::size_t i = 0; i < Count();) {
         int w = 0;
+        Indents.RetireAbove(y + h);
         try {
             h += (*this)[i].Layout(metrics, y + h, Indents, pos, w);
             reportedWidth = std::max(reportedWidth, w);
