@@ -570,7 +570,9 @@ void HtmlParser::ParseAnchor(int level) {
             f.SetColor(doc_.HotSpotColor);
             if (currentSection_) currentSection_->SetLink(attrHref, f, &currentLink_);
         } else if (a.Code == attrName) {
-            names_.AddObject(a.StrValue, &EnsureSection(level));
+            TSection& marked = EnsureSection(level);
+            names_.AddObject(a.StrValue, &marked);
+            lastAnchored_ = &marked;
         }
     }
 }
@@ -840,10 +842,11 @@ void HtmlParser::ParseTable(int level) {
                     // Text between cells lands in the enclosing cell, in front of the table.
                     currentCell_ = outer;
                     ParseBody(0, kCellStop);
-                    // White space between table tags leaves an empty block: no need to keep it.
-                    if (currentSection_ && currentSection_->Text.empty() && currentSection_->Images.Empty() &&
-                        currentSection_->Controls.Empty() && currentSection_->ClearSide == 0 &&
-                        currentSection_->Marker == MarkerKind::None) {
+                    // White space between table tags leaves an empty block: no need to keep it
+                    // (unless an anchor marks it).
+                    if (currentSection_ && currentSection_.get() != lastAnchored_ && currentSection_->Text.empty() &&
+                        currentSection_->Images.Empty() && currentSection_->Controls.Empty() &&
+                        currentSection_->ClearSide == 0 && currentSection_->Marker == MarkerKind::None) {
                         currentSection_.reset();
                     }
                     FinishSection();

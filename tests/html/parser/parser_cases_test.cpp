@@ -80,6 +80,7 @@ const Case kCases[] = {
     {"table-two-cells", "<table><tr><td>A<td>B</table>"},
     {"table-cell-opens-row", "<table><td>A</table>"},
     {"table-text-between-cells", "<table> <tr> <td>A</td>between<td>B</td> </tr> </table>"},
+    {"table-anchor-between-rows", "<table> <a name=x> <tr><td>c</table>"},
     {"table-tags-between-rows", "<table><tr><td>A</tr><form><b><tr><td>B</table>C"},
     {"table-header-cells", "<table><tr><th>H<td>d<tr align=right><th>R<td align=center>c</table>"},
     {"table-cell-paragraph-align", "<table><td><p align=right>x<p>y</table>"},
