@@ -23,9 +23,8 @@ if(QV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(QV_FUZZ)
-  # The libraries a fuzz target reaches carry coverage too, or libFuzzer would see only the
-  # edges of the target's own file and mutate blindly. (ASan's runtime provides the hooks
-  # for every other binary of the tree.)
+  # Coverage feedback from the libraries the fuzz targets exercise, not only from the
+  # targets' own files (without it libFuzzer mutates blind).
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 

@@ -78,12 +78,19 @@ qv_ensure_prefix() {
     done
     touch "$stamp"
   fi
+  # Without a window manager (Xvfb runs none) Wine keeps the windows to itself ("Managed"
+  # N) instead of waiting two seconds, for a manager that never answers, each time a
+  # captioned window is hidden (the splash, every message box). With one, it lets it manage.
+  local managed=Y
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || managed=N
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d $managed /f >/dev/null 2>&1
+  # A crash writes its backtrace and ends the process instead of waiting on a dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   local winpath
   winpath=$(winepath -w "$QV_INSTALL_DIR" 2>/dev/null)
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\PELLIM.EXE'
   wine reg add "$key" /ve /t REG_SZ /d "$winpath\\Pellim.exe" /f >/dev/null 2>&1
   wine reg add "$key" /v Path /t REG_SZ /d "$winpath" /f >/dev/null 2>&1
-  wineserver -w
 }
 
 # One Wine session for a whole test run: a persistent server, and Wine's own services
@@ -91,6 +98,9 @@ qv_ensure_prefix() {
 # would inherit that test's output pipe, and ctest would wait for it to close.)
 qv_start_wine() {
   ( qv_wine_env
+    # A lingering server exits within seconds; one left persistent by an earlier,
+    # interrupted run never does, so it is ended.
+    timeout 20 wineserver -w || wineserver -k
     wineserver -p
     wine cmd /c exit >/dev/null 2>&1 </dev/null ) || true
 }

@@ -1,0 +1,109 @@
+// Start-up of a Windows program, measured from outside: process creation to the end of
+// WaitForInputIdle, to its first visible top-level window, and its peak working set. Each
+// run starts the program, measures, closes its windows and waits for it to end.
+//
+//   startup_launcher.exe RUNS NAME PROGRAM [ARGUMENT...]
+// prints one line per run and a summary line: "NAME idle_ms=... window_ms=... peak_kb=...".
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Search {
+    DWORD pid;
+    bool visible = false;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK Collect(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<Search*>(p);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid) return TRUE;
+    s->windows.push_back(w);
+    char cls[32] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    // The IME's helper windows are no window of the program's.
+    if (::IsWindowVisible(w) && std::string(cls) != "IME") s->visible = true;
+    return TRUE;
+}
+
+double Ms(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER freq) {
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: startup_launcher RUNS NAME PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    int runs = std::max(1, std::atoi(argv[1]));
+    std::string name = argv[2];
+    std::string command = "\"" + std::string(argv[3]) + "\"";
+    for (int i = 4; i < argc; ++i) command += " \"" + std::string(argv[i]) + "\"";
+    // A window of the launcher's own keeps Wine's desktop process alive between runs, as
+    // a desktop always is: no run pays for starting it again.
+    HWND keeper = ::CreateWindowA("STATIC", "startup launcher", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    LARGE_INTEGER freq;
+    ::QueryPerformanceFrequency(&freq);
+    std::vector<double> idle, shown, peak;
+    // The first run only warms the caches (files, fonts, the registry) and is not counted.
+    for (int r = -1; r < runs; ++r) {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        std::vector<char> cmd(command.begin(), command.end());
+        cmd.push_back('\0');
+        LARGE_INTEGER t0, t1, t2;
+        ::QueryPerformanceCounter(&t0);
+        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+            std::fprintf(stderr, "cannot start %s (error %lu)\n", argv[3], ::GetLastError());
+            return 1;
+        }
+        ::WaitForInputIdle(pi.hProcess, 60000);
+        ::QueryPerformanceCounter(&t1);
+        Search s{pi.dwProcessId};
+        for (int i = 0; i < 60000 && !s.visible; ++i) {
+            s = Search{pi.dwProcessId};
+            ::EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
+            if (!s.visible) ::Sleep(1);
+        }
+        ::QueryPerformanceCounter(&t2);
+        ::Sleep(300);  // let start-up settle before reading the peak
+        PROCESS_MEMORY_COUNTERS pmc{};
+        pmc.cb = sizeof pmc;
+        ::GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc);
+        if (r >= 0) {
+            idle.push_back(Ms(t0, t1, freq));
+            shown.push_back(Ms(t0, t2, freq));
+            peak.push_back(static_cast<double>(pmc.PeakWorkingSetSize) / 1024.0);
+            std::printf("%s run %d: idle %.1f ms, window %.1f ms, peak working set %.0f KB\n", name.c_str(), r + 1,
+                        idle.back(), shown.back(), peak.back());
+        }
+        s = Search{pi.dwProcessId};
+        ::EnumWindows(&Collect, reinterpret_cast<LPARAM>(&s));
+        for (HWND w : s.windows) ::PostMessageA(w, WM_CLOSE, 0, 0);
+        if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 1);
+        ::WaitForSingleObject(pi.hProcess, 5000);
+        ::CloseHandle(pi.hThread);
+        ::CloseHandle(pi.hProcess);
+    }
+    ::DestroyWindow(keeper);
+    std::printf("%s idle_ms=%.1f window_ms=%.1f peak_kb=%.0f runs=%d\n", name.c_str(), Median(idle), Median(shown),
+                Median(peak), runs);
+    return 0;
+}

@@ -1,0 +1,375 @@
+// ILDA32: the image library's exports over the Windows Imaging Component.
+//
+// Every call: arguments checked, the file read whole (file forms), our header probe run
+// on the bytes, COM initialised for the call's length, the frame decoded by WIC in bands
+// of 64 rows (the loader callback runs after each band), then for 8 and 4 bits
+// mapped to a palette in bands as well. Everything is owned by scope objects until the
+// very end, so a failure or a 0 from the callback frees every handle made so far.
+#include "ilda32/ilda32.h"
+
+#include "ilda32/palette_map.h"
+#include "html/gif_decoder.h"
+#include "html/image_probe.h"
+#include "win/handle.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using qv::html::ImageFormat;
+using qv::ilda32::PaletteMapper;
+using qv::ilda32::Pixels24;
+using qv::ilda32::Rgb;
+
+constexpr int BandRows = 64;
+constexpr DWORD MaxFileBytes = 256u * 1024u * 1024u;
+
+// Releases a COM interface once.
+template <class T>
+class ComRef {
+public:
+    ComRef() = default;
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ~ComRef() {
+        if (p_) p_->Release();
+    }
+    T** Out() noexcept { return &p_; }
+    T* operator->() const noexcept { return p_; }
+    T* get() const noexcept { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// COM for the length of one call, on whatever thread the caller uses. A thread that
+// already has COM in another apartment mode keeps it (the factory works in either).
+class ComScope {
+public:
+    ComScope() noexcept : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    ~ComScope() {
+        if (SUCCEEDED(hr_)) ::CoUninitialize();  // S_OK and S_FALSE both count once
+    }
+    bool Usable() const noexcept { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+
+private:
+    HRESULT hr_;
+};
+
+struct Request {
+    std::string_view data;
+    int colorBits;
+    bool dither;
+    HPALETTE paletteIn;
+    TLoaderCallback callback;
+};
+
+int DepthFor(int colorBits) noexcept {
+    if (colorBits <= 4) return 4;
+    if (colorBits <= 8) return 8;
+    return 24;
+}
+
+bool KeepGoing(TLoaderCallback callback) {
+    // Only the low 16 bits are the answer, whatever the caller's declared result type.
+    return callback == nullptr || (callback() & 0xFFFF) != 0;
+}
+
+std::vector<Rgb> PaletteColours(HPALETTE palette, std::size_t maxEntries) {
+    std::vector<Rgb> colours;
+    const UINT count = ::GetPaletteEntries(palette, 0, 0, nullptr);
+    if (count == 0) return colours;
+    std::vector<PALETTEENTRY> entries(count);
+    ::GetPaletteEntries(palette, 0, count, entries.data());
+    for (UINT i = 0; i < count && colours.size() < maxEntries; ++i)
+        colours.push_back(Rgb{entries[i].peRed, entries[i].peGreen, entries[i].peBlue});
+    return colours;
+}
+
+qv::win::OwnedPalette MakePalette(const std::vector<Rgb>& colours) {
+    std::vector<unsigned char> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colours.size());
+    auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = static_cast<WORD>(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        log->palPalEntry[i] = PALETTEENTRY{colours[i].r, colours[i].g, colours[i].b, 0};
+    return qv::win::OwnedPalette(::CreatePalette(log));
+}
+
+// A top-down DIB section of the given depth, with its colour table for 4 and 8 bits.
+qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::vector<Rgb>& colours, void** bits) {
+    std::vector<unsigned char> block(sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * 256, 0);
+    auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = width;
+    info->bmiHeader.biHeight = -height;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = static_cast<WORD>(depth);
+    info->bmiHeader.biCompression = BI_RGB;
+    if (depth <= 8) {
+        info->bmiHeader.biClrUsed = static_cast<DWORD>(colours.size());
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            info->bmiColors[i] = RGBQUAD{colours[i].b, colours[i].g, colours[i].r, 0};
+    }
+    return qv::win::OwnedBitmap(::CreateDIBSection(nullptr, info, DIB_RGB_COLORS, bits, nullptr, 0));
+}
+
+std::size_t Stride(int width, int depth) {
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(depth) + 31) / 32) * 4;
+}
+
+short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
+    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
+    if (!probe.accepted) return IldaRefused;
+
+    ComScope com;
+    if (!com.Usable()) return IldaCodecFailed;
+    ComRef<IWICImagingFactory> factory;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(factory.Out()))))
+        return IldaCodecFailed;
+    ComRef<IWICStream> stream;
+    if (FAILED(factory->CreateStream(stream.Out())) ||
+        FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(r.data.data())),
+                                            static_cast<DWORD>(r.data.size()))))
+        return IldaCodecFailed;
+    ComRef<IWICBitmapDecoder> decoder;
+    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
+        return IldaCodecFailed;
+    ComRef<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, frame.Out()))) return IldaCodecFailed;
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height))) return IldaCodecFailed;
+    // The codec must see the picture the probe saw. A GIF's first frame has a size of its
+    // own, which the probe held to the budget.
+    const bool gif = qv::html::IsGif(probe.kind);
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
+        (!gif && (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
+        return IldaCodecFailed;
+    ComRef<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return IldaCodecFailed;
+
+    // The frame's own size; the picture's is the same except for a GIF, whose first frame
+    // WIC delivers at its own size and place: it goes onto the logical screen at the place
+    // our parser read from its descriptor, and the rest of the screen takes the frame's
+    // transparent colour (so a mask made from that colour covers it) or black.
+    const int fw = static_cast<int>(width), fh = static_cast<int>(height);
+    int w = fw, h = fh, left = 0, top = 0;
+    std::uint32_t fill = 0;
+    if (gif) {
+        const auto layout = qv::html::gif::ParseGif(r.data, true);
+        if (!layout) return IldaCodecFailed;
+        const qv::html::gif::TFrame& first = layout->frames.front();
+        w = layout->width;
+        h = layout->height;
+        left = first.left;
+        top = first.top;
+        if (first.transparentColorKnown) fill = first.transparentColor;
+    }
+    const int depth = DepthFor(r.colorBits);
+    const std::size_t stride24 = Stride(w, 24);
+
+    // Wine's converter reaches 32-bit BGRA from every source format (not 24-bit BGR from
+    // the indexed ones), so bands come as 32 bits and are packed to 24 here; the alpha of
+    // transparent pixels is dropped, their colour kept.
+    const std::size_t stride32 = static_cast<std::size_t>(fw) * 4;
+    std::vector<std::uint8_t> band32(stride32 * static_cast<std::size_t>(std::min(BandRows, fh)));
+    const int visibleW = std::max(0, std::min(fw, w - left));
+    // Copies frame rows [y, y + rows) into the picture `out24` (rows of stride24 bytes).
+    auto copyBand = [&](int y, int rows, std::uint8_t* out24) {
+        const WICRect band{0, y, fw, rows};
+        if (FAILED(converter->CopyPixels(&band, static_cast<UINT>(stride32), static_cast<UINT>(stride32 * rows), band32.data())))
+            return false;
+        for (int row = 0; row < rows && top + y + row < h; ++row) {
+            const std::uint8_t* in = band32.data() + stride32 * static_cast<std::size_t>(row);
+            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(top + y + row) + static_cast<std::size_t>(left) * 3;
+            for (int x = 0; x < visibleW; ++x, in += 4, out += 3) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+            }
+        }
+        return true;
+    };
+    auto fillPicture = [&](std::uint8_t* out24) {
+        if (w == fw && h == fh) return;  // the frame covers it all
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(y);
+            for (int x = 0; x < w; ++x, out += 3) {
+                out[0] = static_cast<std::uint8_t>(fill);
+                out[1] = static_cast<std::uint8_t>(fill >> 8);
+                out[2] = static_cast<std::uint8_t>(fill >> 16);
+            }
+        }
+    };
+
+    if (depth == 24) {
+        void* bits = nullptr;
+        qv::win::OwnedBitmap section = MakeSection(w, h, 24, {}, &bits);
+        if (!section || !bits) return IldaOutOfMemory;
+        fillPicture(static_cast<std::uint8_t*>(bits));
+        for (int y = 0; y < fh; y += BandRows) {
+            const int rows = std::min(BandRows, fh - y);
+            if (!copyBand(y, rows, static_cast<std::uint8_t*>(bits))) return IldaCodecFailed;
+            if (!KeepGoing(r.callback)) return IldaStopped;
+        }
+        ::GdiFlush();
+        *bitmapOut = section.release();
+        *paletteOut = nullptr;
+        return 1;
+    }
+
+    // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it).
+    std::vector<std::uint8_t> rgb(stride24 * static_cast<std::size_t>(h));
+    fillPicture(rgb.data());
+    for (int y = 0; y < fh; y += BandRows) {
+        const int rows = std::min(BandRows, fh - y);
+        if (!copyBand(y, rows, rgb.data())) return IldaCodecFailed;
+        if (!KeepGoing(r.callback)) return IldaStopped;
+    }
+    const Pixels24 pixels{rgb.data(), stride24, w, h};
+    const std::size_t maxColours = std::size_t{1} << depth;
+    std::vector<Rgb> colours;
+    bool dither = r.dither;
+    if (r.paletteIn) {
+        colours = PaletteColours(r.paletteIn, maxColours);
+    }
+    if (colours.empty()) {
+        if (auto exact = qv::ilda32::DistinctColours(pixels, maxColours)) {
+            colours = std::move(*exact);  // few enough colours: every pixel keeps its own
+            dither = false;
+        } else if (depth == 8) {
+            colours = qv::ilda32::MedianCutPalette(pixels, 256);
+        } else {
+            colours = qv::ilda32::StandardSixteenColours();
+        }
+    }
+    PaletteMapper mapper(colours, w, dither);
+    void* bits = nullptr;
+    qv::win::OwnedBitmap section = MakeSection(w, h, depth, mapper.Palette(), &bits);
+    if (!section || !bits) return IldaOutOfMemory;
+    qv::win::OwnedPalette palette = MakePalette(mapper.Palette());
+    if (!palette) return IldaOutOfMemory;
+    const std::size_t strideOut = Stride(w, depth);
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        mapper.MapRow(pixels.Row(y), indices.data());
+        std::uint8_t* out = static_cast<std::uint8_t*>(bits) + strideOut * static_cast<std::size_t>(y);
+        if (depth == 8) {
+            std::memcpy(out, indices.data(), indices.size());
+        } else {
+            for (int x = 0; x < w; x += 2)
+                out[x / 2] = static_cast<std::uint8_t>((indices[static_cast<std::size_t>(x)] << 4) |
+                                                       (x + 1 < w ? indices[static_cast<std::size_t>(x) + 1] : 0));
+        }
+        if ((y + 1) % BandRows == 0 && y + 1 < h && !KeepGoing(r.callback)) return IldaStopped;
+    }
+    ::GdiFlush();
+    *bitmapOut = section.release();
+    *paletteOut = palette.release();
+    return 1;
+}
+
+// The whole file, read with writing by others denied; false when it cannot be read.
+bool ReadWholeFile(const char* name, std::string& out) {
+    qv::win::OwnedHandle file = qv::win::OwnFileHandle(
+        ::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > MaxFileBytes) return false;
+    out.resize(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    return ::ReadFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size();
+}
+
+// The boundary of every export: nothing escapes, arguments are checked once here.
+short Guarded(std::string_view data, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+              TLoaderCallback callback) noexcept {
+    try {
+        if (!bitmap || !palette) return IldaBadArgument;
+        *bitmap = nullptr;
+        if (data.empty()) return IldaBadArgument;
+        return Decode(Request{data, colorBits, dither != 0, *palette, callback}, bitmap, palette);
+    } catch (const std::bad_alloc&) {
+        return IldaOutOfMemory;
+    } catch (...) {
+        return IldaFailed;
+    }
+}
+
+short FromFile(const char* fileName, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+               TLoaderCallback callback) noexcept {
+    try {
+        if (!bitmap || !palette || !fileName) return IldaBadArgument;
+        *bitmap = nullptr;
+        if (::strnlen(fileName, 256) > 255) return IldaBadArgument;
+        std::string bytes;
+        if (!ReadWholeFile(fileName, bytes)) return IldaFailed;
+        return Guarded(bytes, colorBits, dither, bitmap, palette, callback);
+    } catch (const std::bad_alloc&) {
+        return IldaOutOfMemory;
+    } catch (...) {
+        return IldaFailed;
+    }
+}
+
+short FromBlock(const void* data, int length, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                TLoaderCallback callback) noexcept {
+    if (bitmap) *bitmap = nullptr;
+    if (!data || length <= 0) return IldaBadArgument;
+    return Guarded(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)), colorBits, dither,
+                   bitmap, palette, callback);
+}
+
+}  // namespace
+
+extern "C" {
+
+short __stdcall rbmp(const char* fileName, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                     TLoaderCallback callback, short) {
+    return FromFile(fileName, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rjpg(const char* fileName, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                     TLoaderCallback callback, short) {
+    return FromFile(fileName, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rpng(const char* fileName, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                     TLoaderCallback callback, short) {
+    return FromFile(fileName, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rgif(const char* fileName, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                     TLoaderCallback callback, short, const char*) {
+    return FromFile(fileName, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rbmpstream(const void* data, int length, int colorBits, short dither, HBITMAP* bitmap,
+                           HPALETTE* palette, TLoaderCallback callback, short) {
+    return FromBlock(data, length, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rpngstream(const void* data, int length, int colorBits, short dither, HBITMAP* bitmap,
+                           HPALETTE* palette, TLoaderCallback callback, short) {
+    return FromBlock(data, length, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rjpgstream(const void* data, int length, int colorBits, int, short dither, HBITMAP* bitmap,
+                           HPALETTE* palette, TLoaderCallback callback, short) {
+    return FromBlock(data, length, colorBits, dither, bitmap, palette, callback);
+}
+short __stdcall rgifstream(const void* data, int length, int colorBits, short dither, HBITMAP* bitmap,
+                           HPALETTE* palette, TLoaderCallback callback, short, const char*) {
+    return FromBlock(data, length, colorBits, dither, bitmap, palette, callback);
+}
+
+}  // extern "C"
