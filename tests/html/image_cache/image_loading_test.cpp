@@ -235,7 +235,9 @@ TEST(BuiltinPictures, SixteenSquareAndMaskMatchesTheSign) {
             const bool clear = p.ErrorImageMask.at(x, y) == kWhite;
             transparent += clear;
             // The sign is black where it is transparent, so drawing it through the mask is exact.
-            if (clear) EXPECT_EQ(p.ErrorImage.at(x, y), kBlack);
+            if (clear) {
+                EXPECT_EQ(p.ErrorImage.at(x, y), kBlack);
+            }
         }
     EXPECT_GT(transparent, 40);
     EXPECT_LT(transparent, 200);
