@@ -1,6 +1,7 @@
 #include "html/gif_decoder.h"
 
 #include "base/stream.h"
+#include "html/image_draw.h"
 
 #include <algorithm>
 #include <bit>
@@ -184,7 +185,8 @@ std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCode
     return std::min(o, outSize);
 }
 
-std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly, const PixelBudget& budget) {
+std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly, const PixelBudget& budget,
+                                        const ColorMap& mapColor) {
     const Reader r{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     if (bytes.substr(0, 3) != "GIF" || !r.Has(0, 13)) return nullptr;
     auto gif = std::make_shared<GifData>();
@@ -344,6 +346,13 @@ std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly,
     if (gif->frames.empty() || !sized) return nullptr;
     gif->width = screenW;
     gif->height = screenH;
+    if (mapColor) {
+        // The tables only: every pixel is an index into one of them. The transparent
+        // colours stay the file's, as masks are made from those.
+        for (std::uint32_t& c : gif->globalColors) c = mapColor(c);
+        for (TFrame& f : gif->frames)
+            for (std::uint32_t& c : f.colors) c = mapColor(c);
+    }
     return gif;
 }
 
@@ -360,6 +369,7 @@ std::unique_ptr<TGIFImage> TGIFImage::CreateCopy(const TGIFImage& source) {
     copy->data_ = source.data_;
     copy->IsCopy_ = true;
     copy->Speed_ = source.Speed_;
+    copy->colorMap_ = source.colorMap_;
     if (copy->data_) copy->StartShowing();
     return copy;
 }
@@ -377,12 +387,13 @@ void TGIFImage::Reset() {
     CurrentFrame_ = 1;
     shownFrame_ = 1;
     CurrentLoop_ = 1;
+    ++pictureVersion_;
 }
 
 bool TGIFImage::LoadFromBytes(std::string_view bytes, bool surveyOnly) {
     Reset();
     try {
-        data_ = gif::ParseGif(bytes, surveyOnly, budget_);
+        data_ = gif::ParseGif(bytes, surveyOnly, budget_, colorMap_);
         if (!data_) return false;
         if (!surveyOnly) StartShowing();
         return true;
@@ -454,6 +465,7 @@ void TGIFImage::StartShowing() {
     CurrentLoop_ = 1;
     ComposeFrame(1);
     shownFrame_ = 1;
+    ++pictureVersion_;
 }
 
 void TGIFImage::ComposeFrame(int n) {
@@ -461,6 +473,7 @@ void TGIFImage::ComposeFrame(int n) {
     const gif::TFrame& f = Frame(n);
     NeedBackground_ = n == 1 && f.Disposal <= 1;
     if (f.width <= 0 || f.height <= 0) return;
+    ++pictureVersion_;
     if (f.Disposal == 3) {
         savedUnder_ = PixelBuffer(f.width, f.height, Clear);
         for (int y = 0; y < f.height; ++y)
@@ -485,6 +498,7 @@ void TGIFImage::DisposeFrame(int n) {
     if (!data_ || data_->surveyOnly || n < 1 || n > FrameCount()) return;
     const gif::TFrame& f = Frame(n);
     if (f.width <= 0 || f.height <= 0) return;
+    ++pictureVersion_;
     if (f.Disposal == 2) {
         composed_.fill(gfx::Rect{f.left, f.top, f.left + f.width, f.top + f.height}, data_->isTransparent ? Clear : OpaqueBlack);
     } else if (f.Disposal == 3 && savedFrame_ == n) {
@@ -569,6 +583,48 @@ void TGIFImage::AdvanceAnimation(InvalidationTarget& window) {
         ++CurrentLoop_;
     }
     CurrentFrame_ = CurrentFrame_ % count + 1;
+}
+
+void TGIFImage::RefreshBitmaps(gfx::BitmapFactory& bitmaps) {
+    if (pictureBitmap_ && bitmapFactory_ == &bitmaps && bitmapVersion_ == pictureVersion_) return;
+    pictureBitmap_.reset();
+    maskBitmap_.reset();
+    pictureBitmap_ = bitmaps.createBitmap(composed_);
+    if (IsTransparent()) maskBitmap_ = bitmaps.createBitmap(composed_.maskFromAlpha());
+    bitmapFactory_ = &bitmaps;
+    bitmapVersion_ = pictureVersion_;
+}
+
+const gfx::Bitmap* TGIFImage::PictureBitmap(gfx::BitmapFactory& bitmaps) {
+    if (!data_ || data_->surveyOnly || composed_.empty()) return nullptr;
+    RefreshBitmaps(bitmaps);
+    return pictureBitmap_.get();
+}
+
+const gfx::Bitmap* TGIFImage::MaskBitmap(gfx::BitmapFactory& bitmaps) {
+    if (!PictureBitmap(bitmaps)) return nullptr;
+    return maskBitmap_.get();
+}
+
+void TGIFImage::DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, const gfx::Rect& dst,
+                          const PaintBehind& behind) {
+    lastDrawn_ = {dst.left, dst.top, dst.width(), dst.height()};
+    if (!Shown_ || !data_ || data_->surveyOnly || FrameCount() == 0 || composed_.empty()) return;
+    RefreshBitmaps(bitmaps);
+    const gif::TFrame& first = Frame(1);
+    if (!first.transparent || !maskBitmap_) {
+        DrawStretched(canvas, *pictureBitmap_, dst);
+        return;
+    }
+    if (first.Disposal <= 1 && behind) {
+        // A kept transparent first frame: what lies behind the image is painted first, so
+        // that the areas later frames leave transparent show the document, not an old frame.
+        const gfx::Rect clip = canvas.clipBounds();
+        const gfx::Rect visible = clip.empty() ? dst : dst.intersect(clip);
+        if (!visible.empty()) behind(canvas, visible);
+        NeedBackground_ = false;
+    }
+    DrawTransparent(canvas, *pictureBitmap_, *maskBitmap_, dst);
 }
 
 // ----------------------------------------------------------------------- GifAnimationTimer

@@ -23,11 +23,13 @@
 #pragma once
 
 #include "html/image_probe.h"
+#include "gfx/canvas.h"
 #include "gfx/pixels.h"
 #include "html/scheduler.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,9 +93,15 @@ struct GifData {
     std::vector<TFrame> frames;
 };
 
+// A colour of a table (opaque ARGB) as the display shows it.
+using ColorMap = std::function<std::uint32_t(std::uint32_t)>;
+
 // Parses a whole GIF file. Null when the data is not a GIF, its screen is beyond the
 // budget, or no frame could be read; a damaged file gives the frames before the damage.
-std::shared_ptr<const GifData> ParseGif(std::string_view data, bool surveyOnly, const PixelBudget& budget = {});
+// With a colour map, every colour table is mapped (on palette displays, to the shared
+// palette) once, here.
+std::shared_ptr<const GifData> ParseGif(std::string_view data, bool surveyOnly, const PixelBudget& budget = {},
+                                        const ColorMap& mapColor = {});
 
 // The pixels a frame costs to decode: nothing when none is visible, else the rows down to
 // the screen's edge (every row when interlaced), each as wide as the frame. The header
@@ -128,6 +136,8 @@ public:
     bool LoadFromBytes(std::string_view data, bool surveyOnly);
 
     void SetPixelBudget(const PixelBudget& budget) { budget_ = budget; }
+    // Colour tables of the next loads go through this map (the display's palette).
+    void SetColorMap(gif::ColorMap map) { colorMap_ = std::move(map); }
     void Reset();
 
     bool Empty() const noexcept { return !data_; }
@@ -173,14 +183,31 @@ public:
     bool NeedBackground() const noexcept { return NeedBackground_; }
     void ClearNeedBackground() noexcept { NeedBackground_ = false; }
 
+    // Paints what lies behind the image (the document's background at that place) into a
+    // rectangle of the canvas.
+    using PaintBehind = std::function<void(gfx::Canvas&, const gfx::Rect&)>;
+    // Draws the picture as it is now, stretched onto dst (canvas coordinates), and
+    // remembers dst as the rectangle the next animation step invalidates. Nothing is drawn
+    // while not shown, empty or surveyed. Frame 1 decides how: opaque, a plain copy;
+    // transparent, through the mask, with `behind` painted first when frame 1 stays in
+    // place (disposal 0 or 1). Only the visible part of dst is drawn.
+    void DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, const gfx::Rect& dst,
+                   const PaintBehind& behind = {});
+    // The picture as it is now and its mask (null when not transparent) as bitmaps of
+    // `bitmaps`, made again only after the picture changed; null when empty or surveyed.
+    const gfx::Bitmap* PictureBitmap(gfx::BitmapFactory& bitmaps);
+    const gfx::Bitmap* MaskBitmap(gfx::BitmapFactory& bitmaps);
+
 private:
     void StartShowing();  // composed picture at frame 1, animation state as after a load
     void ComposeFrame(int n);
     void DisposeFrame(int n);
     std::uint32_t DelayFor(int frame, bool rounded) const;
+    void RefreshBitmaps(gfx::BitmapFactory& bitmaps);
 
     const MillisecondClock& clock_;
     PixelBudget budget_;
+    gif::ColorMap colorMap_;
     std::shared_ptr<const gif::GifData> data_;
     PixelBuffer composed_;
     PixelBuffer savedUnder_;  // what lay under the frame numbered savedFrame_ (disposal 3)
@@ -199,6 +226,12 @@ private:
     std::uint32_t LastTime_ = 0;
     std::uint32_t CurrentDelay_ = 1;
     ImageRect lastDrawn_;
+    // Bitmaps of the composed picture, for the version they were made from.
+    std::uint64_t pictureVersion_ = 0;
+    std::uint64_t bitmapVersion_ = 0;
+    const gfx::BitmapFactory* bitmapFactory_ = nullptr;
+    std::unique_ptr<gfx::Bitmap> pictureBitmap_;
+    std::unique_ptr<gfx::Bitmap> maskBitmap_;
 };
 
 // The document's animation timer: one 50 ms timer that steps every animated image it

@@ -39,6 +39,10 @@ TSectionList::TSectionList(const TSectionList& source, PrintCopyTag)
     Viewer = source.Viewer;
     Host = source.Host;
     Background = source.Background;
+    Imaging = source.Imaging;
+    OnBitmapRequest = source.OnBitmapRequest;
+    OnImageRequest = source.OnImageRequest;
+    ExpandName = source.ExpandName;
     source.CloneSectionsInto(*this, *this);
 }
 
@@ -97,8 +101,12 @@ int TSectionList::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x
     for (AnimatedImage* a : AnimList) a->Shown = false;
     int bottom = y;
     try {
+        // Pictures are mapped to the shared palette on 8-bit screens; it is selected as a
+        // background palette while the document paints, and put back also when painting fails.
+        const gfx::Palette* shared = SharedPalette;
+        if (!shared && Imaging) shared = Imaging->DisplayPalette();
         std::optional<gfx::PaletteScope> palette;
-        if (SharedPalette) palette.emplace(canvas, SharedPalette);  // put back also when painting fails
+        if (shared) palette.emplace(canvas, shared);
         bottom = TCell::Paint(canvas, clip, y, x, preClipWidth);
     } catch (...) {
         // Painting has no failure of its own to report; what is drawn stays drawn.
@@ -152,6 +160,7 @@ void TSectionList::SetBackground(gfx::Color color) {
 }
 
 void TSectionList::SetBackgroundBitmap(std::string_view name) {
+    ReleaseBackdrop();
     BackgroundBitmapName = std::string(name);
     BackdropTried = false;
 }
@@ -164,12 +173,15 @@ void TSectionList::ScrollTo(int y) {
 }
 
 void TSectionList::Clear() {
+    ReleaseBackdrop();
     BackgroundBitmapName.clear();
     BackdropTried = false;
     TFreeList<TSectionBase>::Clear();
     ControlList.clear();
     AnimList.clear();
+    AnimationPixels = 0;
     FormList.Clear();
+    MapList.Clear();
     SelStart = SelEnd = 0;
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "html/fonts.h"
+#include "html/image_cache.h"
+#include "html/image_map.h"
 #include "html/layout_limits.h"
 #include "html/sections.h"
 
@@ -20,6 +22,7 @@ namespace qv::html {
 
 class THTMLViewer;
 class ControlHost;
+class InvalidationTarget;
 
 // The viewer's animation timer, as the document sees it.
 class AnimationTimer {
@@ -29,11 +32,13 @@ public:
 };
 
 // An image that animates: the document rewinds and restarts the placed ones after every
-// layout and marks them not shown before every paint.
+// layout and marks them not shown before every paint; the timer steps those shown.
 class AnimatedImage {
 public:
     virtual ~AnimatedImage() = default;
     virtual void Rewind(bool restart) = 0;
+    // One tick of the animation timer; a step asks the window to repaint the image.
+    virtual void Advance(InvalidationTarget& window) = 0;
     bool Shown = false;
 };
 
@@ -66,9 +71,34 @@ public:
     std::vector<InlineControl*> ControlList;
     std::vector<AnimatedImage*> AnimList;
     AnimationTimer* AnimTimer = nullptr;
-    // The engine's shared palette, selected for every paint when set (the image cache's).
+    // A palette selected for every paint in place of the image engine's display palette.
     const gfx::Palette* SharedPalette = nullptr;
     int PageBottom = 0;
+
+    // Pictures. The program's image engine (cache, decoders, built-in pictures), which
+    // must outlive the document; without one every image shows an empty placeholder box.
+    ImageEngine* Imaging = nullptr;
+    TGetBitmapEvent OnBitmapRequest;
+    TGetImageEvent OnImageRequest;
+    // The viewer's expansion of an image name into a full file name; used for names that
+    // no request handler answers.
+    std::function<std::string(const std::string&)> ExpandName;
+    // Client-side image maps, in document order.
+    TFreeList<TMapItem> MapList;
+    // The background picture once fetched (GetBackgroundBitmap).
+    SharedBitmap Backdrop;
+    // Composed pixels of the animations placed in this document; beyond the limit further
+    // placements show their first frame still.
+    std::int64_t AnimationPixels = 0;
+    static constexpr std::int64_t MaxAnimationPixels = std::int64_t{1} << 25;
+
+    // The picture for a source name: from the cache, the request handlers or the file.
+    // `transparency` comes in as the caller's wish (0, or 1 for TRANSP) and goes out as
+    // the mode in force. A use counted in the cache is the receiver's to release.
+    FetchedImage FetchImage(const std::string& name, int& transparency);
+    // The background picture: fetched on the first request while images are shown (an
+    // animation is not taken); later requests answer what that gave.
+    const gfx::Bitmap* GetBackgroundBitmap();
 
     // The parser's engine-wide values read when runs are created.
     std::uint8_t EmphasisFlags = 0;
@@ -121,6 +151,12 @@ private:
         int advance;
     };
     std::vector<AdvanceEntry> advances_;
+
+    FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
+    void ReleaseBackdrop();
+
+    std::string backdropKey_;
+    bool backdropHoldsUse_ = false;
     LayoutErrorSink errors_;
     std::vector<std::string> lastErrors_;
 };

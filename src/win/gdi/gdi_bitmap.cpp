@@ -25,7 +25,12 @@ std::unique_ptr<GdiBitmap> GdiBitmap::fromPixels(const gfx::PixelBuffer& pixels)
     void* bits = nullptr;
     OwnedBitmap bitmap(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) throw std::bad_alloc();
-    std::memcpy(bits, pixels.data().data(), pixels.data().size() * sizeof(gfx::Pixel));
+    // The fourth byte of a 32-bit pixel is left 0: Wine compares whole pixels with the
+    // background colour when it turns colours into black and white (a blit onto a
+    // monochrome device), so an opaque alpha byte would make white masks black there.
+    const gfx::Pixel* from = pixels.data().data();
+    gfx::Pixel* to = static_cast<gfx::Pixel*>(bits);
+    for (std::size_t i = 0, n = pixels.data().size(); i < n; ++i) to[i] = from[i] & 0x00FFFFFFu;
     return std::unique_ptr<GdiBitmap>(new GdiBitmap(std::move(bitmap), {w, h}));
 }
 

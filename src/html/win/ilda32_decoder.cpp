@@ -1,0 +1,182 @@
+#include "html/win/ilda32_decoder.h"
+
+#include "ilda32/ilda32.h"
+#include "win/handle.h"
+
+#include <exception>
+#include <vector>
+
+namespace qv::html::win {
+
+namespace {
+
+// The library's callback takes no arguments: the decode in progress keeps its loader
+// callback here. A window message that runs from the callback may start a nested decode,
+// which saves and restores the outer one.
+const std::function<bool()>* currentKeepGoing = nullptr;
+
+short __stdcall LoaderCallback() {
+    try {
+        if (currentKeepGoing && *currentKeepGoing && !(*currentKeepGoing)()) return 0;
+        return 1;
+    } catch (...) {
+        return 0;  // nothing crosses back into the library; a failing callback stops the decode
+    }
+}
+
+class KeepGoingScope {
+public:
+    explicit KeepGoingScope(const std::function<bool()>& f) : previous_(currentKeepGoing) { currentKeepGoing = &f; }
+    KeepGoingScope(const KeepGoingScope&) = delete;
+    KeepGoingScope& operator=(const KeepGoingScope&) = delete;
+    ~KeepGoingScope() { currentKeepGoing = previous_; }
+
+private:
+    const std::function<bool()>* previous_;
+};
+
+qv::win::OwnedPalette MakePalette(const gfx::Palette* palette) {
+    if (!palette || palette->entries.empty()) return {};
+    const std::size_t n = std::min<std::size_t>(palette->entries.size(), 256);
+    std::vector<unsigned char> storage(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<WORD>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const gfx::Color c = palette->entries[i];
+        lp->palPalEntry[i] = {static_cast<BYTE>(gfx::RedOf(c)), static_cast<BYTE>(gfx::GreenOf(c)),
+                              static_cast<BYTE>(gfx::BlueOf(c)), 0};
+    }
+    return qv::win::OwnedPalette(CreatePalette(lp));
+}
+
+// One call's handles: the bitmap is always ours; the palette only when it is not the one
+// passed in.
+struct CallResult {
+    HBITMAP bitmap = nullptr;
+    HPALETTE palette = nullptr;
+};
+
+std::optional<PixelBuffer> Finish(short result, CallResult& out, HPALETTE passedIn, short& lastResult) {
+    lastResult = result;
+    if (result < 1) return std::nullopt;  // on failure nothing handed back is touched
+    qv::win::OwnedBitmap bitmap(out.bitmap);
+    qv::win::OwnedPalette palette(out.palette != passedIn ? out.palette : nullptr);
+    if (!bitmap) return std::nullopt;
+    return PixelsOfBitmap(bitmap.get());
+}
+
+}  // namespace
+
+std::optional<PixelBuffer> PixelsOfBitmap(HBITMAP bitmap) {
+    BITMAP b{};
+    if (!bitmap || GetObjectA(bitmap, sizeof b, &b) == 0 || b.bmWidth <= 0 || b.bmHeight <= 0) return std::nullopt;
+    PixelBuffer out(b.bmWidth, b.bmHeight);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = b.bmWidth;
+    info.bmiHeader.biHeight = -b.bmHeight;  // top-down, as PixelBuffer rows are
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    qv::win::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
+    if (!dc) return std::nullopt;
+    if (GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(b.bmHeight), out.row(0), &info, DIB_RGB_COLORS) !=
+        b.bmHeight)
+        return std::nullopt;
+    for (int y = 0; y < out.height(); ++y) {
+        gfx::Pixel* row = out.row(y);
+        for (int x = 0; x < out.width(); ++x) row[x] |= 0xFF000000u;
+    }
+    return out;
+}
+
+std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, ImageFormat kind) {
+    return DecodeFor(data, kind, DecodeTarget{});
+}
+
+std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, ImageFormat kind, const DecodeTarget& target) {
+    if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
+    try {
+        KeepGoingScope scope(target.keepGoing);
+        qv::win::OwnedPalette palette = MakePalette(target.colorBits == 24 ? nullptr : target.palette);
+        CallResult out;
+        out.palette = palette.get();
+        const void* block = data.data();
+        const int length = static_cast<int>(data.size());
+        const short dither = target.dither ? 1 : 0;
+        short result = 0;
+        ++StreamCalls;
+        switch (kind) {
+            case ImageFormat::Bmp:
+                result = rbmpstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                break;
+            case ImageFormat::Png:
+                result = rpngstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                break;
+            case ImageFormat::Jpeg:
+                result = rjpgstream(block, length, target.colorBits, 1, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                break;
+            case ImageFormat::Gif87a:
+            case ImageFormat::Gif89a:
+                result = rgifstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0,
+                                    "lzw");
+                break;
+            default: --StreamCalls; return std::nullopt;
+        }
+        return Finish(result, out, palette.get(), LastResult);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileName, std::string_view data,
+                                                        ImageFormat kind, const DecodeTarget& target) {
+    // The library's file forms take at most 255 characters; longer names go as bytes.
+    if (fileName.empty() || fileName.size() > MaxFileNameLength) return DecodeFor(data, kind, target);
+    try {
+        std::optional<PixelBuffer> pixels;
+        {
+            KeepGoingScope scope(target.keepGoing);
+            qv::win::OwnedPalette palette = MakePalette(target.colorBits == 24 ? nullptr : target.palette);
+            CallResult out;
+            out.palette = palette.get();
+            const char* name = fileName.c_str();
+            const int dither = target.dither ? 1 : 0;
+            short result = 0;
+            ++FileCalls;
+            switch (kind) {
+                case ImageFormat::Bmp:
+                    result = rbmp(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                    break;
+                case ImageFormat::Png:
+                    result = rpng(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                    break;
+                case ImageFormat::Jpeg:
+                    result = rjpg(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                    break;
+                case ImageFormat::Gif87a:
+                case ImageFormat::Gif89a:
+                    result = rgif(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0, "lzw");
+                    break;
+                default: --FileCalls; return std::nullopt;
+            }
+            pixels = Finish(result, out, palette.get(), LastResult);
+        }
+        // A bitmap the library refuses may still be one the platform reads (the loader
+        // callback's answer to stop is honoured: no second try then).
+        if (!pixels && kind == ImageFormat::Bmp && LastResult != IldaStopped) {
+            qv::win::OwnedBitmap loaded(static_cast<HBITMAP>(
+                LoadImageA(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+            if (loaded) {
+                ++PlatformReads;
+                pixels = PixelsOfBitmap(loaded.get());
+            }
+        }
+        return pixels;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace qv::html::win
