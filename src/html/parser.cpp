@@ -1,7 +1,7 @@
 #include "html/parser.h"
 
 #include "base/string_list.h"
-#include "html/image_placeholder.h"
+#include "html/image_obj.h"
 #include "html/layout_limits.h"
 #include "html/tables.h"
 
@@ -232,7 +232,7 @@ void HtmlParser::AddText(std::string_view text, bool preformatted) {
 }
 
 void HtmlParser::AddImage() {
-    currentSection_->AddImage(CreateInlineImage(doc_, reader_.Attributes), currentCell_);
+    html::AddImage(*currentSection_, reader_.Attributes, currentCell_);
 }
 
 int HtmlParser::ParagraphAlignment() const {
@@ -252,7 +252,7 @@ void HtmlParser::RunText() { ParseText(); }
 void HtmlParser::RunPicture(const std::string& fileName) {
     TAttributeList attributes;
     attributes.Add(attrSrc, fileName, 0);
-    EnsureSection(0).AddImage(CreateInlineImage(doc_, attributes), currentCell_);
+    html::AddImage(EnsureSection(0), attributes, currentCell_);
 }
 
 void HtmlParser::ParseBody(int level, const Stop& stop) {

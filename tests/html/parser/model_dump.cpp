@@ -1,6 +1,6 @@
 #include "model_dump.h"
 
-#include "html/image_placeholder.h"
+#include "html/image_obj.h"
 #include "html/tables.h"
 
 #include <cstdio>
@@ -84,11 +84,11 @@ private:
 
     std::string ImageText(const InlineImage& image) {
         std::string s = "<img";
-        if (auto* p = dynamic_cast<const TImagePlaceholder*>(&image)) {
+        if (auto* p = dynamic_cast<const TImageObj*>(&image)) {
             if (!p->Source.empty()) s += " src=" + Quoted(p->Source);
             if (!p->AltText.empty()) s += " alt=" + Quoted(p->AltText);
-            if (p->AskWidth) s += " width=" + std::to_string(p->AskWidth) + (p->AskPercent ? "%" : "");
-            if (p->AskHeight) s += " height=" + std::to_string(p->AskHeight);
+            if (p->AskWidth >= 0) s += " width=" + std::to_string(p->AskWidth) + (p->AskPercent ? "%" : "");
+            if (p->AskHeight >= 0) s += " height=" + std::to_string(p->AskHeight);
             if (p->NoFrame) s += " noframe";
         }
         static const char* const kPlacements[] = {"top", "middle", "bottom", "left", "right"};

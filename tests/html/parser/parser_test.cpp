@@ -4,7 +4,7 @@
 #include "base/stream.h"
 #include "base/string_list.h"
 #include "gfx/headless.h"
-#include "html/image_placeholder.h"
+#include "html/image_obj.h"
 #include "html/layout_limits.h"
 #include "html/parser.h"
 #include "html/tables.h"
@@ -220,10 +220,10 @@ TEST(PictureDocument, TheFileNameNeverPassesTheReader) {
     const std::string name = "C:\\pictures\\" + std::string(300, 'p') + " &amp; <!-- \"x\".gif";
     Loaded l;
     BuildPictureDocument(l.doc, l.names, name, l.results);
-    std::vector<const TImagePlaceholder*> images;
+    std::vector<const TImageObj*> images;
     ForEachSection(l.doc, [&](TSectionBase& s) {
         if (auto* sec = dynamic_cast<TSection*>(&s))
-            for (const auto& e : sec->Images) images.push_back(dynamic_cast<const TImagePlaceholder*>(e.Image.get()));
+            for (const auto& e : sec->Images) images.push_back(dynamic_cast<const TImageObj*>(e.Image.get()));
     });
     ASSERT_EQ(images.size(), 1u);
     ASSERT_NE(images[0], nullptr);
