@@ -78,6 +78,8 @@ qv_ensure_prefix() {
     done
     touch "$stamp"
   fi
+  # A crash writes its backtrace and ends the process instead of waiting on a dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   local winpath
   winpath=$(winepath -w "$QV_INSTALL_DIR" 2>/dev/null)
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\PELLIM.EXE'

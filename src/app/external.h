@@ -1,0 +1,24 @@
+// The program's installation folder (its App Paths entry) and the other programs the main
+// window hands work to.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace qv::app {
+
+// HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\App Paths\<exeName>, value
+// "Path"; empty when the key or the value is absent.
+std::string GetAppPath(const std::string& exeName);
+
+// The bundled manual: "<App Paths folder>\document\Index.htm", or beside the program when
+// it has no App Paths entry (never at the root of the current drive).
+std::string DocumentationPagePath();
+
+// Starts the Office viewer for an Office document and returns its window placed over
+// `area`, or null when no viewer is installed. Not built yet: no viewer is ever found, so
+// Office documents go on to the text test.
+HWND OpenInOfficeViewer(const std::string& path, const RECT& area);
+
+}  // namespace qv::app

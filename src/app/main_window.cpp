@@ -1,0 +1,829 @@
+#include "app/main_window.h"
+
+#include <shellapi.h>
+
+#include "app/control_ids.h"
+#include "app/core/dispatch.h"
+#include "app/core/startup.h"
+#include "app/external.h"
+#include "app/settings.h"
+#include "app/splash.h"
+#include "base/errors.h"
+#include "base/stream.h"
+#include "base/text.h"
+#include "companion/vantordl3.h"
+#include "win/application.h"
+#include "win/error_box.h"
+#include "win/module.h"
+#include "win/printers.h"
+
+namespace qv::app {
+
+namespace {
+
+using qv::win::Application;
+
+constexpr const char* kDocumentPages[] = {"ASCII", "HTML", "RTF", "BMP", "IE", "FileDetails", "ClipBrd",
+                                          "MultiMedia", "DBTable"};
+constexpr int kSlideBand = 1;
+constexpr int kCoolBarHeight = 57;
+
+void ProcessMessages() { Application::Instance().ProcessMessages(); }
+
+BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (::GetMonitorInfoA(monitor, &mi))
+        reinterpret_cast<std::vector<qv::app::ScreenRect>*>(param)->push_back(
+            {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
+    return TRUE;
+}
+
+}  // namespace
+
+TVantorViewer::TVantorViewer() {
+    CreateTopLevel("Quorvale", CW_USEDEFAULT, CW_USEDEFAULT, 584, 544, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                   nullptr, ids::kMainWindowClass);
+    SetKeyPreview(true);
+    BuildMenu();
+    BuildControls();
+    OnKeyDown = [this](WORD& key, unsigned shift) { FormKeyDown(key, shift); };
+    OnCloseQuery = [this](bool& canClose) {
+        // A close that arrives while a file loads waits for the load to end.
+        canClose = openQueue_.RequestClose();
+    };
+}
+
+TVantorViewer::~TVantorViewer() {
+    FormDestroy();
+    DestroyHandle();
+}
+
+qv::win::TabSheet& TVantorViewer::Page(const char* name) const { return *Notebook1->FindPage(name); }
+
+void TVantorViewer::BuildMenu() {
+    menu_ = std::make_unique<qv::win::MainMenu>();
+    auto& m = *menu_;
+    m.AddPopup("&File");
+    m.AddItem("&Open...", [this] { Open1Click(); });
+    menuLaunch_ = &m.AddItem("&Launch", [this] { LaunchClick(); });
+    m.AddSeparator();
+    menuPrintPreview_ = &m.AddItem("Print Preview", [this] { PrintDocument("Preview", false); });
+    menuPrint_ = &m.AddItem("&Print...", [this] { PrintDocument("Print", false); });
+    m.AddItem("P&rint Setup...", [this] { PrinterSetupDialog1.Execute(Handle()); });
+    m.AddSeparator();
+    m.AddItem("E&xit", [this] { Close(); });
+    m.AddPopup("&View");
+    m.AddItem("&Find...", [this] { FindDialog1.Execute(Handle()); });
+    menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
+    m.AddSeparator();
+    m.AddItem("&Options", [this] { Options2Click(); });
+    m.AddPopup("&Help");
+    m.AddItem("&Contents", [this] { Contents1Click(); });
+    m.AddItem("&About Quorvale", [this] { About1Click(); });
+    SetMenu(menu_.get());
+    menuViewImages_->SetChecked(true);
+}
+
+void TVantorViewer::BuildControls() {
+    using namespace qv::win;
+    HWND self = Handle();
+    CoolBar1 = std::make_unique<CoolBar>(self, ids::CoolBar1);
+
+    ToolBar1 = std::make_unique<ToolBar>(self, ids::ToolBar1);
+    ToolBar1->AddButton(ids::btnOpen, STD_FILEOPEN, "Open", [this] { Open1Click(); });
+    ToolBar1->AddButton(ids::btnLaunch, STD_FILENEW, "Launch", [this] { LaunchClick(); });
+    ToolBar1->AddButton(ids::btnFind, STD_FIND, "Find", [this] { FindDialog1.Execute(Handle()); });
+    ToolBar1->AddButton(ids::btnPrint, STD_PRINT, "Print", [this] { PrintDocument("Print", false); });
+    ToolBar1->AddButton(ids::btnLeft, STD_UNDO, "Back", [this] {
+        if (frmMemoHTML) frmMemoHTML->StepBack();
+    });
+    ToolBar1->AddButton(ids::btnRight, STD_REDOW, "Next", [this] {
+        if (frmMemoHTML) frmMemoHTML->StepForward();
+    });
+    ToolBar1->AddButton(ids::StartEditor, STD_PROPERTIES, "", [this] { StartEditorClick(); });
+
+    ToolBar2 = std::make_unique<ToolBar>(self, ids::ToolBar2);
+    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [] {});
+    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide", [] {});
+    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow", [] {});
+    int x = ToolBar2->AddPlaceholder(58);
+    SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
+    slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
+    x = ToolBar2->AddPlaceholder(36);
+    CurSlide = std::make_unique<Edit>(ToolBar2->Handle(), "0", x + 2, 1, 30, 21, ids::CurSlide, Edit::ReadOnly);
+    x = ToolBar2->AddPlaceholder(70);
+    slideOfLabel_ = std::make_unique<Label>(ToolBar2->Handle(), " of  ", x + 2, 4, 24, 16);
+    CntSlides = std::make_unique<Label>(ToolBar2->Handle(), "0", x + 28, 4, 40, 16, ids::CntSlides);
+
+    ToolBar3 = std::make_unique<ToolBar>(self, ids::ToolBar3);
+    x = ToolBar3->AddPlaceholder(176);
+    Fonts = std::make_unique<ComboBox>(ToolBar3->Handle(), x + 2, 0, 170, 300, ids::Fonts, ComboBox::Kind::DropDown,
+                                       true);
+    Fonts->SetText("Times New Roman");
+    x = ToolBar3->AddPlaceholder(64);
+    FontSize = std::make_unique<Edit>(ToolBar3->Handle(), "10", x + 2, 1, 40, 21, ids::FontSize);
+    fontSizeUpDown_ = std::make_unique<UpDown>(ToolBar3->Handle(), *FontSize, 6, 32, 10);
+
+    fileListHolder_ = std::make_unique<Panel>(self, 0, 0, 300, 24);
+    FileList = std::make_unique<ComboBox>(fileListHolder_->Handle(), 0, 0, 300, 300, ids::FileList);
+
+    CoolBar1->AddBand(*ToolBar1, "", 180, 26, 2000);
+    CoolBar1->AddBand(*ToolBar2, "Slideshow ", 260, 26, 300);
+    CoolBar1->AddBand(*ToolBar3, "Font  ", 250, 26, 260);
+    CoolBar1->AddBand(*fileListHolder_, "", 200, 24, 400);
+
+    Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, 576, 400, ids::Notebook1, true);
+    for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE",
+                             "SlideShowInfo"})
+        Notebook1->AddPage(name);
+
+    HWND media = Page("MultiMedia").Handle();
+    MediaPlayer1 = std::make_unique<MediaPlayer>(media, 0, 0, 560, 30, ids::MediaPlayer1);
+    mediaDisplay_ = std::make_unique<Panel>(media, 0, 30, 560, 300, ids::MediaDisplay);
+    MediaPlayer1->SetDisplay(mediaDisplay_->Handle());
+
+    HWND bmp = Page("BMP").Handle();
+    bmpScrollBox_ = std::make_unique<ScrollBox>(bmp, 0, 0, 560, 330, ids::BmpScrollBox);
+    bmpImage_ = std::make_unique<ImageControl>(bmpScrollBox_->Handle(), 0, 0, 560, 330, ids::BmpImage);
+    bmpScrollBox_->SetChild(bmpImage_.get());
+
+    HWND clip = Page("ClipBrd").Handle();
+    clipScrollBox_ = std::make_unique<ScrollBox>(clip, 0, 0, 560, 330, 0, true);
+    clipImage_ = std::make_unique<ImageControl>(clipScrollBox_->Handle(), 0, 0, 2100, 2100);
+    clipScrollBox_->SetChild(clipImage_.get());
+    clipScrollBox_->SetRange(2100, 2100);
+
+    SlideList = std::make_unique<ListBox>(Page("SlideShowInfo").Handle(), 0, 0, 300, 300, ids::SlideList);
+
+    StatusBar1 = std::make_unique<StatusBar>(self, std::vector<int>{300, 50}, ids::StatusBar1);
+
+    OpenDialog1.Title = "Open File";
+    OpenDialog1.DefaultExtension = "htm";
+    OpenDialog1.Filter = "Hypertext Markup Files (htm)|*.htm; *.html|All Files|*.*";
+    OpenDialog1.HideReadOnly = true;
+    OpenDialog1.FileMustExist = true;
+
+    Timer1.SetInterval(3000);
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    retryTimer_.SetInterval(100);
+    retryTimer_.OnTimer = [this] {
+        retryTimer_.SetEnabled(false);
+        retryScheduled_ = false;
+        openQueue_.RunPending([this](const std::string& p) { return LoadOne(p); },
+                              [](const std::exception& e) { qv::win::ShowException(e); });
+        if (openQueue_.Pending()) ScheduleRetry();
+    };
+
+    Fonts->OnChange = [this] { FontsChange(); };
+    FontSize->OnChange = [this] { FontSizeChange(); };
+    FileList->OnChange = [this] { FileListChange(); };
+    FileList->OnKeyDown = [this](WORD& key, unsigned) {
+        if (key == VK_RETURN) {
+            LoadTheFile(FileList->Text());
+            key = 0;
+        }
+    };
+    Notebook1->OnChange = [this] { Notebook1Change(); };
+    FindDialog1.OnFind = [this] { FindDialog1Find(); };
+    LayoutBars();
+}
+
+// Bars and pages follow the window at any time; the document views only once start-up
+// has finished (FormResize).
+void TVantorViewer::LayoutBars() {
+    if (!Notebook1 || !StatusBar1) return;
+    int w = ClientWidth(), h = ClientHeight();
+    StatusBar1->AutoSize();
+    int statusHeight = StatusBar1->Height();
+    CoolBar1->SetBounds(0, 0, w, kCoolBarHeight);
+    Notebook1->SetBounds(0, kCoolBarHeight, w, std::max(0, h - kCoolBarHeight - statusHeight));
+    RECT page = Page("MultiMedia").BoundsRect();
+    int pw = page.right - page.left, ph = page.bottom - page.top;
+    MediaPlayer1->SetBounds(0, 0, pw, 30);
+    mediaDisplay_->SetBounds(0, 30, pw, std::max(0, ph - 30));
+    bmpScrollBox_->SetBounds(0, 0, pw, ph);
+    clipScrollBox_->SetBounds(0, 0, pw, ph);
+    SlideList->SetBounds(0, 0, pw, ph);
+}
+
+void TVantorViewer::FormResize() {
+    LayoutBars();
+    if (!Ready) return;
+    RECT page = Notebook1->ActivePage() ? Notebook1->ActivePage()->BoundsRect() : Page("HTML").BoundsRect();
+    int w = page.right - page.left, h = page.bottom - page.top;
+    if (frmMemoHTML) frmMemoHTML->SetBounds(0, 0, w, h);
+    if (frmDetail) frmDetail->SetBounds(0, 0, w, h);
+    if (frmRTF) frmRTF->SetBounds(0, 0, w, h);
+    if (frmASCII) frmASCII->SetBounds(0, 0, w, h);
+    if (TableOpen) DLLSetTableWidthHeight(w, h);
+    if (OfficeViewerWnd) {
+        RECT r = mediaDisplay_->ScreenRect();
+        ::SetWindowPos(OfficeViewerWnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+    }
+}
+
+// ---- Start-up ----
+
+void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
+    // 1
+    printMode_ = false;
+    bookletMode_ = false;
+    // 2
+    InitHeaderFooter();
+    // 3
+    frmMemoHTML.reset();
+    frmASCII.reset();
+    frmRTF.reset();
+    frmDetail.reset();
+    TableOpen = false;
+    OfficeViewerWnd = nullptr;
+    Ready = false;
+    StatusBar1->SetSimpleText("");
+    Notebook1->SetTabVisible(Page("SlideShowInfo"), false);
+    StopSlideShow();
+    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
+    CoolBar1->SetBandVisible(kSlideBand, SlideList->Count() > 1);
+    CoolBar1->SetBandWidth(0, 2000);
+    // 4
+    ::DragAcceptFiles(Handle(), TRUE);
+    // 5
+    FillFontBox();
+    // 6
+    ProcessMessages();
+    // 7
+    if (RunPrintMode(parameters)) return;
+    // 8
+    OpenDocumentationPage();
+    // 9
+    RestoreGeometry();
+    // 10
+    frmSplash = std::make_unique<TfrmSplash>();
+    frmSplash->SetVisible(true);
+    frmSplash->Repaint();
+    // 11
+    CoolBar1->SetBounds(0, 0, ClientWidth(), kCoolBarHeight);
+    ProcessMessages();
+    Ready = true;
+    ProcessMessages();
+    // 12: a file that cannot be shown gets its error box, and start-up goes on.
+    CommandLine cl = ParseCommandLine(parameters);
+    if (cl.singleFile) {
+        int before = filesOpened_;
+        qv::win::Guarded([&] { LoadTheFile(*cl.singleFile); });
+        startupOpenedFile_ = filesOpened_ > before;
+    }
+    // 13
+    if (frmSplash) frmSplash->SetProgress(100);
+    frmSplash.reset();
+    // 14: the page chosen for a file given on the command line stays; otherwise the HTML
+    // page (with the manual) is the one shown.
+    ProcessMessages();
+    if (!startupOpenedFile_) ShowPage("HTML");
+    UpdateFileCommands();
+    if (startupOpenedFile_) Notebook1Change();  // the kept page decides about printing
+    ProcessMessages();
+    // 15
+    RestoreFonts();
+    shownRect_ = ScreenRect();
+}
+
+void TVantorViewer::InitHeaderFooter() {
+    bool allEmpty = true;
+    for (const auto& d : kHeaderFooterDefaults)
+        if (!ReadSetting(d.name).empty()) allEmpty = false;
+    if (!allEmpty) return;
+    for (const auto& d : kHeaderFooterDefaults) WriteSetting(d.name, d.value);
+}
+
+void TVantorViewer::FillFontBox() {
+    std::vector<std::string> faces;
+    if (!qv::win::PrinterNames().empty()) {
+        std::string printer = qv::win::DefaultPrinterName();
+        if (printer.empty()) printer = qv::win::PrinterNames().front();
+        faces = qv::win::FontNames(printer);
+    }
+    // A printer whose device cannot be opened offers no fonts: the screen's are used then.
+    if (faces.empty()) faces = qv::win::FontNames();
+    std::string keep = Fonts->Text();
+    ::SendMessageA(Fonts->Handle(), WM_SETREDRAW, FALSE, 0);
+    Fonts->Clear();
+    for (const auto& f : faces) Fonts->Add(f);
+    ::SendMessageA(Fonts->Handle(), WM_SETREDRAW, TRUE, 0);
+    Fonts->SetText(keep);
+}
+
+bool TVantorViewer::RunPrintMode(const std::vector<std::string>& parameters) {
+    if (parameters.size() <= 1) return false;
+    CommandLine cl = ParseCommandLine(parameters);
+    printMode_ = cl.printMode;
+    bookletMode_ = cl.bookletMode;
+    if (!printMode_) return false;
+    ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+    for (const auto& file : cl.printFiles) {
+        LoadTheFile(file);
+        ProcessMessages();
+        PrintDocument("Print", true);
+        ProcessMessages();
+    }
+    Application::Instance().Terminate();
+    return true;
+}
+
+void TVantorViewer::OpenDocumentationPage() {
+    std::string page = DocumentationPagePath();
+    if (qv::FileExists(page)) LoadTheFile(page);
+}
+
+void TVantorViewer::RestoreGeometry() {
+    auto stored = ParseStoredGeometry(ReadSetting("WindowLeft"), ReadSetting("WindowTop"), ReadSetting("WindowRight"),
+                                      ReadSetting("WindowBottom"));
+    if (!stored) return;
+    std::vector<qv::app::ScreenRect> areas;
+    ::EnumDisplayMonitors(nullptr, nullptr, &CollectWorkArea, reinterpret_cast<LPARAM>(&areas));
+    qv::app::ScreenRect r = PlaceOnWorkArea(*stored, areas);
+    SetBounds(r.left, r.top, r.Width(), r.Height());
+}
+
+void TVantorViewer::RestoreFonts() {
+    Fonts->SetText(StoredFontNameOrDefault(ReadSetting("FontName")));
+    FontSize->SetText(StoredFontSizeOrDefault(ReadSetting("FontSize")));
+    FontsChange();
+    qv::win::Guarded([this] { FontSizeChange(); });
+}
+
+// Only the normal rectangle is kept: a minimised or maximised window's place is not one
+// the user chose.
+void TVantorViewer::SaveWindowPosition() {
+    if (!Ready || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
+    RECT r = ScreenRect();
+    // Showing the window for the first time is no move of the user's.
+    if (EqualRect(&r, &shownRect_)) return;
+    shownRect_ = r;
+    WriteSetting("WindowLeft", std::to_string(r.left));
+    WriteSetting("WindowTop", std::to_string(r.top));
+    WriteSetting("WindowRight", std::to_string(r.right));
+    WriteSetting("WindowBottom", std::to_string(r.bottom));
+}
+
+void TVantorViewer::UpdateFileCommands() {
+    bool on = !StatusBar1->SimpleText().empty();
+    menuLaunch_->SetEnabled(on);
+    ToolBar1->SetButtonEnabled(ids::btnLaunch, on);
+    menuPrint_->SetEnabled(on);
+    ToolBar1->SetButtonEnabled(ids::btnPrint, on);
+}
+
+void TVantorViewer::DisablePrinting() {
+    menuPrintPreview_->SetEnabled(false);
+    menuPrint_->SetEnabled(false);
+    ToolBar1->SetButtonEnabled(ids::btnPrint, false);
+}
+
+void TVantorViewer::EnablePrinting() {
+    menuPrintPreview_->SetEnabled(true);
+    menuPrint_->SetEnabled(true);
+    ToolBar1->SetButtonEnabled(ids::btnPrint, true);
+}
+
+void TVantorViewer::Notebook1Change() {
+    auto* page = Notebook1->ActivePage();
+    if ((page && page->Caption() == "MultiMedia") || SlideShowRunning) DisablePrinting();
+    else EnablePrinting();
+    FormResize();
+}
+
+void TVantorViewer::FormDestroy() {
+    Ready = false;
+    StopSlideShow();
+    frmDetail.reset();
+    DLLDestroyTable();
+    TableOpen = false;
+    frmMemoHTML.reset();
+    frmRTF.reset();
+    frmASCII.reset();
+    if (OfficeViewerWnd) {
+        ::SendMessageA(OfficeViewerWnd, WM_DESTROY, 0, 0);
+        OfficeViewerWnd = nullptr;
+    }
+    if (MediaPlayer1) MediaPlayer1->Close();
+}
+
+// ---- Opening files ----
+
+void TVantorViewer::LoadTheFile(const std::string& path) {
+    openQueue_.Open(
+        path, [this](const std::string& p) { return LoadOne(p); },
+        [](const std::exception& e) { qv::win::ShowException(e); });
+    if (openQueue_.Pending()) ScheduleRetry();
+    if (openQueue_.TakeCloseRequest()) ::PostMessageA(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TVantorViewer::ScheduleRetry() {
+    if (retryScheduled_) return;
+    retryScheduled_ = true;
+    retryTimer_.SetEnabled(true);
+}
+
+OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
+    // 1
+    ProcessMessages();
+    // A view that is still busy with its last document takes nothing new until it is done.
+    if ((frmMemoHTML && frmMemoHTML->Processing()) || (frmASCII && frmASCII->Processing()))
+        return OpenQueue::Outcome::ViewBusy;
+    // 2, 3: when the decoded name names nothing but the name as given does, that opens.
+    std::string path = NormalizeOpenPath(rawPath);
+    if (!qv::FileExists(path) && qv::FileExists(rawPath)) path = rawPath;
+    // 4
+    std::string ext = UpperExtension(path);
+    // 5
+    if (!qv::FileExists(path)) return OpenQueue::Outcome::Done;
+    // 6
+    if (TableOpen) {
+        DLLCloseTable();
+        TableOpen = false;
+    }
+    // 7
+    std::string folder = qv::ExtractFilePath(path);
+    if (!folder.empty()) ::SetCurrentDirectoryA(folder.c_str());
+    // 8
+    ++filesOpened_;
+    AddToFileList(path);
+    // 9
+    if (OfficeViewerWnd) {
+        ::SendMessageA(OfficeViewerWnd, WM_DESTROY, 0, 0);
+        OfficeViewerWnd = nullptr;
+    }
+    // 10
+    SetStatus(path);
+    UpdateFileCommands();
+    // 11
+    DispatchTarget target = TargetOfExtension(ext);
+    if (target == DispatchTarget::Binary) {
+        ShowChildForm("frmDetail", &path);
+        ShowPage("FileDetails");
+        return OpenQueue::Outcome::Done;
+    }
+    // 12
+    SetStatus(path);
+    ProcessMessages();
+    // 13
+    if (target == DispatchTarget::Office) {
+        RECT area = Page("FileDetails").ScreenRect();
+        OfficeViewerWnd = OpenInOfficeViewer(path, area);
+        if (OfficeViewerWnd) {
+            DisablePrinting();
+            RemoveStatus(path);
+            return OpenQueue::Outcome::Done;
+        }
+        target = DispatchTarget::Unknown;
+    }
+    if (target == DispatchTarget::Unknown && IsTextFile(path)) target = DispatchTarget::Text;
+
+    switch (target) {
+    case DispatchTarget::Html:
+    case DispatchTarget::Text:
+        ShowChildForm("frmMemoHTML", &path);
+        ShowPage("HTML");
+        break;
+    case DispatchTarget::HtmlPicture:
+        ShowPage("HTML");
+        ProcessMessages();
+        ShowChildForm("frmMemoHTML", nullptr);
+        frmMemoHTML->OpenPictureFile(path);
+        RemoveStatus(path);
+        ProcessMessages();
+        return OpenQueue::Outcome::Done;
+    case DispatchTarget::PascalSource:
+        ShowChildForm("frmMemoHTML", nullptr);
+        ShowChildForm("frmASCII", &path);
+        ShowPage("ASCII");
+        break;
+    case DispatchTarget::FormFile:
+        ShowChildForm("frmMemoHTML", nullptr);
+        break;
+    case DispatchTarget::Table:
+        ShowChildForm("frmTable", &path);
+        ShowPage("DBTable");
+        break;
+    case DispatchTarget::Picture:
+        ShowPicture(path);
+        break;
+    case DispatchTarget::Cursor:
+        ShowCursor(path);
+        break;
+    case DispatchTarget::Media:
+        PlayMedia(path);
+        break;
+    case DispatchTarget::RichText:
+        ShowPage("RTF");
+        ShowChildForm("frmRTF", &path);
+        break;
+    case DispatchTarget::StatusOnly:
+        break;
+    default:  // Unknown
+        ShowChildForm("frmDetail", &path);
+        Notebook1->SetTabVisible(Page("FileDetails"), true);
+        Notebook1->SetActivePage(&Page("FileDetails"));
+        FormResize();
+        ::SetFocus(Handle());
+        break;
+    }
+    RemoveStatus(path);
+    return OpenQueue::Outcome::Done;
+}
+
+void TVantorViewer::ShowPicture(const std::string& path) {
+    ShowPage("BMP");
+    bmpImage_->SetAutoSize(true);
+    bmpImage_->SetPicture(qv::win::Picture::LoadFromFile(path));
+    bmpScrollBox_->SetRange(bmpImage_->Width() + 100, bmpImage_->Height() + 100);
+}
+
+void TVantorViewer::ShowCursor(const std::string& path) {
+    ShowPage("BMP");
+    bmpImage_->Clear();
+    bmpImage_->SetBounds(0, 0, bmpScrollBox_->ClientWidth(), bmpScrollBox_->ClientHeight());
+    bmpScrollBox_->SetRange(0, 0);
+    HDC canvas = bmpImage_->Canvas();
+    RECT all{0, 0, bmpImage_->ClientWidth(), bmpImage_->ClientHeight()};
+    ::FillRect(canvas, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+    qv::win::OwnedCursor cursor(::LoadCursorFromFileA(path.c_str()));
+    if (!cursor) throw qv::Exception("Cannot read the cursor in " + path);
+    ::DrawIconEx(canvas, 35, 35, cursor.get(), 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+    bmpImage_->Invalidate();
+}
+
+void TVantorViewer::PlayMedia(const std::string& path) {
+    ShowPage("MultiMedia");
+    MediaPlayer1->SetFileName(path);
+    MediaPlayer1->Open();
+    StatusBar1->SetSimpleText("");
+    MediaPlayer1->Play();
+}
+
+void TVantorViewer::ShowChildForm(const std::string& formName, const std::string* path) {
+    if (formName == "frmMemoHTML") {
+        if (!frmMemoHTML) {
+            frmMemoHTML = std::make_unique<qv::views::TfrmMemoHTML>(Page("HTML").Handle());
+            frmMemoHTML->Attach(*this);
+            frmMemoHTML->SetViewImages(menuViewImages_->Checked());
+            FormResize();
+        }
+        if (path) frmMemoHTML->OpenFile(*path);
+    } else if (formName == "frmDetail") {
+        if (!frmDetail) {
+            frmDetail = std::make_unique<qv::views::TfrmDetail>(Page("FileDetails").Handle());
+            frmDetail->Attach(*this);
+            FormResize();
+        }
+        if (path) frmDetail->ShowFile(*path);
+    } else if (formName == "frmTable") {
+        if (!TableOpen) {
+            DLLCreateTable(Page("DBTable").Handle());
+            RECT page = Page("DBTable").BoundsRect();
+            DLLSetTableWidthHeight(page.right - page.left, page.bottom - page.top);
+            TableOpen = true;
+        }
+        DLLLoadTableDetails(path ? path->c_str() : "");
+    } else if (formName == "frmRTF") {
+        if (!frmRTF) {
+            frmRTF = std::make_unique<qv::views::TfrmRTF>(Page("RTF").Handle());
+            frmRTF->Attach(*this);
+            FormResize();
+        }
+        if (path) frmRTF->LoadFile(*path);
+    } else if (formName == "frmASCII") {
+        if (!frmASCII) {
+            frmASCII = std::make_unique<qv::views::TfrmASCII>(Page("ASCII").Handle());
+            frmASCII->SetVisible(true);
+            FormResize();
+        }
+        if (path) frmASCII->LoadPlainFile(*path);
+    }
+}
+
+void TVantorViewer::ShowPage(const std::string& page) {
+    for (const char* name : kDocumentPages)
+        if (page != name) Notebook1->SetTabVisible(Page(name), false);
+    if (!page.empty()) {
+        if (auto* p = Notebook1->FindPage(page)) {
+            Notebook1->SetTabVisible(*p, true);
+            Notebook1->SetActivePage(p);
+        }
+    }
+    Notebook1Change();
+}
+
+void TVantorViewer::SetStatus(const std::string& text) {
+    StatusBar1->SetSimplePanel(true);
+    StatusBar1->SetSimpleText(text);
+    ProcessMessages();
+}
+
+void TVantorViewer::SetStatusPanel(const std::string& text) { StatusBar1->SetPanelText(0, text); }
+
+void TVantorViewer::AddToFileList(const std::string& path) {
+    FileList->Add(path);
+    if (FileList->Count() > 15) FileList->DeleteItem(0);
+    FileList->SetText(path);
+}
+
+void TVantorViewer::FileListChange() { LoadTheFile(FileList->Text()); }
+
+// ---- Slide show (the list is filled by drops; the timed show is not built yet) ----
+
+void TVantorViewer::StartSlideShow() {
+    SlideShowRunning = true;
+    Notebook1Change();
+}
+
+void TVantorViewer::StopSlideShow() {
+    SlideShowRunning = false;
+    Timer1.SetEnabled(false);
+    if (Notebook1) Notebook1Change();
+}
+
+// ---- Messages ----
+
+LRESULT TVantorViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == qv::win::FindDialog::Message()) {
+        qv::win::FindDialog::HandleMessage(lParam);
+        return 0;
+    }
+    switch (message) {
+    case kOpenFileAtomMessage:
+        WMOpenFileAtom(lParam);
+        return 0;
+    case WM_DROPFILES:
+        WMDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_MOVE: {
+        LRESULT r = DefaultHandling(message, wParam, lParam);
+        SaveWindowPosition();
+        return r;
+    }
+    case WM_SIZE:
+        FormResize();
+        return 0;
+    default:
+        return Form::HandleMessage(message, wParam, lParam);
+    }
+}
+
+// The atom belongs to the sender, which deletes it; an atom that names nothing is ignored.
+void TVantorViewer::WMOpenFileAtom(LPARAM lParam) {
+    char name[256] = {};
+    UINT n = ::GlobalGetAtomNameA(static_cast<ATOM>(LOWORD(lParam)), name, sizeof name);
+    if (n == 0) return;
+    LoadTheFile(std::string(name, n));
+}
+
+void TVantorViewer::WMDropFiles(HDROP drop) {
+    struct Release {
+        HDROP h;
+        ~Release() { ::DragFinish(h); }
+    } release{drop};
+    // 1
+    Timer1.SetEnabled(false);
+    // 2
+    UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    if (count == 0) return;
+    // 3
+    SlideList->Clear();
+    CurSlide->SetText("0");
+    CntSlides->SetText("0");
+    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
+    CoolBar1->SetBandVisible(kSlideBand, false);
+    // 4: names are read at their full length.
+    std::vector<std::string> names;
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+        std::string name(static_cast<std::size_t>(length) + 1, '\0');
+        UINT got = ::DragQueryFileA(drop, i, name.data(), length + 1);
+        name.resize(got);
+        names.push_back(std::move(name));
+    }
+    if (count == 1) {
+        // A single file also ends a running show, so printing comes back with it.
+        StopSlideShow();
+        LoadTheFile(names.front());
+    } else {
+        for (const auto& n : names) SlideList->Add(n);
+    }
+    // 5
+    bool several = SlideList->Count() > 1;
+    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop})
+        ToolBar2->SetButtonEnabled(id, several);
+    CoolBar1->SetBandVisible(kSlideBand, several);
+    // 6
+    if (count > 1) {
+        SlideIndex = 0;
+        CntSlides->SetText(std::to_string(SlideList->Count()));
+        StartSlideShow();
+    }
+}
+
+// ---- Commands ----
+
+void TVantorViewer::Open1Click() {
+    if (OpenDialog1.Execute(Handle())) LoadTheFile(OpenDialog1.FileName);
+}
+
+void TVantorViewer::FontsChange() {
+    std::string name = Fonts->Text();
+    if (name.empty()) return;
+    WriteSetting("FontName", name);
+    auto* page = Notebook1->ActivePage();
+    std::string active = page ? page->Caption() : std::string();
+    if (active == "DBTable" && TableOpen) {
+        DLLSetTableFontName(name.c_str());
+    } else if (active == "HTML") {
+        if (frmMemoHTML) {
+            frmMemoHTML->SetDefFontName(name);
+            frmMemoHTML->Repaint();
+        }
+    } else if (frmASCII) {
+        frmASCII->SetDefFontName(name);
+        frmASCII->Repaint();
+    }
+}
+
+void TVantorViewer::FontSizeChange() {
+    auto decision = DecideFontSizeChange(FontSize->Text());
+    if (!decision.apply) return;
+    auto* page = Notebook1->ActivePage();
+    std::string active = page ? page->Caption() : std::string();
+    bool applied = false;
+    if (active == "HTML") {
+        if (frmMemoHTML) {
+            frmMemoHTML->SetDefFontSize(decision.viewerSize);
+            frmMemoHTML->Repaint();
+            applied = true;
+        }
+    } else if (active == "DBTable") {
+        if (TableOpen) {
+            DLLSetTableFontSize(decision.size);
+            applied = true;
+        }
+    } else if (frmASCII) {
+        frmASCII->SetDefFontSize(decision.viewerSize);
+        frmASCII->Invalidate();
+        applied = true;
+    }
+    if (!applied) return;
+    if (decision.boxText && active != "DBTable") FontSize->SetText(*decision.boxText);
+    WriteSetting("FontSize", FontSize->Text());
+}
+
+void TVantorViewer::ViewImages1Click() {
+    bool on = !menuViewImages_->Checked();
+    menuViewImages_->SetChecked(on);
+    if (frmMemoHTML) frmMemoHTML->SetViewImages(on);
+}
+
+void TVantorViewer::About1Click() {
+    TfrmAbout about(Handle());
+    about.ShowModal();
+}
+
+void TVantorViewer::FindDialog1Find() {
+    auto* page = Notebook1->ActivePage();
+    std::string active = page ? page->Caption() : std::string();
+    bool found = false;
+    if (active == "HTML") found = frmMemoHTML && frmMemoHTML->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
+    else if (active == "ASCII") found = frmASCII && frmASCII->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
+    else return;
+    if (!found)
+        qv::win::ShowMessageBox(FindDialog1.Handle() ? FindDialog1.Handle() : Handle(),
+                                "No further occurances of \"" + FindDialog1.FindText() + "\"",
+                                Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
+}
+
+void TVantorViewer::FormKeyDown(WORD& key, unsigned) {
+    if (key == VK_F1) {
+        Contents1Click();
+        key = 0;
+    }
+}
+
+// ---- Not built yet ----
+
+// The print command: page files, print preview and print job come with the printing work.
+// Unattended printing (the command line's print mode) therefore only opens each file.
+void TVantorViewer::PrintDocument(const std::string& action, bool silent) {
+    if (silent) return;
+    qv::win::ShowMessageBox(Handle(), action + " is not available in this version of Quorvale.",
+                            Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
+}
+
+// The slide show's timed step comes with the navigation work; until then a drop of several
+// files fills the slide list and the show does not advance.
+void TVantorViewer::Timer1Timer() { Timer1.SetEnabled(false); }
+
+void TVantorViewer::LaunchClick() {}
+void TVantorViewer::StartEditorClick() {}
+void TVantorViewer::Contents1Click() {}
+void TVantorViewer::Options2Click() {}
+
+}  // namespace qv::app

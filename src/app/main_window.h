@@ -1,0 +1,159 @@
+// TVantorViewer, the main window ("VantorViewer"): band bar with tool bars, file list and
+// font boxes; the page control Notebook1 with one page per kind of document; menu and
+// status bar. It restores its settings at start-up, takes files from the menu, the command
+// line, the shell's drag and drop and message 0x0433, and hands every one to LoadTheFile,
+// which classifies it and shows it in its page.
+//
+// Owns: every control, the document views (created on first use, freed at shutdown), the
+// splash during start-up. The table view belongs to the companion library and is
+// destroyed through it.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/open_queue.h"
+#include "views/detail_view.h"
+#include "views/document_view.h"
+#include "views/main_window_link.h"
+#include "views/rtf_view.h"
+#include "win/bars.h"
+#include "win/controls.h"
+#include "win/dialogs.h"
+#include "win/form.h"
+#include "win/media_player.h"
+#include "win/menu.h"
+#include "win/page_control.h"
+#include "win/picture.h"
+
+namespace qv::app {
+
+class TfrmSplash;
+
+class TVantorViewer final : public qv::win::Form, public qv::views::MainWindowLink {
+public:
+    // Message 0x0433: another program asks for a file; the low 16 bits of lParam are a
+    // global atom holding its path.
+    static constexpr UINT kOpenFileAtomMessage = WM_USER + 51;
+
+    TVantorViewer();
+    ~TVantorViewer() override;
+
+    // Start-up, in its fixed order; `parameters` are the command line's.
+    void FormCreate(const std::vector<std::string>& parameters);
+
+    // Every way of opening a file ends here.
+    void LoadTheFile(const std::string& path);
+    void ShowChildForm(const std::string& formName, const std::string* path);
+    void ShowPage(const std::string& page);
+    void SetStatus(const std::string& text) override;
+    void RemoveStatus(const std::string& text) { SetStatus(text); }
+    void SetStatusPanel(const std::string& text) override;
+    void FormKeyDown(WORD& key, unsigned shift) override;
+    void AddToFileList(const std::string& path);
+    void StartSlideShow();
+    void StopSlideShow();
+
+    bool PrintMode() const noexcept { return printMode_; }
+
+private:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void BuildControls();
+    void BuildMenu();
+    qv::win::TabSheet& Page(const char* name) const;
+
+    // Start-up steps and small operations.
+    void InitHeaderFooter();
+    void FillFontBox();
+    bool RunPrintMode(const std::vector<std::string>& parameters);
+    void OpenDocumentationPage();
+    void RestoreGeometry();
+    void RestoreFonts();
+    void SaveWindowPosition();
+    void UpdateFileCommands();
+    void DisablePrinting();
+    void EnablePrinting();
+    void Notebook1Change();
+    void FormResize();
+    void LayoutBars();
+    void FormDestroy();
+
+    // One open request, run by the open queue.
+    OpenQueue::Outcome LoadOne(const std::string& rawPath);
+    void ShowPicture(const std::string& path);
+    void ShowCursor(const std::string& path);
+    void PlayMedia(const std::string& path);
+    void ScheduleRetry();
+
+    // Handlers.
+    void Open1Click();
+    void FontsChange();
+    void FontSizeChange();
+    void ViewImages1Click();
+    void About1Click();
+    void FindDialog1Find();
+    void WMOpenFileAtom(LPARAM lParam);
+    void WMDropFiles(HDROP drop);
+    void FileListChange();
+
+    // Not built yet: each is the one place its feature goes.
+    void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
+    void Timer1Timer();                                          // the slide show's step
+    void LaunchClick();                                          // external programs
+    void StartEditorClick();
+    void Contents1Click();
+    void Options2Click();                                        // header and footer dialog
+
+    // State.
+    std::unique_ptr<qv::views::TfrmMemoHTML> frmMemoHTML;
+    std::unique_ptr<qv::views::TfrmASCII> frmASCII;
+    std::unique_ptr<qv::views::TfrmRTF> frmRTF;
+    std::unique_ptr<qv::views::TfrmDetail> frmDetail;
+    std::unique_ptr<TfrmSplash> frmSplash;
+    bool TableOpen = false;
+    HWND OfficeViewerWnd = nullptr;
+    bool Ready = false;
+    bool printMode_ = false;
+    bool bookletMode_ = false;
+    bool SlideShowRunning = false;
+    int SlideIndex = 0;
+    OpenQueue openQueue_;
+    bool retryScheduled_ = false;
+    bool startupOpenedFile_ = false;
+    int filesOpened_ = 0;
+    RECT shownRect_{};  // the rectangle last stored or restored
+
+    // Controls.
+    std::unique_ptr<qv::win::MainMenu> menu_;
+    qv::win::MenuItem* menuLaunch_ = nullptr;
+    qv::win::MenuItem* menuPrintPreview_ = nullptr;
+    qv::win::MenuItem* menuPrint_ = nullptr;
+    qv::win::MenuItem* menuViewImages_ = nullptr;
+    std::unique_ptr<qv::win::CoolBar> CoolBar1;
+    std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar2, ToolBar3;
+    std::unique_ptr<qv::win::Panel> fileListHolder_;
+    std::unique_ptr<qv::win::Edit> SlideshowTime, CurSlide, FontSize;
+    std::unique_ptr<qv::win::UpDown> slideUpDown_, fontSizeUpDown_;
+    std::unique_ptr<qv::win::Label> slideOfLabel_, CntSlides;
+    std::unique_ptr<qv::win::ComboBox> Fonts, FileList;
+    std::unique_ptr<qv::win::PageControl> Notebook1;
+    std::unique_ptr<qv::win::MediaPlayer> MediaPlayer1;
+    std::unique_ptr<qv::win::Panel> mediaDisplay_;
+    std::unique_ptr<qv::win::ScrollBox> bmpScrollBox_, clipScrollBox_;
+    std::unique_ptr<qv::win::ImageControl> bmpImage_, clipImage_;
+    std::unique_ptr<qv::win::ListBox> SlideList;
+    std::unique_ptr<qv::win::StatusBar> StatusBar1;
+    qv::win::OpenDialog OpenDialog1;
+    qv::win::FindDialog FindDialog1;
+    qv::win::PrinterSetupDialog PrinterSetupDialog1;
+    qv::win::Timer Timer1;
+    qv::win::Timer retryTimer_;
+};
+
+}  // namespace qv::app

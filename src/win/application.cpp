@@ -1,0 +1,101 @@
+#include "win/application.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "win/error_box.h"
+#include "win/form.h"
+
+namespace qv::win {
+
+Application& Application::Instance() {
+    static Application app;
+    return app;
+}
+
+void Application::Initialize() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS |
+                                             ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+}
+
+void Application::SetTitle(std::string title) {
+    title_ = std::move(title);
+    SetErrorBoxTitle(title_);
+}
+
+void Application::Terminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    ::PostQuitMessage(0);
+}
+
+void Application::AddModelessDialog(HWND dialog) { modeless_.push_back(dialog); }
+void Application::RemoveModelessDialog(HWND dialog) {
+    modeless_.erase(std::remove(modeless_.begin(), modeless_.end(), dialog), modeless_.end());
+}
+
+// Key preview: a form that asks for it sees key presses meant for any window inside it
+// first, and can swallow them by setting the key to 0.
+bool Application::PreviewKey(MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    for (HWND w = msg.hwnd; w; w = ::GetParent(w)) {
+        auto* form = dynamic_cast<Form*>(Window::FromHandle(w));
+        if (form && form->KeyPreview() && form->OnKeyDown) {
+            WORD key = static_cast<WORD>(msg.wParam);
+            unsigned shift = 0;
+            if (::GetKeyState(VK_SHIFT) < 0) shift |= ShiftState::Shift;
+            if (::GetKeyState(VK_CONTROL) < 0) shift |= ShiftState::Ctrl;
+            if (::GetKeyState(VK_MENU) < 0) shift |= ShiftState::Alt;
+            bool ran = Guarded([&] { form->OnKeyDown(key, shift); });
+            if (ran && key == 0) return true;
+            msg.wParam = key;
+        }
+    }
+    return false;
+}
+
+void Application::Dispatch(MSG& msg) {
+    for (HWND dialog : modeless_)
+        if (::IsWindow(dialog) && ::IsDialogMessageA(dialog, &msg)) return;
+    if (PreviewKey(msg)) return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+}
+
+void Application::ProcessMessages() {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            // Leave it for the outer loop, which ends on it.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        Dispatch(msg);
+    }
+}
+
+void Application::HandleOneMessage() {
+    MSG msg;
+    BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+        terminated_ = true;
+        if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+    }
+    Dispatch(msg);
+}
+
+void Application::Run() {
+    MSG msg;
+    for (;;) {
+        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        Dispatch(msg);
+    }
+    terminated_ = true;
+}
+
+}  // namespace qv::win

@@ -1,0 +1,56 @@
+// Forms: top-level windows (the main window, dialogs, the splash) and borderless child
+// forms parented on another window's handle (the document views docked into pages).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "win/window.h"
+
+namespace qv::win {
+
+class MainMenu;
+
+namespace ShiftState {
+enum : unsigned { Shift = 1, Ctrl = 2, Alt = 4 };
+}
+
+enum class ModalResult { None = 0, Ok = 1, Cancel = 2 };
+
+class Form : public Window {
+public:
+    Form() = default;
+    ~Form() override;
+
+    // A top-level window with a caption; width and height are the outer size, and
+    // CW_USEDEFAULT for x and y lets the system choose the position.
+    void CreateTopLevel(const std::string& caption, int x, int y, int width, int height,
+                        DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DWORD exStyle = 0,
+                        HWND owner = nullptr, const char* className = "QuorvaleForm");
+    // A borderless child form inside `parent` (a page's window), at (0, 0).
+    void CreateChild(HWND parent, int clientWidth, int clientHeight, DWORD extraStyle = 0);
+
+    void SetMenu(MainMenu* menu);
+    void SetKeyPreview(bool on) noexcept { keyPreview_ = on; }
+    bool KeyPreview() const noexcept { return keyPreview_; }
+
+    // Runs the form modally over its owner; returns how it was closed.
+    ModalResult ShowModal();
+    void SetModalResult(ModalResult r) noexcept { modalResult_ = r; }
+    void Close();
+
+    std::function<void()> OnResize;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void(WORD& key, unsigned shift)> OnKeyDown;  // with key preview, before the control
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    MainMenu* menu_ = nullptr;
+    bool keyPreview_ = false;
+    bool modal_ = false;
+    ModalResult modalResult_ = ModalResult::None;
+};
+
+}  // namespace qv::win

@@ -1,0 +1,65 @@
+// A page control: a tab control whose pages are child windows, with tabs that can be
+// hidden while their page stays (hidden tabs keep their place in the order). The window
+// text of each page is its name, so the pages can be found from outside.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win/window.h"
+
+namespace qv::win {
+
+class PageControl;
+
+class TabSheet : public Window {
+public:
+    const std::string& Caption() const noexcept { return caption_; }
+    bool TabVisible() const noexcept { return tabVisible_; }
+    PageControl& Owner() const noexcept { return owner_; }
+
+private:
+    friend class PageControl;
+    TabSheet(PageControl& owner, const std::string& caption);
+    PageControl& owner_;
+    std::string caption_;
+    bool tabVisible_ = true;
+};
+
+class PageControl : public Window {
+public:
+    PageControl(HWND parent, int x, int y, int width, int height, int id = 0, bool tabsAtBottom = true);
+    ~PageControl() override;
+
+    TabSheet& AddPage(const std::string& caption);
+    TabSheet* FindPage(const std::string& caption) const;
+    int PageCount() const noexcept { return static_cast<int>(pages_.size()); }
+    TabSheet& Page(int index) const { return *pages_.at(static_cast<std::size_t>(index)); }
+
+    void SetTabVisible(TabSheet& page, bool visible);
+    // Shows the page (its tab selected when visible); null shows none.
+    void SetActivePage(TabSheet* page);
+    TabSheet* ActivePage() const noexcept { return active_; }
+    // The captions of the visible tabs, in order.
+    std::vector<std::string> VisibleTabs() const;
+
+    // The user picked another tab.
+    std::function<void()> OnChange;
+
+protected:
+    bool OnNotify(NMHDR& header, LRESULT& result) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void RebuildTabs();
+    void LayoutPages();
+    int TabIndexOf(const TabSheet* page) const;
+
+    std::vector<std::unique_ptr<TabSheet>> pages_;
+    std::vector<TabSheet*> tabs_;  // the pages whose tab is shown, in order
+    TabSheet* active_ = nullptr;
+};
+
+}  // namespace qv::win

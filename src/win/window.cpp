@@ -1,0 +1,225 @@
+#include "win/window.h"
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include "base/errors.h"
+#include "win/error_box.h"
+#include "win/module.h"
+
+namespace qv::win {
+
+namespace {
+
+void RegisterOnce(const char* className, UINT classStyle, HBRUSH background, WNDPROC proc) {
+    static std::set<std::string> registered;
+    if (registered.count(className)) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = classStyle;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ModuleInstance();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = className;
+    wc.hIcon = ::LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(1));
+    if (!::RegisterClassExA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw qv::Exception("Cannot register window class " + std::string(className));
+    registered.insert(className);
+}
+
+// Marks a window as ours and holds its object. A property survives other code subclassing
+// the window after us (an up-down control subclasses its buddy edit, for one).
+constexpr const char* kObjectProperty = "QuorvaleWindowObject";
+
+}  // namespace
+
+Window::~Window() { DestroyHandle(); }
+
+void Window::DestroyHandle() noexcept {
+    if (!hwnd_) return;
+    tearingDown_ = true;
+    ::DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+}
+
+Window* Window::FromHandle(HWND wnd) noexcept {
+    if (!wnd) return nullptr;
+    return static_cast<Window*>(::GetPropA(wnd, kObjectProperty));
+}
+
+void Window::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
+                       int x, int y, int width, int height, int id, UINT classStyle, HBRUSH background) {
+    RegisterOnce(className, classStyle, background, &ClassProc);
+    HMENU menuOrId = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
+    HWND wnd = ::CreateWindowExA(exStyle, className, text.c_str(), style, x, y, width, height, parent, menuOrId,
+                                 ModuleInstance(), this);
+    if (!wnd) throw qv::Exception("Cannot create window: " + SystemErrorMessage(::GetLastError()));
+}
+
+void Window::CreateControl(const char* systemClass, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
+                           int x, int y, int width, int height, int id) {
+    HWND wnd = ::CreateWindowExA(exStyle, systemClass, text.c_str(), style, x, y, width, height, parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
+    if (!wnd) throw qv::Exception("Cannot create control " + std::string(systemClass) + ": " +
+                                  SystemErrorMessage(::GetLastError()));
+    hwnd_ = wnd;
+    ::SetPropA(wnd, kObjectProperty, this);
+    original_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+}
+
+LRESULT CALLBACK Window::ClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        self->hwnd_ = wnd;
+        ::SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        ::SetPropA(wnd, kObjectProperty, self);
+    }
+    auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcA(wnd, message, wParam, lParam);
+    return Dispatch(self, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::SubclassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = FromHandle(wnd);
+    if (!self) return ::DefWindowProcA(wnd, message, wParam, lParam);
+    return Dispatch(self, message, wParam, lParam);
+}
+
+// The boundary: no exception leaves a window procedure.
+LRESULT Window::Dispatch(Window* self, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (message == WM_NCDESTROY) {
+        WNDPROC original = self->original_;
+        HWND wnd = self->hwnd_;
+        result = original ? ::CallWindowProcA(original, wnd, message, wParam, lParam)
+                          : ::DefWindowProcA(wnd, message, wParam, lParam);
+        ::RemovePropA(wnd, kObjectProperty);
+        if (!original) ::SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return result;
+    }
+    if (self->tearingDown_) return self->DefaultHandling(message, wParam, lParam);
+    bool ran = Guarded([&] { result = self->HandleMessage(message, wParam, lParam); });
+    return ran ? result : 0;
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefaultHandling(message, wParam, lParam);
+}
+
+bool Window::ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam) {
+            Window* control = FromHandle(reinterpret_cast<HWND>(lParam));
+            if (control && control != this && control->OnCommandNotify(HIWORD(wParam), LOWORD(wParam))) {
+                result = 0;
+                return true;
+            }
+        }
+        return false;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        Window* control = header ? FromHandle(header->hwndFrom) : nullptr;
+        return control && control != this && control->OnNotify(*header, result);
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (lParam) {
+            Window* control = FromHandle(reinterpret_cast<HWND>(lParam));
+            if (control && control != this &&
+                control->OnScrollNotify(message, LOWORD(wParam), static_cast<short>(HIWORD(wParam)))) {
+                result = 0;
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+LRESULT Window::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!tearingDown_ && ReflectToControl(message, wParam, lParam, result)) return result;
+    return original_ ? ::CallWindowProcA(original_, hwnd_, message, wParam, lParam)
+                     : ::DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+void Window::SetBounds(int x, int y, int width, int height) {
+    if (hwnd_) ::MoveWindow(hwnd_, x, y, width, height, TRUE);
+}
+
+RECT Window::BoundsRect() const {
+    RECT r{};
+    if (!hwnd_) return r;
+    ::GetWindowRect(hwnd_, &r);
+    HWND parent = ::GetParent(hwnd_);
+    if (parent && (::GetWindowLongA(hwnd_, GWL_STYLE) & WS_CHILD))
+        ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+RECT Window::ScreenRect() const {
+    RECT r{};
+    if (hwnd_) ::GetWindowRect(hwnd_, &r);
+    return r;
+}
+
+int Window::Width() const {
+    RECT r = ScreenRect();
+    return r.right - r.left;
+}
+int Window::Height() const {
+    RECT r = ScreenRect();
+    return r.bottom - r.top;
+}
+int Window::ClientWidth() const {
+    RECT r{};
+    if (hwnd_) ::GetClientRect(hwnd_, &r);
+    return r.right;
+}
+int Window::ClientHeight() const {
+    RECT r{};
+    if (hwnd_) ::GetClientRect(hwnd_, &r);
+    return r.bottom;
+}
+void Window::SetVisible(bool visible) {
+    if (hwnd_) ::ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+}
+bool Window::Visible() const { return hwnd_ && ::IsWindowVisible(hwnd_); }
+void Window::SetEnabled(bool enabled) {
+    if (hwnd_) ::EnableWindow(hwnd_, enabled);
+}
+bool Window::Enabled() const { return hwnd_ && ::IsWindowEnabled(hwnd_); }
+void Window::SetText(const std::string& text) {
+    if (hwnd_) ::SetWindowTextA(hwnd_, text.c_str());
+}
+std::string Window::Text() const {
+    if (!hwnd_) return {};
+    int n = ::GetWindowTextLengthA(hwnd_);
+    std::vector<char> buffer(static_cast<std::size_t>(n) + 2);
+    int got = ::GetWindowTextA(hwnd_, buffer.data(), n + 1);
+    return std::string(buffer.data(), static_cast<std::size_t>(got > 0 ? got : 0));
+}
+void Window::SetFont(HFONT font) {
+    if (hwnd_) ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+void Window::SetFocus() {
+    if (hwnd_) ::SetFocus(hwnd_);
+}
+void Window::Invalidate() {
+    if (hwnd_) ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+void Window::Repaint() {
+    if (!hwnd_) return;
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    ::UpdateWindow(hwnd_);
+}
+int Window::ControlId() const { return hwnd_ ? ::GetDlgCtrlID(hwnd_) : 0; }
+
+}  // namespace qv::win

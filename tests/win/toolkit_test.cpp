@@ -1,0 +1,182 @@
+// The toolkit's behaviour that the program relies on, with real windows under the test's
+// own message loop.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "win/application.h"
+#include "win/bars.h"
+#include "win/controls.h"
+#include "win/error_box.h"
+#include "win/form.h"
+#include "win/page_control.h"
+#include "win/registry.h"
+
+namespace {
+
+using namespace qv::win;
+
+class Toolkit : public testing::Test {
+protected:
+    static void SetUpTestSuite() { Application::Instance().Initialize(); }
+    void SetUp() override {
+        previous_ = SetErrorHandler([this](const std::string& m) { errors.push_back(m); });
+        form.CreateTopLevel("toolkit test", 0, 0, 500, 400);
+    }
+    void TearDown() override { SetErrorHandler(std::move(previous_)); }
+    Form form;
+    std::vector<std::string> errors;
+    ErrorHandler previous_;
+};
+
+TEST_F(Toolkit, ATabHiddenAndShownAgainKeepsItsPlace) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    for (const char* name : {"ASCII", "HTML", "RTF", "BMP"}) pages.AddPage(name);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"ASCII", "HTML", "RTF", "BMP"}));
+    pages.SetTabVisible(*pages.FindPage("ASCII"), false);
+    pages.SetTabVisible(*pages.FindPage("RTF"), false);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "BMP"}));
+    pages.SetTabVisible(*pages.FindPage("RTF"), true);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF", "BMP"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 3);
+
+    pages.SetActivePage(pages.FindPage("RTF"));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);
+    for (int i = 0; i < pages.PageCount(); ++i)
+        EXPECT_EQ(::GetWindowLongA(pages.Page(i).Handle(), GWL_STYLE) & WS_VISIBLE ? 1 : 0,
+                  pages.Page(i).Caption() == "RTF" ? 1 : 0)
+            << pages.Page(i).Caption();
+    // The page's window text is its name, for readers outside the program.
+    EXPECT_EQ(pages.FindPage("BMP")->Text(), "BMP");
+    EXPECT_EQ(pages.FindPage("nope"), nullptr);
+}
+
+TEST_F(Toolkit, TheStatusLineIsTheStatusBarsWindowText) {
+    StatusBar bar(form.Handle(), {300, 50});
+    bar.SetPanelText(0, "panel text");
+    char text[64] = {};
+    ::SendMessageA(bar.Handle(), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "panel text");
+    bar.SetSimplePanel(true);
+    bar.SetSimpleText("C:\\Docs\\page.htm");
+    EXPECT_EQ(::SendMessageA(bar.Handle(), WM_GETTEXTLENGTH, 0, 0), 16);
+    ::SendMessageA(bar.Handle(), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "C:\\Docs\\page.htm");
+    char tiny[5] = {};
+    EXPECT_EQ(::SendMessageA(bar.Handle(), WM_GETTEXT, sizeof tiny, reinterpret_cast<LPARAM>(tiny)), 4);
+    EXPECT_STREQ(tiny, "C:\\D");
+}
+
+// A handler that throws inside a window procedure is stopped at the boundary: the error
+// box shows its message and the window goes on working.
+TEST_F(Toolkit, ExceptionsStopAtTheWindowProcedure) {
+    Button button(form.Handle(), "Go", 10, 10, 80, 24, 7);
+    int clicks = 0;
+    button.OnClick = [&] {
+        ++clicks;
+        throw std::runtime_error("'abc' is not a valid integer value");
+    };
+    ::SendMessageA(button.Handle(), BM_CLICK, 0, 0);
+    ::SendMessageA(button.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(errors, (std::vector<std::string>{"'abc' is not a valid integer value",
+                                                "'abc' is not a valid integer value"}));
+    EXPECT_EQ(Window::FromHandle(button.Handle()), &button);
+    EXPECT_EQ(Window::FromHandle(::GetDesktopWindow()), nullptr);
+}
+
+TEST_F(Toolkit, EditsComboBoxesAndToolBarHintsRaiseTheirEvents) {
+    Edit edit(form.Handle(), "10", 10, 40, 60, 22);
+    UpDown upDown(form.Handle(), edit, 6, 32, 10);
+    std::vector<std::string> seen;
+    edit.OnChange = [&] { seen.push_back(edit.Text()); };
+    upDown.SetPosition(12);
+    edit.SetText("abc");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "abc");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "12"), seen.end());
+
+    ComboBox fonts(form.Handle(), 10, 80, 200, 200, 0, ComboBox::Kind::DropDown, true);
+    for (const char* f : {"Times New Roman", "Arial", "Courier New"}) fonts.Add(f);
+    EXPECT_EQ(fonts.Count(), 3);
+    EXPECT_EQ(fonts.Item(0), "Arial");
+    EXPECT_EQ(fonts.Item(2), "Times New Roman");
+    EXPECT_EQ(fonts.Item(7), "");
+
+    ToolBar bar(form.Handle());
+    int clicked = 0;
+    bar.AddButton(101, STD_FILEOPEN, "Open", [&] { ++clicked; });
+    bar.AddButton(102, STD_PRINT, "Print", {});
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = form.Handle();
+    info.hdr.idFrom = 102;
+    info.hdr.code = TTN_GETDISPINFOA;
+    ::SendMessageA(bar.Handle(), WM_NOTIFY, 102, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "Print");
+    ::SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), reinterpret_cast<LPARAM>(bar.Handle()));
+    EXPECT_EQ(clicked, 1);
+    bar.SetButtonEnabled(102, false);
+    EXPECT_FALSE(bar.ButtonEnabled(102));
+    EXPECT_TRUE(bar.ButtonEnabled(101));
+}
+
+TEST_F(Toolkit, TimersTickThroughTheMessageLoopAndZeroNeverTicks) {
+    Timer timer;
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    timer.SetInterval(0);
+    timer.SetEnabled(true);
+    DWORD until = ::GetTickCount() + 150;
+    while (::GetTickCount() < until) Application::Instance().ProcessMessages();
+    EXPECT_EQ(ticks, 0);
+    timer.SetEnabled(false);
+    timer.SetInterval(20);
+    timer.SetEnabled(true);
+    until = ::GetTickCount() + 2000;
+    while (ticks < 2 && ::GetTickCount() < until) {
+        Application::Instance().ProcessMessages();
+        ::Sleep(5);
+    }
+    EXPECT_GE(ticks, 2);
+    timer.SetEnabled(false);
+    int after = ticks;
+    until = ::GetTickCount() + 100;
+    while (::GetTickCount() < until) Application::Instance().ProcessMessages();
+    EXPECT_EQ(ticks, after);
+}
+
+TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
+    const std::string key = "Software\\QuorvaleToolkitTest";
+    ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, key));
+    {
+        RegistryIniFile ini(key);
+        EXPECT_TRUE(Registry(HKEY_CURRENT_USER, KEY_READ).KeyExists(key));
+        EXPECT_EQ(ini.ReadString("Printer", "PrintStyle", "Normal"), "Normal");
+        ini.WriteString("Printer", "PrintStyle", "Booklet");
+        EXPECT_TRUE(ini.LastWriteSucceeded());
+        EXPECT_EQ(ini.ReadString("Printer", "PrintStyle", "Normal"), "Booklet");
+        EXPECT_EQ(ini.ReadString("Other", "PrintStyle", "x"), "x");
+    }
+    Registry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(key + "\\Printer", false));
+    EXPECT_EQ(reg.ReadString("PrintStyle").value_or(""), "Booklet");
+    // A value of another type reads as absent.
+    DWORD number = 7;
+    ::RegSetValueExA(HKEY_CURRENT_USER, nullptr, 0, REG_DWORD, nullptr, 0);
+    HKEY raw = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Printer").c_str(), 0, KEY_WRITE, &raw), ERROR_SUCCESS);
+    ::RegSetValueExA(raw, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    // A string stored without its closing NUL still reads whole.
+    ::RegSetValueExA(raw, "NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
+    ::RegCloseKey(raw);
+    RegistryIniFile ini(key);
+    EXPECT_EQ(ini.ReadString("Printer", "Number", "default"), "default");
+    EXPECT_EQ(ini.ReadString("Printer", "NoNul", ""), "abc");
+    EXPECT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, key));
+    EXPECT_FALSE(Registry(HKEY_CURRENT_USER, KEY_READ).KeyExists(key));
+}
+
+}  // namespace
