@@ -7,6 +7,7 @@
 //   --qv-list         print the case names, one a line
 //   --qv-once=NAME    run that case's body once uncounted, once counted by callgrind, exit
 //   --qv-bytes=NAME   print the bytes that case processes per run (0 when it reports none)
+//   --qv-report       print the program's own figures (QV_BENCH_REPORT), if it has any
 // Inputs are read from the folder in QV_BENCH_INPUTS (scripts/bench.sh generates them
 // with ../shared/bench/make-inputs.sh); BenchInput("html-1m.html") loads one, once.
 #pragma once
@@ -61,6 +62,12 @@ inline const std::string& BenchInput(const std::string& name) {
 
 inline std::string InputPath(const std::string& name) { return InputDir() + "/" + name; }
 
+// Figures a program reports besides times and instructions (memory and the like).
+inline std::function<void()>& Report() {
+    static std::function<void()> report;
+    return report;
+}
+
 struct Registrar {
     Registrar(const char* name, std::function<void()> body, std::function<std::size_t()> bytes = {}) {
         Cases().push_back({name, body, bytes});
@@ -74,6 +81,10 @@ struct Registrar {
 inline int Main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--qv-report") == 0) {
+            if (Report()) Report()();
+            return 0;
+        }
         if (std::strcmp(argv[i], "--qv-list") == 0) {
             for (auto& c : Cases()) std::printf("%s\n", c.name.c_str());
             return 0;
@@ -126,5 +137,8 @@ inline int Main(int argc, char** argv) {
     static void name();                                                                        \
     static ::qvbench::Registrar QV_BENCH_CONCAT(qv_bench_reg_, name)(#name, name);              \
     static void name()
+// QV_BENCH_REPORT(function): the function prints the program's own figures for --qv-report.
+#define QV_BENCH_REPORT(fn) \
+    static const bool QV_BENCH_CONCAT(qv_bench_report_, __LINE__) = (::qvbench::Report() = (fn), true)
 #define QV_BENCH_MAIN() \
     int main(int argc, char** argv) { return ::qvbench::Main(argc, argv); }

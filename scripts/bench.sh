@@ -44,6 +44,8 @@ for name in "${programs[@]}"; do
       printf '%-40s %15s %s\n' "$c" "$ir" "$per"
       rm -f "$cg"
     done
+    # Programs may add figures of their own (memory and the like).
+    "$exe" --qv-report 2>/dev/null || true
   } | tee "$out"
 done
 

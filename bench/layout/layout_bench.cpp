@@ -1,0 +1,162 @@
+// Layout and painting of documents built in code (no parser): the HTML inputs of
+// ../shared/bench through the symbol feed, text-10m.txt as pre-formatted lines, the cells
+// of table-5000.html as one table and, as its twin, as paragraphs, and 25 nested tables.
+// Peer: the tokenizer's raw reading of text-10m.txt, against the plain-text build plus
+// layout. Headless backend. --qv-report prints the memory the models take.
+#include "qv_bench.h"
+
+#include "bench_feeder.h"
+#include "gfx/headless.h"
+#include "html/tokenizer.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+// Live heap bytes, for the memory figures.
+static std::atomic<long long> g_live{0};
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    g_live += static_cast<long long>(malloc_usable_size(p));
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    g_live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using namespace qv::html;
+namespace gfx = qv::gfx;
+using qvbench::BenchInput;
+
+gfx::HeadlessMetrics& Screen() {
+    static gfx::HeadlessMetrics m;
+    return m;
+}
+
+struct Model {
+    std::unique_ptr<TSectionList> doc = std::make_unique<TSectionList>(Screen());
+    int width = 800;
+    int height = 0;
+};
+
+std::unique_ptr<TSectionList> Build(const std::string& kind, const std::string& input) {
+    auto doc = std::make_unique<TSectionList>(Screen());
+    if (kind == "html") qvbench::FeedHtml(*doc, BenchInput(input));
+    else if (kind == "text") qvbench::FeedPlainText(*doc, BenchInput(input));
+    else if (kind == "table") qvbench::FeedTableCells(*doc, BenchInput(input), true);
+    else if (kind == "twin") qvbench::FeedTableCells(*doc, BenchInput(input), false);
+    else qvbench::FeedNestedTables(*doc, 25);
+    return doc;
+}
+
+// Models built once per process, laid out once.
+Model& Prepared(const std::string& kind, const std::string& input) {
+    static std::map<std::string, std::unique_ptr<Model>> models;
+    auto& m = models[kind + input];
+    if (!m) {
+        m = std::make_unique<Model>();
+        m->doc = Build(kind, input);
+        m->height = m->doc->LayoutDocument(Screen(), 8, m->width);
+    }
+    return *m;
+}
+
+std::size_t g_sink = 0;
+
+void LayoutAt(const std::string& kind, const std::string& input, int width) {
+    Model& m = Prepared(kind, input);
+    m.height = m.doc->LayoutDocument(Screen(), 8, width);
+    g_sink += static_cast<std::size_t>(m.height);
+    benchmark::DoNotOptimize(g_sink);
+}
+
+// Every layout at a width other than the last.
+void Relayout(const std::string& kind, const std::string& input) {
+    Model& m = Prepared(kind, input);
+    m.width = m.width == 800 ? 640 : 800;
+    LayoutAt(kind, input, m.width);
+}
+
+void PaintAll(const std::string& kind, const std::string& input) {
+    Model& m = Prepared(kind, input);
+    auto canvas = gfx::HeadlessCanvas::measuring({m.width, 1000});
+    g_sink += static_cast<std::size_t>(m.doc->Paint(*canvas, {0, 0, m.width + 16, m.height + 16}, 8, 8, 2000));
+    benchmark::DoNotOptimize(g_sink);
+}
+
+void ReadRawText(const std::string& input) {
+    const std::string& text = BenchInput(input);
+    HtmlTokenizer t;
+    t.StartBuffer(text.data(), text.size(), ReadMode::PlainText);
+    std::string line;
+    std::size_t chars = 0;
+    while (t.ReadTextLine(line)) chars += line.size() + 1;
+    g_sink += chars;
+    benchmark::DoNotOptimize(g_sink);
+}
+
+void BuildAndLayout(const std::string& kind, const std::string& input) {
+    auto doc = Build(kind, input);
+    g_sink += static_cast<std::size_t>(doc->LayoutDocument(Screen(), 8, 800));
+    benchmark::DoNotOptimize(g_sink);
+}
+
+std::size_t Size(const char* name) { return BenchInput(name).size(); }
+
+}  // namespace
+
+QV_BENCH_CASE_BYTES(Layout_Html100K, Size("html-100k.html")) { LayoutAt("html", "html-100k.html", 800); }
+QV_BENCH_CASE_BYTES(Layout_Html1M, Size("html-1m.html")) { LayoutAt("html", "html-1m.html", 800); }
+QV_BENCH_CASE_BYTES(Layout_Html10M, Size("html-10m.html")) { LayoutAt("html", "html-10m.html", 800); }
+QV_BENCH_CASE_BYTES(Relayout_Html1M, Size("html-1m.html")) { Relayout("html", "html-1m.html"); }
+QV_BENCH_CASE_BYTES(Relayout_Html10M, Size("html-10m.html")) { Relayout("html", "html-10m.html"); }
+QV_BENCH_CASE_BYTES(Paint_Html100K, Size("html-100k.html")) { PaintAll("html", "html-100k.html"); }
+QV_BENCH_CASE_BYTES(Paint_Html1M, Size("html-1m.html")) { PaintAll("html", "html-1m.html"); }
+QV_BENCH_CASE_BYTES(Paint_Html10M, Size("html-10m.html")) { PaintAll("html", "html-10m.html"); }
+QV_BENCH_CASE_BYTES(Layout_Text10M, Size("text-10m.txt")) { LayoutAt("text", "text-10m.txt", 800); }
+QV_BENCH_CASE_BYTES(Paint_Text10M, Size("text-10m.txt")) { PaintAll("text", "text-10m.txt"); }
+QV_BENCH_CASE_BYTES(BuildAndLayout_Text10M, Size("text-10m.txt")) { BuildAndLayout("text", "text-10m.txt"); }
+QV_BENCH_CASE_BYTES(TokenizerRawRead_Text10M, Size("text-10m.txt")) { ReadRawText("text-10m.txt"); }
+QV_BENCH_CASE_BYTES(Layout_Table5000, Size("table-5000.html")) { LayoutAt("table", "table-5000.html", 800); }
+QV_BENCH_CASE_BYTES(Layout_Table5000Twin, Size("table-5000.html")) { LayoutAt("twin", "table-5000.html", 800); }
+QV_BENCH_CASE_BYTES(Paint_Table5000, Size("table-5000.html")) { PaintAll("table", "table-5000.html"); }
+QV_BENCH_CASE(Layout_Nested25) { LayoutAt("nested", "", 800); }
+
+namespace {
+
+// Heap bytes a model takes, per input byte, and per section.
+void MemoryReport() {
+    struct Input {
+        const char* kind;
+        const char* name;
+    };
+    const Input inputs[] = {{"text", "text-10m.txt"}, {"html", "html-10m.html"}, {"html", "html-1m.html"},
+                            {"table", "table-5000.html"}};
+    std::printf("## model memory (live heap after build and layout at 800)\n");
+    for (const auto& in : inputs) {
+        std::size_t bytes = BenchInput(in.name).size();
+        long long before = g_live.load();
+        auto doc = Build(in.kind, in.name);
+        doc->LayoutDocument(Screen(), 8, 800);
+        long long used = g_live.load() - before;
+        std::printf("%-16s %12lld bytes  %.2f x input  %zu top-level sections  %.0f bytes/section\n", in.name, used,
+                    static_cast<double>(used) / static_cast<double>(bytes), doc->Count(),
+                    static_cast<double>(used) / static_cast<double>(doc->Count() ? doc->Count() : 1));
+    }
+}
+
+}  // namespace
+
+QV_BENCH_REPORT(MemoryReport);
+QV_BENCH_MAIN()

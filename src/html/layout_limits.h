@@ -1,0 +1,47 @@
+// Limits the document model keeps so that hostile documents stay cheap, and the sink that
+// collects what went wrong during one layout pass.
+//
+// Nesting: tables inside tables and list levels inside list levels both make recursion or
+// indentation grow with the document. The parser asks NestingAllowed before it opens a
+// deeper table or list; the model enforces the same limit on its own (a table added deeper
+// than the limit is flattened into its container, list levels are clamped), so a model
+// built by any route stays within it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv::html {
+
+// The deepest table nesting (a table in a cell of a table ... counts one per table) and the
+// deepest list level the model holds.
+inline constexpr int kMaxNestingDepth = 40;
+
+// True when something may be opened at `depth` (1 for a table or list at top level).
+constexpr bool NestingAllowed(int depth) noexcept { return depth <= kMaxNestingDepth; }
+
+// The widest table the layout accepts after span expansion; wider tables are removed from
+// the document with the message below.
+inline constexpr int kMaxTableColumns = 1000;
+inline constexpr const char* kTooManyColumnsMessage = "Table has too many Columns";
+
+// Errors of one layout pass. Layout never shows a message or raises to its caller: it
+// reports here, each distinct message once per pass, and the caller receives the list
+// after the pass.
+class LayoutErrorSink {
+public:
+    void Report(const std::string& message) {
+        for (const auto& m : messages_)
+            if (m == message) return;
+        messages_.push_back(message);
+    }
+    const std::vector<std::string>& Messages() const noexcept { return messages_; }
+    bool Empty() const noexcept { return messages_.empty(); }
+    std::vector<std::string> Take() { return std::exchange(messages_, {}); }
+
+private:
+    std::vector<std::string> messages_;
+};
+
+}  // namespace qv::html

@@ -1,0 +1,449 @@
+// Painting of cells, text blocks, rules and page markers, and the hit tests that map
+// points to links, characters and positions, and positions back to points.
+#include "base/muldiv.h"
+#include "html/draw_utils.h"
+#include "html/section_list.h"
+#include "html/sections.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace qv::html {
+
+namespace {
+
+bool LightBackground(const gfx::Canvas& canvas, gfx::Color background) {
+    using namespace gfx;
+    if (background == colors::ButtonFace) return true;
+    if (!IsSystemColor(background) && (RgbPart(background) == colors::White || RgbPart(background) == colors::Silver))
+        return true;
+    return background == colors::Window && RgbPart(canvas.systemColor(SystemColor::Window)) == colors::White;
+}
+
+gfx::Color BulletColor(int level) {
+    switch (level % 3) {
+        case 0: return gfx::colors::Red;
+        case 1: return gfx::colors::Navy;
+        default: return gfx::colors::Maroon;
+    }
+}
+
+}  // namespace
+
+// ---- cells ----
+
+int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) {
+    Indents.LeftEdge = x;
+    Indents.RightEdge = x + Indents.ContentWidth;
+    Indents.PreClipWidth = preClipWidth;
+    Indents.Owner = this;
+    for (auto& s : *this) y = s->Paint(canvas, clip, Indents, x, y);
+    return y;
+}
+
+bool TCell::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
+    int top = 0;
+    for (auto& s : *this) {
+        if (y >= top && y < top + s->PaintHeight && s->LinkAt(metrics, x, y - top, hit)) return true;
+        top += s->BlockHeight;
+    }
+    return false;
+}
+
+int TCell::PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) {
+    int top = 0;
+    std::size_t index = 0;
+    TSectionBase* s = SectionAt(y, top, index);
+    if (!s) return -1;
+    int pos = s->PositionAt(metrics, x, y - top, caret);
+    if (pos >= 0) {
+        caret.Y += top;
+        if (!caret.Cell) caret.Cell = this;
+    }
+    return pos;
+}
+
+bool TCell::PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const {
+    for (const auto& s : *this)
+        if (s->PositionToPoint(metrics, pos, at)) return true;
+    return false;
+}
+
+int TCell::FindText(int start, std::string_view text, bool matchCase) const {
+    for (const auto& s : *this) {
+        int found = s->FindText(start, text, matchCase);
+        if (found >= 0) return found;
+    }
+    return -1;
+}
+
+bool TCell::CharAt(int pos, char& ch, TSection*& block) {
+    if (pos < FirstPos || pos > FirstPos + PosCount) return false;
+    for (auto& s : *this)
+        if (s->CharAt(pos, ch, block)) return true;
+    return false;
+}
+
+void TCell::AppendSelection(SelTextCount& out) const {
+    const TSectionList& doc = *DocList;
+    for (const auto& s : *this) {
+        if (s->FirstPos >= doc.SelEnd) break;
+        if (s->FirstPos + s->PosCount > doc.SelStart) s->AppendSelection(out);
+    }
+}
+
+// ---- text blocks ----
+
+int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
+    const int result = y + BlockHeight;
+    TSectionList& doc = *DocList;
+    const int scroll = doc.ScrollY;
+    if (y - scroll + PaintHeight < clip.top || y - scroll >= clip.bottom) return result;
+    int ly = y;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        LineRec& line = Lines[i];
+        if (doc.Printing && ly + line.PaintHeight > doc.PageBottom && line.PaintHeight < clip.height()) {
+            doc.PageBottom = std::min(doc.PageBottom, ly);
+            break;
+        }
+        int extent = std::max(line.PaintHeight, line.Advance());
+        if (ly - scroll + extent <= clip.top || ly - scroll >= clip.bottom) {
+            // Off the clip: nothing to draw, but hit tests still find the line where it is.
+            line.PaintedX = x + line.LineLeft;
+            line.PaintedY = ly + line.GapAbove;
+        } else {
+            PaintLine(canvas, indents, line, i == 0, x, ly);
+        }
+        ly += line.Advance();
+    }
+    return result;
+}
+
+void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& line, bool first, int x, int ly) {
+    TSectionList& doc = *DocList;
+    const int scroll = doc.ScrollY;
+    const int baseY = ly + line.GapAbove + line.TextHeight;
+    const int baseline = baseY - line.Descent;
+    const int mx = x + LeftAtTop;
+    if (first && Marker == MarkerKind::Number && MarkerFont) {
+        const TOListItem* item = static_cast<const TOListItem*>(this);
+        std::string text = ListMarkerText(item->NumberStyle, ItemNumber);
+        const gfx::Font& font = canvas.font(MarkerFont->Desc());
+        int w = canvas.textWidth(font, text);
+        gfx::TextDraw how;
+        how.color = MarkerFont->Color();
+        how.anchor = gfx::TextAnchor::Baseline;
+        canvas.drawText({mx - 5 - w, baseline - scroll}, text, font, how);
+    } else if (first && Marker == MarkerKind::Bullet && !static_cast<const TUListItem*>(this)->NoBullet) {
+        int cy = baseY - line.TextHeight / 2 - scroll;
+        gfx::Rect box{mx - 10, cy - 2, mx - 5, cy + 3};
+        if (LightBackground(canvas, doc.Background)) {
+            if (NestLevel <= 5) {
+                gfx::Color c = BulletColor(NestLevel);
+                canvas.drawEllipse(box, gfx::Pen{c, 1, gfx::PenStyle::Solid}, gfx::Brush::solid(c));
+            } else {
+                canvas.drawEllipse(box, gfx::Pen{doc.FontColor, 1, gfx::PenStyle::Solid},
+                                   gfx::Brush::solid(doc.Background));
+            }
+        } else {
+            canvas.drawEllipse(box, gfx::Pen{doc.FontColor, 1, gfx::PenStyle::Solid}, gfx::Brush::none());
+        }
+    }
+
+    int xx = x + line.LineLeft;
+    line.PaintedX = xx;
+    line.PaintedY = baseY - line.TextHeight;
+    const int end = line.Start + line.Count;
+    const int sb = doc.SelStart - FirstPos;
+    const int se = doc.SelEnd - FirstPos;
+    const bool selecting = !doc.Printing && se > sb;
+    bool firstInline = true;
+    int i = line.Start;
+    std::size_t runIndex = 0;
+    Fonts.RunAt(i, &runIndex);
+    std::size_t nextImage = Images.LowerBound(i);
+    std::size_t nextControl = Controls.LowerBound(i);
+    while (i < end) {
+        while (runIndex + 1 < Fonts.Count() && Fonts[runIndex + 1].Pos <= i) ++runIndex;
+        const TFontObj& run = Fonts[runIndex];
+        if (nextImage < Images.Count() && Images[nextImage].Pos == i) {
+            InlineImage& image = *Images[nextImage].Image;
+            try {
+                if (image.Floating()) {
+                    int top = firstInline ? ly : ly + line.Advance();
+                    image.Paint(canvas, doc, indents.LeftEdge + image.FloatX, top, top, run);
+                } else {
+                    image.Paint(canvas, doc, xx, baseY - line.TextHeight, baseline, run);
+                }
+            } catch (...) {
+                // A picture that cannot be drawn leaves its box empty; the line goes on.
+            }
+            if (!image.Floating()) {
+                xx += image.BoxWidth;
+                firstInline = false;
+            }
+            ++nextImage;
+            ++i;
+            continue;
+        }
+        if (nextControl < Controls.Count() && Controls[nextControl].Pos == i) {
+            InlineControl& control = *Controls[nextControl].Control;
+            if (control.HasWidget()) {
+                control.Placed = true;
+                int h = control.WidgetHeight();
+                int top = control.BaselineAligned() ? baseY - h - line.Descent - scroll : baseY - h - scroll;
+                if (doc.Printing) {
+                    control.PaintImitation(canvas, xx, top);
+                } else {
+                    const TCell* owner = indents.Owner;
+                    control.ShowAt(xx, top, owner && owner->HasBackground ? owner->BackgroundColor : doc.Background);
+                }
+                xx += control.WidgetWidth();
+            }
+            firstInline = false;
+            ++nextControl;
+            ++i;
+            continue;
+        }
+        int stop = end;
+        if (runIndex + 1 < Fonts.Count()) stop = std::min(stop, Fonts[runIndex + 1].Pos);
+        if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
+        if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
+        if (selecting) {
+            if (i < sb) stop = std::min(stop, sb);
+            else if (i < se) stop = std::min(stop, se);
+        }
+        std::string_view text(Text.data() + i, static_cast<std::size_t>(stop - i));
+        const bool selected = selecting && i >= sb && i < se;
+        const gfx::Font& font = run.Realised();
+        gfx::TextDraw how;
+        how.anchor = gfx::TextAnchor::Baseline;
+        if (selected) {
+            how.color = doc.Background;
+            how.background = run.Font().Color();
+        } else {
+            how.color = run.Font().Color();
+        }
+        const int ovh = run.Overhang;
+        if (preformatted_) {
+            how.clip = gfx::Rect{x, ly - scroll, x + indents.PreClipWidth, baseY - scroll};
+            canvas.drawText({xx - ovh / 2, baseline - scroll}, text, font, how);
+        } else {
+            int shift = run.Shift == kShiftSuperscript ? -(run.LineHeight / 3)
+                        : run.Shift == kShiftSubscript ? run.Descent / 2 + 1
+                                                       : 0;
+            canvas.drawText({xx - ovh / 2, baseline + shift - scroll}, text, font, how);
+        }
+        xx += canvas.textWidth(font, text) - ovh;
+        firstInline = false;
+        i = stop;
+    }
+}
+
+bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
+    const int docY = y + TopY;
+    for (const auto& e : Images) {
+        InlineImage& image = *e.Image;
+        int w = image.BoxWidth - (image.Framed ? 2 : 0);
+        int h = image.BoxHeight - (image.Framed ? 2 : 0);
+        int dx = x - image.PaintedX, dy = docY - image.PaintedY;
+        if (dx < 0 || dx >= w || dy < 0 || dy >= h) continue;
+        if (image.InputControl) {
+            image.InputControl->SetClickPoint(dx, dy);
+            hit.Control = image.InputControl;
+            return true;
+        }
+        std::optional<TUrlTarget> area;
+        if (image.MapLinkAt(*DocList, dx, dy, area)) {
+            if (!area) return false;
+            hit.Link = std::move(area);
+            return true;
+        }
+        const TFontObj* run = Fonts.RunAt(e.Pos);
+        if (!run || run->Link.Url.empty()) return false;
+        TUrlTarget link = run->Link;
+        if (image.ServerMap) link.Url += "?" + std::to_string(dx) + "," + std::to_string(dy);
+        hit.Link = std::move(link);
+        return true;
+    }
+    int top = 0;
+    for (const LineRec& line : Lines) {
+        if (y >= top && y < top + line.Advance()) {
+            if (x < line.PaintedX) return false;
+            int k = CharsInWidth(metrics, x - line.PaintedX, line.Count, line.Start);
+            if (k >= line.Count) return false;
+            const TFontObj* run = Fonts.RunAt(line.Start + k);
+            if (!run || run->Link.Url.empty()) return false;
+            hit.Link = run->Link;
+            return true;
+        }
+        top += line.Advance();
+    }
+    return false;
+}
+
+int TSection::PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) {
+    int top = 0;
+    for (const LineRec& line : Lines) {
+        if (y >= top && y < top + line.Advance()) {
+            caret.Height = line.TextHeight;
+            caret.Y = top + line.GapAbove;
+            if (x < line.PaintedX) {
+                caret.XSet = false;
+                return FirstPos + line.Start;
+            }
+            int d = x - line.PaintedX;
+            int k = CharsInWidth(metrics, d, line.Count, line.Start);
+            int w = RunWidth(metrics, line.Start, k, false);
+            caret.X = line.PaintedX + w;
+            caret.XSet = true;
+            if (k < line.Count) {
+                int cw = RunWidth(metrics, line.Start + k, 1, false);
+                if (d > w + cw / 2) {
+                    ++k;
+                    caret.X += cw;
+                }
+            }
+            return FirstPos + line.Start + k;
+        }
+        top += line.Advance();
+    }
+    return -1;
+}
+
+bool TSection::PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const {
+    if (Text.empty() || pos < FirstPos || pos > FirstPos + PosCount) return false;
+    int rest = pos - FirstPos;
+    int y = TopY;
+    for (const LineRec& line : Lines) {
+        if (rest >= line.Count) {
+            rest -= line.Count;
+            y += line.Advance();
+            continue;
+        }
+        at = {RunWidth(metrics, line.Start, rest, false) + line.LineLeft, y};
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The first occurrence of text in [from, to) of buffer, or -1.
+int FindIn(const std::string& buffer, int from, int to, std::string_view text, bool matchCase) {
+    if (text.empty()) return -1;
+    if (matchCase) {
+        std::size_t found = buffer.find(text, static_cast<std::size_t>(from));
+        if (found == std::string::npos || static_cast<int>(found + text.size()) > to) return -1;
+        return static_cast<int>(found);
+    }
+    const int l = static_cast<int>(std::min<std::size_t>(text.size(), 255));
+    const unsigned char c0 = static_cast<unsigned char>(text[0]);
+    const char lower = static_cast<char>(std::tolower(c0)), upper = static_cast<char>(std::toupper(c0));
+    for (int i = from; i + l <= to; ++i) {
+        char c = buffer[static_cast<std::size_t>(i)];
+        if (c != lower && c != upper) continue;
+        int k = 1;
+        while (k < l && std::tolower(static_cast<unsigned char>(buffer[static_cast<std::size_t>(i + k)])) ==
+                            std::tolower(static_cast<unsigned char>(text[static_cast<std::size_t>(k)])))
+            ++k;
+        if (k == l) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int TSection::FindText(int start, std::string_view text, bool matchCase) const {
+    if (Text.empty() || start >= FirstPos + PosCount) return -1;
+    int from = std::max(0, start - FirstPos);
+    int found = FindIn(Text, from, Length(), text, matchCase);
+    return found < 0 ? -1 : FirstPos + found;
+}
+
+int TPreFormated::FindText(int start, std::string_view text, bool matchCase) const {
+    if (Text.empty() || start >= FirstPos + PosCount) return -1;
+    int from = std::max(0, start - FirstPos);
+    // Each line of the block counts as a block of its own: no match spans two lines.
+    auto it = std::upper_bound(hardBreaks_.begin(), hardBreaks_.end(), from);
+    int lineEnd = it == hardBreaks_.end() ? Length() : *it;
+    for (;;) {
+        int found = FindIn(Text, from, lineEnd, text, matchCase);
+        if (found >= 0) return FirstPos + found;
+        if (it == hardBreaks_.end()) return -1;
+        from = lineEnd;
+        ++it;
+        lineEnd = it == hardBreaks_.end() ? Length() : *it;
+    }
+}
+
+bool TSection::CharAt(int pos, char& ch, TSection*& block) {
+    if (pos < FirstPos || pos >= FirstPos + PosCount) return false;
+    ch = Text[static_cast<std::size_t>(pos - FirstPos)];
+    block = this;
+    return true;
+}
+
+void TSection::AppendSelection(SelTextCount& out) const {
+    const int sb = DocList->SelStart - FirstPos;
+    const int se = DocList->SelEnd - FirstPos;
+    for (const LineRec& line : Lines) {
+        const int s = line.Start;
+        if (!(s < se && s + line.Count >= sb)) continue;
+        int e = std::max(0, sb - s);
+        int l = std::min(line.Count, se - s);
+        if (e == 0)
+            for (int k = 0; k < line.LineLeft / 35; ++k) out.AddChars("   ", 3);
+        if (l > e) out.AddChars(Text.data() + s + e, l - e);
+        if (l == line.Count) out.AddChars("\r\n", 2);
+    }
+}
+
+// ---- rules and page markers ----
+
+int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
+    TopY = y;
+    const TSectionList& doc = *DocList;
+    const int scroll = doc.ScrollY;
+    if (y + BlockHeight - scroll < clip.top || y - scroll >= clip.bottom || (doc.Printing && y >= doc.PageBottom))
+        return y + BlockHeight;
+    int l = indents.LeftIndent(y), r = indents.RightIndent(y);
+    if (Width < 0 && !Percent) {
+        l += 10;
+        r -= 10;
+    } else {
+        int w = Percent ? MulDiv(r - l, Width < 0 ? 100 : Width, 100) : Width;
+        l += (r - l - w) / 2;
+        r = l + w;
+    }
+    const int ry = y + (BlockHeight - Thickness) / 2 - scroll;
+    if (HasColor) {
+        canvas.fillRect({l, ry, r, ry + Thickness}, Color);
+    } else {
+        const gfx::DeviceCaps caps = canvas.caps();
+        const bool mono = doc.Printing && caps.monochrome();
+        const bool light = doc.Printing ||
+                           (!gfx::IsSystemColor(doc.Background) && gfx::RgbPart(doc.Background) == gfx::colors::White) ||
+                           (doc.Background == gfx::colors::Window &&
+                            gfx::RgbPart(canvas.systemColor(gfx::SystemColor::Window)) == gfx::colors::White);
+        gfx::Color dark = mono ? gfx::colors::Black : gfx::colors::ButtonShadow;
+        gfx::Color bright = mono ? gfx::colors::Black : light ? gfx::colors::Silver : gfx::colors::ButtonHighlight;
+        const gfx::Point shadow[3] = {{l, ry + Thickness}, {l, ry}, {r, ry}};
+        const gfx::Point highlight[3] = {{r, ry}, {r, ry + Thickness}, {l, ry + Thickness}};
+        canvas.drawPolyline(shadow, gfx::Pen{dark, 1, gfx::PenStyle::Solid});
+        canvas.drawPolyline(highlight, gfx::Pen{bright, 1, gfx::PenStyle::Solid});
+    }
+    return y + BlockHeight;
+}
+
+int TPage::Paint(gfx::Canvas&, const gfx::Rect& clip, IndentManager&, int, int y) {
+    TopY = y;
+    TSectionList& doc = *DocList;
+    const int screenY = y - doc.ScrollY;
+    // A marker within a few pixels of the page top would only leave an empty page.
+    if (doc.Printing && clip.top + 5 < screenY && screenY < clip.bottom && y < doc.PageBottom) doc.PageBottom = y;
+    return y + BlockHeight;
+}
+
+}  // namespace qv::html

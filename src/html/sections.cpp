@@ -1,0 +1,344 @@
+// Building the model: cells, text blocks, list items and the fixed-height sections.
+#include "html/sections.h"
+
+#include "base/muldiv.h"
+#include "html/layout_limits.h"
+#include "html/section_list.h"
+#include "html/tables.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qv::html {
+
+// ---- TSectionBase ----
+
+std::unique_ptr<TSectionBase> TSectionBase::Clone(TSectionList& into) const {
+    auto copy = std::make_unique<TSectionBase>(into);
+    CopyBaseTo(*copy);
+    return copy;
+}
+
+int TSectionBase::Layout(gfx::TextMetrics&, int y, IndentManager& indents, int& pos, int& width) {
+    TopY = y;
+    FirstPos = pos;
+    PaintHeight = BlockHeight;
+    width = indents.ContentWidth;
+    return BlockHeight;
+}
+
+int TSectionBase::Paint(gfx::Canvas&, const gfx::Rect&, IndentManager&, int, int y) {
+    TopY = y;
+    return y + BlockHeight;
+}
+
+void TSectionBase::MoveBy(int dy, int dpos) {
+    TopY += dy;
+    FirstPos += dpos;
+}
+
+// ---- TCell ----
+
+void TCell::Add(std::unique_ptr<TSectionBase> section) {
+    if (!section) return;
+    if (auto* block = dynamic_cast<TSection*>(section.get())) {
+        if (block->Text.empty() && block->IsPreformatted()) block->Text = " ";
+        // A finished block grows no more: give back what geometric growth reserved.
+        if (block->Text.capacity() > block->Text.size() + block->Text.size() / 8 + 16) block->Text.shrink_to_fit();
+        block->ShrinkToFit();
+    }
+    if (auto* table = dynamic_cast<ThtmlTable*>(section.get()); table && !NestingAllowed(table->TableHeight())) {
+        // Deeper than the model allows: keep the content, lose the grid.
+        table->TakeSections(*this);
+        return;
+    }
+    section->DocList = DocList;
+    TSectionBase& added = TFreeList<TSectionBase>::Add(std::move(section));
+    added.ResolveHeight();
+}
+
+int TCell::TableHeight() const {
+    int h = 0;
+    for (const auto& s : *this) h = std::max(h, s->TableHeight());
+    return h;
+}
+
+void TCell::MoveBy(int dy, int dpos) {
+    TopY += dy;
+    FirstPos += dpos;
+    Indents.MoveBy(dy);
+    for (auto& s : *this) s->MoveBy(dy, dpos);
+}
+
+void TCell::CloneSectionsInto(TCell& target, TSectionList& into) const {
+    for (const auto& s : *this) target.Add(s->Clone(into));
+}
+
+TSectionBase* TCell::SectionAt(int y, int& top, std::size_t& index) {
+    int t = 0;
+    for (std::size_t i = 0; i < Count(); ++i) {
+        TSectionBase& s = (*this)[i];
+        if (y >= t && y < t + s.BlockHeight) {
+            top = t;
+            index = i;
+            return &s;
+        }
+        t += s.BlockHeight;
+    }
+    return nullptr;
+}
+
+void TCell::RefreshFonts() {
+    for (auto& s : *this) s->RefreshFonts();
+}
+
+// ---- TSection ----
+
+TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font)
+    : TSection(doc, level, justification, link, font, false) {}
+
+TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font,
+                   bool preformatted)
+    : TSectionBase(doc), Fonts(doc.Screen), preformatted_(preformatted) {
+    doc.VerticalShift = kShiftNormal;
+    Fonts.AddFirstRun(font, doc.EmphasisFlags, link ? *link : TUrlTarget{});
+    NestLevel = std::clamp(level, 0, kMaxNestingDepth);
+    LevelIndent = NestLevel * 35;
+    Justification = static_cast<std::uint8_t>(justification);
+}
+
+void TSection::AddText(std::string_view s) {
+    if (s.empty()) return;
+    if (s.front() == ' ' && (Text.empty() || Text.back() == ' ' || onlyFloatsSoFar_)) s.remove_prefix(1);
+    if (s.empty()) return;
+    Text.append(s);
+    onlyFloatsSoFar_ = false;
+}
+
+void TSection::ChangeFont(const TMyFont& font) {
+    Fonts.ChangeFont(*DocList, font, Length(), DocList->EmphasisFlags, DocList->VerticalShift);
+}
+
+void TSection::SetLink(Symbol sym, const TMyFont& font, const TUrlTarget* link) {
+    Fonts.SetLink(sym, *DocList, font, link, Length(), DocList->EmphasisFlags, DocList->VerticalShift);
+}
+
+InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell) {
+    InlineImage& added = Images.Add(Length(), std::move(image));
+    added.OwnerCell = cell;
+    onlyFloatsSoFar_ = onlyFloatsSoFar_ && added.Floating();
+    Text.push_back(kImagePlaceholder);
+    return added;
+}
+
+void TSection::AddFormControl(InlineControl& control) {
+    Controls.Add(Length(), control);
+    onlyFloatsSoFar_ = false;
+    Text.push_back(kControlPlaceholder);
+}
+
+void TSection::SetClear(const TAttributeList& attributes) {
+    const TAttribute* a = attributes.Find(attrClear);
+    if (!a) return;
+    std::string v;
+    for (char c : a->StrValue) v.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    ClearSide = v == "left" ? 1 : v == "right" ? 2 : 3;
+}
+
+int TSection::EnsureContent() {
+    if (Text.empty()) {
+        Text = " ";
+        onlyFloatsSoFar_ = false;
+    }
+    return Justification;
+}
+
+InlineImage* TSection::ImageAt(int i) const {
+    if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kImagePlaceholder) return nullptr;
+    return Images.At(i);
+}
+
+InlineControl* TSection::ControlAt(int i) const {
+    if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kControlPlaceholder) return nullptr;
+    return Controls.At(i);
+}
+
+TSection::TSection(TSectionList& into, const TSection& src)
+    : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone())), preformatted_(src.preformatted_) {
+    src.CopyBaseTo(*this);
+    Text.reserve(src.Text.capacity());
+    Text = src.Text;
+    for (const auto& e : src.Images) Images.Add(e.Pos, e.Image->Clone(into));
+    for (const auto& e : src.Controls) Controls.Add(e.Pos, *e.Control);
+    NestLevel = src.NestLevel;
+    LevelIndent = src.LevelIndent;
+    ItemNumber = src.ItemNumber;
+    if (src.MarkerFont) MarkerFont = std::make_unique<TMyFont>(*src.MarkerFont);
+    Marker = src.Marker;
+    Justification = src.Justification;
+    ClearSide = src.ClearSide;
+    hardBreaks_ = src.hardBreaks_;
+    onlyFloatsSoFar_ = src.onlyFloatsSoFar_;
+}
+
+std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
+    return std::unique_ptr<TSection>(new TSection(into, *this));
+}
+
+void TSection::RefreshFonts() {
+    Fonts.RefreshFonts(*DocList);
+    if (MarkerFont) MarkerFont->ApplyDefaults(*DocList, DocList->FontColor);
+    ResolveHeight();
+}
+
+void TSection::ShrinkToFit() { hardBreaks_.shrink_to_fit(); }
+
+// ---- TPreFormated ----
+
+TPreFormated::TPreFormated(TSectionList& doc, int level, int justification, const TUrlTarget* link,
+                           const TMyFont& font)
+    : TSection(doc, level, justification, link, font, true) {}
+
+void TPreFormated::AddText(std::string_view s) {
+    if (s.empty()) return;
+    Text.append(s);
+    onlyFloatsSoFar_ = false;
+}
+
+void TPreFormated::StartLine() {
+    int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
+    if (Length() == lineStart) Text.push_back(' ');
+    hardBreaks_.push_back(Length());
+}
+
+std::unique_ptr<TSectionBase> TPreFormated::Clone(TSectionList& into) const {
+    return std::unique_ptr<TPreFormated>(new TPreFormated(into, *this));
+}
+
+// ---- list items ----
+
+TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font)
+    : TUListItem(doc, level, link, font, MarkerKind::Bullet) {}
+
+TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind)
+    : TSection(doc, level, 1, link, font) {
+    Marker = kind;
+    MarkerFont = std::make_unique<TMyFont>(Fonts[0].Font());
+}
+
+std::unique_ptr<TSectionBase> TUListItem::Clone(TSectionList& into) const {
+    return std::unique_ptr<TUListItem>(new TUListItem(into, *this));
+}
+
+TDListItem::TDListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font)
+    : TUListItem(doc, level, link, font, MarkerKind::Definition) {}
+
+std::unique_ptr<TSectionBase> TDListItem::Clone(TSectionList& into) const {
+    return std::unique_ptr<TDListItem>(new TDListItem(into, *this));
+}
+
+TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font,
+                       char numberStyle, int number)
+    : TUListItem(doc, level, link, font, MarkerKind::Number), NumberStyle(numberStyle) {
+    ItemNumber = number;
+}
+
+std::unique_ptr<TSectionBase> TOListItem::Clone(TSectionList& into) const {
+    return std::unique_ptr<TOListItem>(new TOListItem(into, *this));
+}
+
+std::string ListMarkerText(char numberStyle, int number) {
+    static const char* const kRoman[20] = {"I",   "II",   "III",   "IV",  "V",   "VI",  "VII",
+                                           "VIII", "IX",  "X",     "XI",  "XII", "XIII", "XIV",
+                                           "XV",  "XVI",  "XVII",  "XVIII", "XIX", "XX"};
+    std::string s;
+    // Letters and numerals have no form for numbers below 1: those are written in digits.
+    if (number >= 1 && (numberStyle == 'A' || numberStyle == 'a')) {
+        s.push_back(static_cast<char>(numberStyle + std::min(number - 1, 25)));
+    } else if (number >= 1 && (numberStyle == 'I' || numberStyle == 'i')) {
+        s.assign(kRoman[std::min(number, 20) - 1]);
+        if (numberStyle == 'i')
+            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+        s = std::to_string(number);
+        if (s.size() > 7) s.resize(7);
+    }
+    if (s.size() < 7) s.push_back('.');
+    return s;
+}
+
+// ---- fixed-height sections ----
+
+void TParagraphSpace::ResolveHeight() { BlockHeight = MulDiv(14, DocList->FontSize, 12); }
+
+void TParagraphSpace::AppendSelection(SelTextCount& out) const { out.AddCharsCR("", 0); }
+
+std::unique_ptr<TSectionBase> TParagraphSpace::Clone(TSectionList& into) const {
+    auto copy = std::make_unique<TParagraphSpace>(into);
+    CopyBaseTo(*copy);
+    return copy;
+}
+
+void THeadingSpace::ResolveHeight() {
+    int v = 8;
+    switch (HeadingLevel) {
+        case 1: v = 16; break;
+        case 2: v = 12; break;
+        case 3: v = 10; break;
+        case 5: v = 6; break;
+        case 6: v = 4; break;
+        default: break;
+    }
+    BlockHeight = MulDiv(v, DocList->FontSize, 12);
+}
+
+void THeadingSpace::AppendSelection(SelTextCount& out) const { out.AddCharsCR("", 0); }
+
+std::unique_ptr<TSectionBase> THeadingSpace::Clone(TSectionList& into) const {
+    auto copy = std::make_unique<THeadingSpace>(into, HeadingLevel);
+    CopyBaseTo(*copy);
+    return copy;
+}
+
+THorzLine::THorzLine(TSectionList& doc, const TAttributeList& attributes) : TSectionBase(doc) {
+    if (const TAttribute* a = attributes.Find(attrSize); a && a->IntValue >= 1 && a->IntValue <= 20)
+        Thickness = a->IntValue;
+    if (const TAttribute* a = attributes.Find(attrWidth); a && a->IntValue > 0) {
+        if (a->StrValue.find('%') != std::string::npos) {
+            Percent = true;
+            if (a->IntValue <= 100) Width = a->IntValue;
+        } else {
+            Width = BoundedInt(a->IntValue, kSizeRange);
+        }
+    }
+    if (const TAttribute* a = attributes.Find(attrColor)) {
+        std::uint32_t c = 0;
+        if (ParseColor(a->StrValue, c)) {
+            HasColor = true;
+            Color = c;
+        }
+    }
+}
+
+void THorzLine::ResolveHeight() { BlockHeight = MulDiv(20, DocList->FontSize, 12) + Thickness - 2; }
+
+void THorzLine::AppendSelection(SelTextCount& out) const { out.AddCharsCR("", 0); }
+
+std::unique_ptr<TSectionBase> THorzLine::Clone(TSectionList& into) const {
+    auto copy = std::unique_ptr<THorzLine>(new THorzLine(into));
+    CopyBaseTo(*copy);
+    copy->Thickness = Thickness;
+    copy->Width = Width;
+    copy->Percent = Percent;
+    copy->HasColor = HasColor;
+    copy->Color = Color;
+    return copy;
+}
+
+std::unique_ptr<TSectionBase> TPage::Clone(TSectionList& into) const {
+    auto copy = std::make_unique<TPage>(into);
+    CopyBaseTo(*copy);
+    return copy;
+}
+
+}  // namespace qv::html

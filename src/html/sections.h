@@ -1,0 +1,337 @@
+// The document model: cells holding vertical sequences of sections, and the sections
+// themselves (text blocks, pre-formatted text, list items, gaps, rules, page markers;
+// tables are in tables.h).
+//
+// A document is a tree: the TSectionList (sections.h's root, in section_list.h) is a
+// TCell; a table section holds rows of cells, each a TCell again. Every cell has its own
+// indent manager. Sections own everything below them through unique_ptr; DocList and
+// the owner pointers only borrow.
+//
+// Coordinates: integer pixels of the layout device. Y recorded by layout is document Y;
+// X recorded by layout is relative to the cell's content left. Painting adds the caller's
+// X and subtracts the root's ScrollY. Every character of every text block has a document
+// position, assigned anew by each layout pass in document order.
+#pragma once
+
+#include "gfx/canvas.h"
+#include "html/fonts.h"
+#include "html/indents.h"
+#include "html/inline_objects.h"
+#include "html/utilities.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::html {
+
+class TSectionList;
+class TSection;
+class TCell;
+
+// What a link hit test found: a link (caller's copy) or an image input.
+struct LinkHit {
+    std::optional<TUrlTarget> Link;
+    InlineControl* Control = nullptr;
+};
+
+// What a caret hit test found, relative to the cell that was asked.
+struct CaretInfo {
+    int X = 0;
+    bool XSet = false;  // false when the point lay left of the line (the caret X is the caller's)
+    int Y = 0;
+    int Height = 0;
+    TCell* Cell = nullptr;  // the innermost cell that answered
+};
+
+class TSectionBase {
+public:
+    explicit TSectionBase(TSectionList& doc) : DocList(&doc) {}
+    TSectionBase(const TSectionBase&) = delete;
+    TSectionBase& operator=(const TSectionBase&) = delete;
+    virtual ~TSectionBase() = default;
+
+    TSectionList* DocList;
+    int BlockHeight = 0;  // vertical advance: the next section starts this far below
+    int PaintHeight = 0;  // extent including floats hanging below (at least BlockHeight)
+    int TopY = 0;
+    int FirstPos = 0;
+    int PosCount = 0;
+
+    // The copy for a print copy of the document.
+    virtual std::unique_ptr<TSectionBase> Clone(TSectionList& into) const;
+    virtual void AppendSelection(SelTextCount& out) const {}
+    // Lays the section out at document Y; answers BlockHeight; `width` receives the width
+    // the section needs.
+    virtual int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width);
+    // Paints at document Y and screen X of the cell's content left; answers Y + BlockHeight.
+    virtual int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y);
+    // Hit tests: Y relative to the section's top, screen X.
+    virtual bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) { return false; }
+    virtual int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) { return -1; }
+    virtual int FindText(int start, std::string_view text, bool matchCase) const { return -1; }
+    virtual bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const { return false; }
+    virtual bool CharAt(int pos, char& ch, TSection*& block) { return false; }
+    virtual void RefreshFonts() { ResolveHeight(); }
+    virtual void ResolveHeight() {}
+    virtual void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) { min = max = 0; }
+
+    // Moves the results of the last layout down by dy and the positions on by dpos: a
+    // section measured at one place is placed at another without being laid out again.
+    virtual void MoveBy(int dy, int dpos);
+    // The deepest table nesting inside this section (1 for a table holding no tables).
+    virtual int TableHeight() const { return 0; }
+
+protected:
+    void CopyBaseTo(TSectionBase& copy) const { copy.BlockHeight = BlockHeight; }
+};
+
+// One laid-out line of a text block.
+struct LineRec {
+    int Start = 0;       // buffer index of the first character
+    int Count = 0;
+    int TextHeight = 0;  // tallest run line height; 0 for a line of only images and controls
+    int Descent = 0;
+    int GapAbove = 0;    // room for inline images and controls taller than the text
+    int GapBelow = 0;
+    int PaintHeight = 0; // extent including floats that start on the line
+    int LineLeft = 0;    // X of the first character relative to the cell's content left
+    int PaintedX = 0;    // screen X of the line start and document Y of its text top, at the last paint
+    int PaintedY = 0;
+
+    int Advance() const noexcept { return GapAbove + TextHeight + GapBelow; }
+};
+
+enum class MarkerKind : std::uint8_t { None = 0, Number = 1, Bullet = 2, Definition = 3 };
+
+// A cell: a vertical sequence of sections with its own indent manager.
+class TCell : public TFreeList<TSectionBase> {
+public:
+    explicit TCell(TSectionList* doc) : DocList(doc) {}
+    TCell(const TCell&) = delete;
+    TCell& operator=(const TCell&) = delete;
+    virtual ~TCell() = default;
+
+    TSectionList* DocList;
+    int TopY = 0;
+    int FirstPos = 0;
+    int PosCount = 0;
+    IndentManager Indents;
+    bool HasBackground = false;
+    gfx::Color BackgroundColor = 0;
+
+    // Appends a finished section; nothing for none. An empty pre-formatted block gets one
+    // space; a table nested deeper than the model allows is flattened into this cell.
+    void Add(std::unique_ptr<TSectionBase> section);
+
+    virtual int Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, int& reportedWidth);
+    // Memoised per layout pass of the document.
+    virtual void WidthRange(gfx::TextMetrics& metrics, int& min, int& max);
+    virtual int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth);
+    virtual bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit);
+    int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret);
+    bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const;
+    int FindText(int start, std::string_view text, bool matchCase) const;
+    bool CharAt(int pos, char& ch, TSection*& block);
+    void AppendSelection(SelTextCount& out) const;
+    void RefreshFonts();
+
+    // The section whose [top, top + BlockHeight) holds y (relative to the cell's top).
+    TSectionBase* SectionAt(int y, int& top, std::size_t& index);
+
+    void MoveBy(int dy, int dpos);
+    int TableHeight() const;
+    // Clones every section into `into`.
+    void CloneSectionsInto(TCell& target, TSectionList& into) const;
+
+    // Layout bookkeeping: the width at which the cell was last laid out in the current pass.
+    int LaidOutWidth = -1;
+    unsigned LaidOutPass = 0;
+
+private:
+    unsigned rangePass_ = 0;
+    int rangeMin_ = 0, rangeMax_ = 0;
+};
+
+// A text block: paragraph, heading, list item or cell text.
+class TSection : public TSectionBase {
+public:
+    // Level: the list nesting level; Justification 1 left, 2 centre, 3 right.
+    TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
+
+    std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
+    TFontList Fonts;
+    TImageList Images;
+    TFormControlList Controls;
+    int NestLevel = 0;
+    int LevelIndent = 0;
+    int ItemNumber = 0;
+    std::vector<LineRec> Lines;
+    std::unique_ptr<TMyFont> MarkerFont;  // list items: a copy of the first font, for numbers
+    MarkerKind Marker = MarkerKind::None;
+    std::uint8_t Justification = 1;
+    std::uint8_t ClearSide = 0;  // 0 none, 1 left, 2 right, 3 both
+    int LeftAtTop = 0;
+
+    // Building.
+    virtual void AddText(std::string_view s);
+    void ChangeFont(const TMyFont& font);
+    void SetLink(Symbol sym, const TMyFont& font, const TUrlTarget* link);
+    // Places an image at the end of the text (its placeholder is appended).
+    InlineImage& AddImage(std::unique_ptr<InlineImage> image, TCell* cell);
+    // Places a control at the end of the text (its placeholder is appended).
+    void AddFormControl(InlineControl& control);
+    void SetClear(const TAttributeList& attributes);
+    int EnsureContent();
+
+    int Length() const noexcept { return static_cast<int>(Text.size()); }
+    // Releases spare room of the building buffers (called when the block is added to a cell).
+    void ShrinkToFit();
+    bool IsPreformatted() const noexcept { return preformatted_; }
+
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+    void AppendSelection(SelTextCount& out) const override;
+    int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) override;
+    int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) override;
+    bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) override;
+    int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) override;
+    int FindText(int start, std::string_view text, bool matchCase) const override;
+    bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const override;
+    bool CharAt(int pos, char& ch, TSection*& block) override;
+    void RefreshFonts() override;
+    void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) override;
+
+    // The object at a buffer index, when the byte there is its placeholder.
+    InlineImage* ImageAt(int i) const;
+    InlineControl* ControlAt(int i) const;
+    bool IsObjectAt(int i) const { return ImageAt(i) || ControlAt(i); }
+
+    // Width of the stretch [p, p + n): images, controls and text (extent minus overhang).
+    int RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrailing) const;
+    // How many characters from start (at most max) fit into w pixels.
+    int CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start) const;
+
+protected:
+    TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font,
+             bool preformatted);
+    // The copy of src for a print copy.
+    TSection(TSectionList& into, const TSection& src);
+    // Lines break only where the text says so (pre-formatted text).
+    bool preformatted_ = false;
+    // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
+    std::vector<int> hardBreaks_;
+    bool onlyFloatsSoFar_ = true;
+
+private:
+    struct FitState;
+    int FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p, int max, int width, int y,
+                 FitState& state);
+    void FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y, FitState& state);
+    int ClearDrop(const IndentManager& indents, int y) const;
+    void PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& line, bool first, int x, int ly);
+    int LineEndLimit(int p) const;
+};
+
+// Pre-formatted text: lines never wrap. One block may hold several lines (StartLine), which
+// keeps plain-text documents compact; positions and selection behave as if each line were
+// a block of its own.
+class TPreFormated : public TSection {
+public:
+    TPreFormated(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
+
+    void AddText(std::string_view s) override;
+    // Ends the current line: text added from now on starts a new line. An empty line
+    // keeps its height through one space.
+    void StartLine();
+    int LineCount() const noexcept { return static_cast<int>(hardBreaks_.size()) + 1; }
+
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+    int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) override;
+    void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) override;
+    int FindText(int start, std::string_view text, bool matchCase) const override;
+
+protected:
+    TPreFormated(TSectionList& into, const TPreFormated& src) : TSection(into, src) {}
+};
+
+class TUListItem : public TSection {
+public:
+    TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
+    bool NoBullet = false;
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+
+protected:
+    TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind);
+    TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {}
+};
+
+class TDListItem : public TUListItem {
+public:
+    TDListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+
+protected:
+    TDListItem(TSectionList& into, const TDListItem& src) : TUListItem(into, src) {}
+};
+
+class TOListItem : public TUListItem {
+public:
+    TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, char numberStyle,
+               int number);
+    char NumberStyle = '1';
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+
+protected:
+    TOListItem(TSectionList& into, const TOListItem& src) : TUListItem(into, src), NumberStyle(src.NumberStyle) {}
+};
+
+// The marker text of a numbered item: letters, roman numerals or decimal digits, then a
+// period when the text is shorter than 7 characters.
+std::string ListMarkerText(char numberStyle, int number);
+
+class TParagraphSpace : public TSectionBase {
+public:
+    explicit TParagraphSpace(TSectionList& doc) : TSectionBase(doc) {}
+    void ResolveHeight() override;
+    void AppendSelection(SelTextCount& out) const override;
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+};
+
+class THeadingSpace : public TSectionBase {
+public:
+    THeadingSpace(TSectionList& doc, int level) : TSectionBase(doc), HeadingLevel(level) {}
+    int HeadingLevel;
+    void ResolveHeight() override;
+    void AppendSelection(SelTextCount& out) const override;
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+};
+
+class THorzLine : public TSectionBase {
+public:
+    THorzLine(TSectionList& doc, const TAttributeList& attributes);
+    int Thickness = 2;
+    int Width = -1;  // -1: full width
+    bool Percent = false;
+    bool HasColor = false;
+    gfx::Color Color = 0;
+    void ResolveHeight() override;
+    void AppendSelection(SelTextCount& out) const override;
+    int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) override;
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+
+protected:
+    explicit THorzLine(TSectionList& doc) : TSectionBase(doc) {}
+};
+
+// A forced page break: height 0.
+class TPage : public TSectionBase {
+public:
+    explicit TPage(TSectionList& doc) : TSectionBase(doc) {}
+    int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) override;
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+};
+
+}  // namespace qv::html

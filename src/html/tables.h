@@ -1,0 +1,143 @@
+// Tables: rows of cell slots, column and row spans expanded into a regular grid, column
+// widths from the cells' minimum and maximum widths, row heights with row spans, placing
+// cells with vertical alignment, painting (backgrounds, 3D borders, border colour, page
+// breaks while printing) and hit tests routed into the cells.
+//
+// Hostile tables stay bounded: spans are clamped when read, a row that would grow past
+// kMaxTableColumns slots stops the expansion before more slots are made (the table is then
+// removed from the document with "Table has too many Columns", reported once through the
+// error sink), span slots hold no cell, every division is guarded and the percentage
+// loop runs a bounded number of times. Each cell is laid out once per pass: the measuring
+// layout is moved into place when the cell's width is unchanged.
+#pragma once
+
+#include "html/sections.h"
+
+#include <memory>
+#include <vector>
+
+namespace qv::html {
+
+class ThtmlTable;
+
+// One slot of the grid. Slots inserted for spans have ColSpan 0 and no cell.
+class TCellObj {
+public:
+    TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAlign);
+    // A span slot.
+    TCellObj(int colSpan, int rowSpan) : ColSpan(colSpan), RowSpan(rowSpan) {}
+    TCellObj(const TCellObj&) = delete;
+    TCellObj& operator=(const TCellObj&) = delete;
+
+    int ColSpan = 1;
+    int RowSpan = 1;
+    int SlotWidth = 0;
+    int SlotHeight = 0;
+    int ContentHeight = 0;
+    int AskHeight = 0;
+    int VShift = 0;
+    int VAlign = 0;  // 0 top, 1 middle, 2 bottom
+    int AskWidth = 0;
+    bool AskPercent = false;
+    std::unique_ptr<TCell> Cell;  // null for span slots
+
+    bool Real() const noexcept { return ColSpan > 0 && Cell; }
+    bool HasContent() const noexcept { return Real() && !Cell->Empty(); }
+    std::unique_ptr<TCellObj> Clone(TSectionList& into) const;
+};
+
+// One row: owns its slots.
+class TCellList {
+public:
+    int RowHeight = 0;
+    int SpanHeight = 0;
+    bool HasBackground = false;
+    gfx::Color BackgroundColor = 0;
+
+    void ReadRowAttributes(const TAttributeList& attributes);
+    TCellObj& Add(std::unique_ptr<TCellObj> slot) {
+        slots_.push_back(std::move(slot));
+        return *slots_.back();
+    }
+    // Inserts a slot at index i (at the end for i >= Count()).
+    void Insert(std::size_t i, std::unique_ptr<TCellObj> slot);
+    std::size_t Count() const noexcept { return slots_.size(); }
+    bool Empty() const noexcept { return slots_.empty(); }
+    TCellObj& operator[](std::size_t i) { return *slots_.at(i); }
+    const TCellObj& operator[](std::size_t i) const { return *slots_.at(i); }
+    auto begin() noexcept { return slots_.begin(); }
+    auto end() noexcept { return slots_.end(); }
+    auto begin() const noexcept { return slots_.begin(); }
+    auto end() const noexcept { return slots_.end(); }
+    std::vector<std::unique_ptr<TCellObj>>& Slots() noexcept { return slots_; }
+    std::unique_ptr<TCellList> Clone(TSectionList& into) const;
+
+private:
+    std::vector<std::unique_ptr<TCellObj>> slots_;
+};
+
+class ThtmlTable : public TSectionBase {
+public:
+    // cell: the cell the table stands in; justification: the alignment in force there.
+    ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification, const TAttributeList& attributes);
+
+    TFreeList<TCellList> Rows;
+    std::unique_ptr<TCellObj> Caption;  // always present; empty unless the document has a caption
+    bool CaptionOnTop = true;
+    bool Prepared = false;
+    bool Bordered = false;
+    int Align = 1;
+    bool Floating = false;
+    int ColCount = 0;
+    std::vector<int> ColWidths;
+    std::vector<int> ColPercents;
+    int GridWidth = 0, OuterWidth = 0, CaptionMin = 0, CaptionHeight = 0, GridHeight = 0;
+    int Shift = 0, GridX = 0;
+    int AskWidth = 0;
+    bool AskPercent = false;
+    bool HasPixelCells = false;
+    int Padding = 2, Spacing = 3, SideSpace = 5;
+    int NestLevel = 0;
+    int PaintedX = 0, PaintedY = 0;
+    bool HasBackground = false;
+    gfx::Color BackgroundColor = 0;
+    bool HasBorderColor = false;
+    gfx::Color BorderColor = 0;
+    TCell* OwnerCell = nullptr;
+
+    std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+    void AppendSelection(SelTextCount& out) const override;
+    int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) override;
+    int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) override;
+    bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) override;
+    int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) override;
+    int FindText(int start, std::string_view text, bool matchCase) const override;
+    bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const override;
+    bool CharAt(int pos, char& ch, TSection*& block) override;
+    void RefreshFonts() override;
+    void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) override;
+    void MoveBy(int dy, int dpos) override;
+    int TableHeight() const override;
+
+    // Expands the spans (once) and inherits backgrounds; raises EProcessError with
+    // "Table has too many Columns" when the grid is too wide.
+    void Prepare();
+    // Hands over every section of the caption and the cells, in document order (a table
+    // nested too deeply is flattened into its container this way).
+    void TakeSections(TCell& target);
+
+private:
+    struct ColumnRanges;
+    void ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant, int reference, ColumnRanges& out);
+    void ComputeColumnWidths(gfx::TextMetrics& metrics, int avail);
+    void WidthsForAskedWidth(ColumnRanges& r, int w);
+    bool RoutePoint(int x, int y, TCell*& cell, int& cellX, int& cellY, bool caretTest);
+};
+
+// Raised by a section's layout for a fault that removes that section from its cell.
+class EProcessError : public qv::Exception {
+public:
+    explicit EProcessError(const std::string& message) : qv::Exception(message) {}
+};
+
+}  // namespace qv::html

@@ -1,0 +1,376 @@
+// Text blocks: building, line breaking, alignment, floats, list levels, pre-formatted
+// text, fixed heights, clearing and the print copy. Headless metrics with a fixed-pitch
+// face: every character is 10 pixels wide and a line is 19 pixels high.
+#include "test_document.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace qv::html;
+using namespace qv::html::testing;
+namespace gfx = qv::gfx;
+
+TEST(TextBuilding, LeadingSpacesAreDroppedWhereTheySeparateNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool leftFloatFirst;
+        bool pre;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"single space then text", {" ", "text"}, false, false, "text"},
+        {"after a trailing space", {"one ", " two"}, false, false, "one two"},
+        {"no space to drop", {"one", " two"}, false, false, "one two"},
+        {"after a left float", {" after"}, true, false, "\4after"},
+        {"pre keeps every space", {" ", " a  b"}, false, true, "  a  b"},
+        {"empty pieces", {"", "x", ""}, false, false, "x"},
+    };
+    for (const auto& c : cases) {
+        TestDocument t;
+        std::unique_ptr<TSection> block =
+            c.pre ? std::make_unique<TPreFormated>(t.doc, 0, 1, nullptr, t.doc.BaseFont())
+                  : std::make_unique<TSection>(t.doc, 0, 1, nullptr, t.doc.BaseFont());
+        if (c.leftFloatFirst) block->AddImage(std::make_unique<BoxImage>(20, 20, ImagePlacement::Left), &t.doc);
+        for (const auto& p : c.pieces) block->AddText(p);
+        EXPECT_EQ(block->Text, c.expected) << c.name;
+    }
+}
+
+TEST(TextBuilding, EmptyBlocksGetOneSpaceWhereTheyMustKeepTheirHeight) {
+    TestDocument t;
+    TSection block(t.doc, 0, 3, nullptr, t.doc.BaseFont());
+    EXPECT_EQ(block.EnsureContent(), 3);
+    EXPECT_EQ(block.Text, " ");
+    t.doc.Add(std::make_unique<TPreFormated>(t.doc, 0, 1, nullptr, t.doc.BaseFont()));
+    EXPECT_EQ(t.Section(0).Text, " ");
+    t.Layout(400);
+    EXPECT_EQ(t.Section(0).BlockHeight, t.LineHeight());
+}
+
+TEST(TextBuilding, LongBlocksKeepEveryCharacter) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    std::string word(40, 'w');
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += word + " ";
+    b.Text(text);
+    b.Finish();
+    t.Layout(800);
+    const TSection& s = t.Section(0);
+    EXPECT_EQ(s.Length(), static_cast<int>(text.size()));
+    EXPECT_EQ(s.PosCount, s.Length());
+    // 41 characters per word and space, 80 per 800-pixel line: one word a line.
+    EXPECT_EQ(s.Lines.size(), 2000u);
+}
+
+// Lines of a block of the given text laid out in a column of the given width.
+TEST(LineBreaking, BreaksAtSpacesAndObjectsOnly) {
+    struct Case {
+        const char* name;
+        int width;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::string longWord(100, 'w');
+    const Case cases[] = {
+        {"fits", 200, "aaa bbb", {"aaa bbb"}},
+        {"break keeps the spaces", 60, "aaa   bbb", {"aaa   ", "bbb"}},
+        {"break before the last word", 70, "aaa bbb ccc", {"aaa ", "bbb ccc"}},
+        {"overlong word stands alone", 50, longWord + " next word",
+         {longWord + " ", "next ", "word"}},
+        {"no break at a non-breaking space", 50, "aa\xA0" "bb cc", {"aa\xA0" "bb ", "cc"}},
+        {"an image byte without an image is a letter", 40, "aa\4bb cc", {"aa\4bb ", "cc"}},
+        {"every line holds a character", 5, "ab", {"ab"}},
+    };
+    for (const auto& c : cases) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Text(c.text);
+        b.Finish();
+        t.Layout(c.width);
+        EXPECT_EQ(LineTexts(t.Section(0)), c.lines) << c.name;
+    }
+}
+
+TEST(LineBreaking, ImagesAreBreakOpportunities) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("aaa");
+    b.Image(30, 10);
+    b.Text("bbbbb");
+    b.Finish();
+    t.Layout(50);
+    // The image does not fit after "aaa": the line ends before it.
+    EXPECT_EQ(LineTexts(t.Section(0)), (std::vector<std::string>{"aaa", "\4bbbbb"}));
+}
+
+TEST(Alignment, LineLeftByJustification) {
+    struct Case {
+        const char* name;
+        int justification;
+        std::string text;
+        int width;
+        int lineLeft;
+    };
+    const Case cases[] = {
+        {"left", 1, "abcd", 200, 0},
+        {"centre", 2, "abcd", 200, 80},
+        {"centre ignores trailing spaces", 2, "abcd  ", 200, 80},
+        {"right", 3, "abcd", 200, 160},
+        {"centre wider than the room starts at the indent", 2, std::string(30, 'x'), 200, 0},
+        {"right wider than the room starts left of the indent", 3, std::string(30, 'x'), 200, -100},
+    };
+    for (const auto& c : cases) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Paragraph(c.justification).Text(c.text);
+        b.Finish();
+        t.Layout(c.width);
+        EXPECT_EQ(t.Section(1).Lines.at(0).LineLeft, c.lineLeft) << c.name;
+    }
+}
+
+TEST(Floats, ALeadingFloatNarrowsItsOwnLineAndALaterOneTheNextLines) {
+    // A float first: 40 + 5 side space taken from the first line on.
+    {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Image(40, 60, ImagePlacement::Left);
+        b.Text("aaaa bbbb cccc dddd");
+        b.Finish();
+        t.Layout(145);
+        const TSection& s = t.Section(0);
+        ASSERT_GE(s.Lines.size(), 2u);
+        EXPECT_EQ(s.Lines[0].LineLeft, 45);
+        EXPECT_EQ(s.Lines[1].LineLeft, 45);
+        EXPECT_EQ(LineTexts(s)[0], "\4aaaa bbbb ");
+        EXPECT_EQ(s.Images[0].Image->FloatX, 0);
+        EXPECT_EQ(s.PaintHeight, 60);
+    }
+    // After text on the line: the first line keeps its width, the next ones are narrower.
+    {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Text("aaaa ");
+        b.Image(40, 60, ImagePlacement::Right);
+        b.Text("bbbb cccc dddd eeee");
+        b.Finish();
+        t.Layout(145);
+        const TSection& s = t.Section(0);
+        EXPECT_EQ(LineTexts(s)[0], "aaaa \4bbbb ");
+        EXPECT_EQ(LineTexts(s)[1], "cccc dddd ");  // 145 - 45 leaves 100 pixels
+        EXPECT_EQ(s.Images[0].Image->FloatX, 105);
+        EXPECT_EQ(s.Lines[0].PaintHeight, 60 + t.LineHeight());
+    }
+}
+
+TEST(Floats, ClearedBlocksStartBelowTheFloats) {
+    struct Case {
+        const char* clear;
+        int height;
+    };
+    // A 50-pixel left float beside a 19-pixel line: a block cleared below it drops 31.
+    const Case cases[] = {{"all", 31}, {"LEFT", 31}, {"right", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Image(30, 50, ImagePlacement::Left);
+        b.Text("x");
+        b.Break(c.clear);
+        b.Finish();
+        t.Layout(300);
+        ASSERT_EQ(t.doc.Count(), 2u);
+        EXPECT_EQ(t.doc[0].BlockHeight, 19) << c.clear;
+        EXPECT_EQ(t.doc[1].BlockHeight, c.height) << c.clear;
+        EXPECT_TRUE(t.Section(1).Lines.empty()) << c.clear;
+    }
+}
+
+TEST(ListLevels, NestedLevelsIndentAndCloseAboveTheNextBlock) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.OpenList('*').Item().Text("one").OpenList('*').Item().Text("two").CloseList().CloseList();
+    b.Text("after");
+    b.Finish();
+    t.Layout(400);
+    EXPECT_EQ(t.Section(0).Lines[0].LineLeft, 35);
+    EXPECT_EQ(t.Section(1).Lines[0].LineLeft, 70);
+    const TSection& after = t.Section(2);
+    EXPECT_EQ(after.Lines[0].LineLeft, 0);
+    for (const auto& r : t.doc.Indents.LeftRecs) {
+        EXPECT_EQ(r.Level, 0);
+        EXPECT_EQ(r.BottomY, after.TopY - 1);
+    }
+}
+
+TEST(ListLevels, HostileDepthIsClampedToTheModelsLimit) {
+    TestDocument t;
+    TUListItem item(t.doc, 10000, nullptr, t.doc.BaseFont());
+    EXPECT_EQ(item.NestLevel, kMaxNestingDepth);
+    EXPECT_EQ(item.LevelIndent, kMaxNestingDepth * 35);
+}
+
+TEST(Preformatted, NeverWrapsAndReportsItsWholeWidth) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.OpenList('d');
+    b.Pre({std::string(80, 'p'), "", "short line"});
+    b.CloseList();
+    b.Finish();
+    for (int width : {10, 100, 5000}) {
+        int reported = 0;
+        t.doc.LayoutDocument(t.metrics, 0, width, &reported);
+        const TSection& pre = t.Section(0);
+        EXPECT_EQ(LineTexts(pre), (std::vector<std::string>{std::string(80, 'p'), " ", "short line"})) << width;
+        EXPECT_EQ(reported, 800 + 35) << width;
+    }
+    int mn = 0, mx = 0;
+    t.doc[0].WidthRange(t.metrics, mn, mx);
+    EXPECT_EQ(mx, 835);
+    EXPECT_EQ(mn, 500);
+}
+
+TEST(Preformatted, LinesOfOneBlockActLikeBlocksOfTheirOwn) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Pre({"abc", "cde"});
+    b.Finish();
+    t.Layout(400);
+    EXPECT_EQ(t.doc.PosCount, 6);
+    EXPECT_EQ(t.doc.FindText(0, "cc", true), -1);  // "abc" + "cde" would match across the line end
+    EXPECT_EQ(t.doc.FindText(0, "cd", true), 3);
+    t.doc.SelStart = 0;
+    t.doc.SelEnd = 6;
+    EXPECT_EQ(t.doc.SelectedText(), "abc\r\ncde\r\n");
+}
+
+TEST(FixedHeights, GapsAndRulesScaleWithTheFontSize) {
+    struct Case {
+        int fontSize;
+        std::vector<int> heights;  // paragraph, H1..H6, rule of thickness 2, rule SIZE=6
+    };
+    const Case cases[] = {
+        {12, {14, 16, 12, 10, 8, 6, 4, 20, 24}},
+        {10, {12, 13, 10, 8, 7, 5, 3, 17, 21}},
+    };
+    for (const auto& c : cases) {
+        TestDocument t;
+        t.doc.FontSize = c.fontSize;
+        t.doc.Add(std::make_unique<TParagraphSpace>(t.doc));
+        for (int h = 1; h <= 6; ++h) t.doc.Add(std::make_unique<THeadingSpace>(t.doc, h));
+        t.doc.Add(std::make_unique<THorzLine>(t.doc, TAttributeList{}));
+        t.doc.Add(std::make_unique<THorzLine>(t.doc, Attrs({{attrSize, "6"}})));
+        t.doc.Add(std::make_unique<TPage>(t.doc));
+        std::vector<int> got;
+        for (std::size_t i = 0; i + 1 < t.doc.Count(); ++i) got.push_back(t.doc[i].BlockHeight);
+        EXPECT_EQ(got, c.heights) << c.fontSize;
+        EXPECT_EQ(t.doc[t.doc.Count() - 1].BlockHeight, 0);
+    }
+}
+
+TEST(Rules, AttributesGiveThicknessWidthAndColour) {
+    struct Case {
+        std::vector<std::pair<Symbol, std::string>> attrs;
+        int thickness, width;
+        bool percent, hasColor;
+    };
+    const Case cases[] = {
+        {{}, 2, -1, false, false},
+        {{{attrSize, "21"}}, 2, -1, false, false},
+        {{{attrSize, "20"}, {attrWidth, "300"}}, 20, 300, false, false},
+        {{{attrWidth, "50%"}}, 2, 50, true, false},
+        {{{attrWidth, "150%"}}, 2, -1, true, false},
+        {{{attrWidth, "-5"}}, 2, -1, false, false},
+        {{{attrColor, "red"}}, 2, -1, false, true},
+        {{{attrColor, "nonsense"}}, 2, -1, false, false},
+    };
+    for (const auto& c : cases) {
+        TestDocument t;
+        TAttributeList list;
+        for (const auto& [k, v] : c.attrs) list.Add(k, v, std::atoi(v.c_str()));
+        THorzLine rule(t.doc, list);
+        EXPECT_EQ(rule.Thickness, c.thickness);
+        EXPECT_EQ(rule.Width, c.width);
+        EXPECT_EQ(rule.Percent, c.percent);
+        EXPECT_EQ(rule.HasColor, c.hasColor);
+    }
+}
+
+TEST(Positions, AreNumberedInDocumentOrderByEveryLayout) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("abc").Paragraph().Text("de");
+    b.Image(10, 10);
+    b.Table().Row().Cell().Text("fg").Cell().Text("h").EndTable();
+    b.Text("ij");
+    b.Finish();
+    t.Layout(400);
+    std::string all;
+    for (int p = 0; p < t.doc.PosCount; ++p) {
+        char ch = 0;
+        TSection* block = nullptr;
+        ASSERT_TRUE(t.doc.CharAt(p, ch, block)) << p;
+        all.push_back(ch);
+    }
+    EXPECT_EQ(all, "abcde\4fghij");
+    t.Layout(30);  // positions are the same at any width
+    EXPECT_EQ(t.doc.PosCount, 11);
+}
+
+TEST(PrintCopy, ClonesTheDocumentAndLaysOutTheSame) {
+    TestDocument t;
+    t.doc.SetBackground(gfx::Rgb(1, 2, 3));
+    ModelBuilder b(t.doc);
+    b.OpenList('1', 3).Item().Text("first item text").CloseList();
+    b.Pre({"pre line"});
+    b.Rule(Attrs({{attrWidth, "50%"}}));
+    b.Table(Attrs({{attrBgcolor, "yellow"}, {attrBorder, "1"}})).Row().Cell().Text("cell").EndTable();
+    b.Finish();
+    int h1 = t.Layout(120);
+    TSectionList copy(t.doc, PrintCopyTag{});
+    int h2 = copy.LayoutDocument(t.metrics, 0, 120);
+    EXPECT_EQ(h1, h2);
+    ASSERT_EQ(copy.Count(), t.doc.Count());
+    EXPECT_EQ(copy.Background, t.doc.Background);
+    EXPECT_EQ(dynamic_cast<TOListItem&>(copy[0]).ItemNumber, 3);
+    EXPECT_EQ(LineTexts(dynamic_cast<TSection&>(copy[0])), LineTexts(t.Section(0)));
+    auto& table = dynamic_cast<ThtmlTable&>(copy[3]);
+    EXPECT_FALSE(table.Rows[0][0].Cell->HasBackground);
+    EXPECT_EQ(table.ColWidths, dynamic_cast<ThtmlTable&>(t.doc[3]).ColWidths);
+}
+
+TEST(Clear, EmptiesTheDocument) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("x");
+    b.Control(20, 10);
+    b.Finish();
+    t.doc.SetBackgroundBitmap("back.gif");
+    t.doc.SelStart = 1;
+    t.doc.SelEnd = 2;
+    t.doc.Clear();
+    EXPECT_TRUE(t.doc.Empty());
+    EXPECT_TRUE(t.doc.ControlList.empty());
+    EXPECT_TRUE(t.doc.FormList.Empty());
+    EXPECT_TRUE(t.doc.BackgroundBitmapName.empty());
+    EXPECT_EQ(t.doc.SelStart, 0);
+    EXPECT_EQ(t.doc.SelEnd, 0);
+    EXPECT_EQ(t.Layout(100), 0);
+}
+
+TEST(Fonts, ApplyFontsResizesEveryRunAndHeights) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("abc").Paragraph().Text("def");
+    b.Finish();
+    t.doc.ApplyFonts("Courier New", "Courier New", gfx::colors::White, gfx::colors::Blue, gfx::colors::Black, 24);
+    EXPECT_EQ(t.doc.FontSize, 24);
+    EXPECT_EQ(t.doc[1].BlockHeight, 28);  // the paragraph gap follows the size
+    t.Layout(400);
+    EXPECT_EQ(t.Section(0).Fonts[0].Font().Size(), 24);
+    EXPECT_EQ(t.Section(0).Lines[0].TextHeight, 39);  // 19 at 12 points
+}
+
+}  // namespace
