@@ -353,8 +353,9 @@ std::size_t HtmlTokenizer::TakeWords(std::size_t limit) {
     return n;
 }
 
-bool HtmlTokenizer::ReadTextLine(std::string& line) {
+bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     line.clear();
+    if (endedByLineEnd) *endedByLineEnd = false;
     if (atEnd_) return false;
     const unsigned mask = mode_ == ReadMode::PlainText ? kRawLine : kHtmlLine;
     while (!atEnd_ && current_ != 13) {
@@ -362,7 +363,10 @@ bool HtmlTokenizer::ReadTextLine(std::string& line) {
         if (pushback_ == kNone) TakeRun(line, mask, std::numeric_limits<std::size_t>::max());
         Advance();
     }
-    if (current_ == 13) Advance();
+    if (current_ == 13) {
+        if (endedByLineEnd) *endedByLineEnd = true;
+        Advance();
+    }
     return true;
 }
 

@@ -83,8 +83,9 @@ public:
     void NextScriptSymbol();
 
     // Plain text: `line` := the characters up to the next line end, which is consumed.
-    // False when the reader already stood at the end.
-    bool ReadTextLine(std::string& line);
+    // False when the reader already stood at the end. `endedByLineEnd`, when given, tells
+    // whether the line closed with a line end (false for a last line cut by the end).
+    bool ReadTextLine(std::string& line, bool* endedByLineEnd = nullptr);
 
     // Parse-context fields shared with the parser.
     char CurChar = 26;       // current character, as written

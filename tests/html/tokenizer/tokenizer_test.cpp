@@ -361,6 +361,17 @@ TEST(Tokenizer, PlainTextModeReadsEveryByte) {
     // An unterminated comment is no error here.
     EXPECT_EQ(PlainLines("<!-- open"), (V{"<!-- open"}));
 
+    // Whether the last line closed with a line end or was cut by the end of the input.
+    for (auto [doc, closed] : {std::pair<std::string, bool>{"a\nb", false}, {"a\nb\r\n", true}, {"a\r", true}}) {
+        HtmlTokenizer r;
+        r.StartBuffer(doc.data(), doc.size(), ReadMode::PlainText);
+        std::string line;
+        bool ended = false, last = false;
+        while (r.ReadTextLine(line, &ended)) last = ended;
+        EXPECT_EQ(last, closed) << doc;
+        EXPECT_FALSE(ended) << "a read at the end reports no line end";
+    }
+
     // Character by character, a literal 26 is an ordinary character and AtEnd tells the end.
     const std::string doc("a\x1A", 2);
     HtmlTokenizer t;

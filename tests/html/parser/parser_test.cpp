@@ -1,0 +1,3 @@
+#include "gfx/headless.h"
+#include "html/parser.h"
+#include <gtest/gtest.h>
