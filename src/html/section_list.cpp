@@ -36,6 +36,7 @@ TSectionList::TSectionList(const TSectionList& source, PrintCopyTag)
     SelStart = source.SelStart;
     SelEnd = source.SelEnd;
     Viewer = source.Viewer;
+    Services = source.Services;
     Host = source.Host;
     Background = source.Background;
     source.CloneSectionsInto(*this, *this);
@@ -148,6 +149,7 @@ void TSectionList::SetBackground(gfx::Color color) {
 }
 
 void TSectionList::SetBackgroundBitmap(std::string_view name) {
+    Backdrop = nullptr;
     BackgroundBitmapName = std::string(name);
     BackdropTried = false;
 }
@@ -160,6 +162,7 @@ void TSectionList::ScrollTo(int y) {
 }
 
 void TSectionList::Clear() {
+    Backdrop = nullptr;
     BackgroundBitmapName.clear();
     BackdropTried = false;
     TFreeList<TSectionBase>::Clear();

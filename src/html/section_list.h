@@ -10,6 +10,7 @@
 #include "html/fonts.h"
 #include "html/layout_limits.h"
 #include "html/sections.h"
+#include "html/viewer_services.h"
 
 #include <functional>
 #include <memory>
@@ -57,11 +58,16 @@ public:
     int SelStart = 0;
     int SelEnd = 0;
     THTMLViewer* Viewer = nullptr;
+    // The viewer's side the document's images use; null in headless hosts.
+    ViewerServices* Services = nullptr;
     ControlHost* Host = nullptr;
     gfx::Color Background = gfx::colors::White;
     std::function<void(TSectionList&)> OnBackgroundChange;
     std::string BackgroundBitmapName;
     bool BackdropTried = false;
+    // The background picture tiled behind the document once fetched; borrowed from the
+    // image cache, released by Clear.
+    const gfx::Bitmap* Backdrop = nullptr;
     TFreeList<TFormBase> FormList;
     std::vector<InlineControl*> ControlList;
     std::vector<AnimatedImage*> AnimList;
