@@ -153,6 +153,7 @@ void TPaintPanel::Paint() {
         ~End() { ::EndPaint(wnd, &ps); }
     } end{Handle(), ps};
     ++Paints;
+    LastPaintClip = ps.rcPaint;
     if (!dc || viewer_.FLayingOut) return;
     const gfx::Rect clip{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
     if (clip.empty()) return;
@@ -731,6 +732,7 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (onFormSubmit_ && results) onFormSubmit_(*this, action, method, std::move(results));
             return 0;
         }
+        case WM_COPY: CopyToClipboard(); return 0;
         case kViewerFrameMessage: DrawBorder(); return 0;
         case kViewerAutoScrollMessage: AutoScrollLoop(); return 0;
         case kViewerRequestsMessage:
@@ -777,8 +779,15 @@ void THTMLViewer::SetBorderStyle(THTMLBorderStyle style) {
 }
 
 void THTMLViewer::RefreshFontsAndLayout(bool relayout) {
+    // The place is taken before the fonts change: new fonts change the heights of the
+    // spaces between blocks at once, the text's only with the layout.
+    const TViewPosition p = ViewPosition();
     FSectionList->RefreshFonts();
-    if (relayout && FSectionList->Count() > 0) Relayout();
+    if (relayout && FSectionList->Count() > 0 && !FProcessing) {
+        ProcessingScope processing(*this);
+        LayoutDocument();
+        SetViewPosition(p);
+    }
     FPaintPanel->Invalidate();
 }
 

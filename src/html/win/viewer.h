@@ -15,6 +15,8 @@
 // is free. The drag auto-scroll loop pumps messages; it checks after every pump that the
 // viewer still exists.
 //
+// WM_COPY copies the selection as Ctrl+C does, for programs that drive the viewer.
+//
 // Posted messages (WM_USER + n): 100 delivers a form submission, 101 redraws the frame, 102
 // runs the drag auto-scroll loop, 103 runs the waiting requests, 104 shows the errors of the
 // last layout (once).
@@ -78,6 +80,7 @@ public:
     // Paints made since creation, and those that had to draw without the off-screen bitmap.
     long Paints = 0;
     long DirectPaints = 0;
+    RECT LastPaintClip{};
     // Test hook: the off-screen bitmap cannot be had.
     bool FailOffscreenForTesting = false;
 
@@ -245,6 +248,8 @@ public:
     std::unique_ptr<gfx::Bitmap> RequestBitmap(const std::string& source, gfx::Color& color) override;
     qv::Stream* RequestImage(const std::string& source) override;
     GifAnimationTimer& Animation() override { return *animation_; }
+    // The clock and timers of this viewer's window (animation time runs on it).
+    Scheduler& TimerScheduler() noexcept { return *scheduler_; }
     void InvalidateImageRect(const ImageRect& rect, bool erase) override;
     void Relayout();
     // A form's submission: delivered to OnFormSubmit after the current event.
