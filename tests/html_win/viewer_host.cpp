@@ -62,7 +62,16 @@ int main(int argc, char** argv) {
                 times.push_back(Now() - p0);
             }
             std::sort(times.begin(), times.end());
-            std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f\n", times[times.size() / 2], times.back());
+            std::vector<double> still;
+            for (int i = 0; i < repaints; ++i) {
+                const double p0 = Now();
+                ::InvalidateRect(w.Panel(), nullptr, FALSE);
+                ::UpdateWindow(w.Panel());
+                still.push_back(Now() - p0);
+            }
+            std::sort(still.begin(), still.end());
+            std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f repaint_in_place_median_ms=%.3f\n",
+                        times[times.size() / 2], times.back(), still[still.size() / 2]);
         }
         std::fflush(stdout);
     } catch (const std::exception& e) {

@@ -201,7 +201,10 @@ void T32ScrollBar::SetParams(int position, int minimum, int maximum, int page) {
     si.nMax = max_;
     si.nPage = static_cast<UINT>(std::max(0, page_));
     si.nPos = pos_;
-    ::SetScrollInfo(Handle(), SB_CTL, &si, TRUE);
+    // The bar repaints with the next paints rather than at once: a scroll then costs the
+    // document's repaint only, and a run of scrolls redraws the bar once.
+    ::SetScrollInfo(Handle(), SB_CTL, &si, FALSE);
+    ::InvalidateRect(Handle(), nullptr, FALSE);
     ++Sends;
 }
 
