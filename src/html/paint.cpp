@@ -392,7 +392,9 @@ void TSection::AppendSelection(SelTextCount& out) const {
     const int se = DocList->SelEnd - FirstPos;
     for (const LineRec& line : Lines) {
         const int s = line.Start;
-        if (!(s < se && s + line.Count >= sb)) continue;
+        // A line that ends where the selection begins holds none of it (its line end
+        // belongs to it, not to the selection); an empty line inside the selection does.
+        if (!(s < se && (s + line.Count > sb || s >= sb))) continue;
         int e = std::max(0, sb - s);
         int l = std::min(line.Count, se - s);
         if (e == 0)

@@ -32,13 +32,36 @@ void TfrmMemoHTML::StepForward() {}
 TfrmASCII::TfrmASCII(HWND page) {
     CreateChild(page, 694, 424);
     SetText("frmASCII");
+    MemoRich = std::make_unique<qv::html::THTMLViewer>(Handle(), 0, 0, ClientWidth(), ClientHeight());
+    qv::html::THTMLViewer& v = *MemoRich;
+    v.SetViewImages(false);
+    v.SetHistoryMaxCount(0);
+    v.SetDefBackground(qv::gfx::colors::White);
+    v.SetDefFontName("Times New Roman");
+    v.SetDefPreFontName("Courier New");
+    v.SetDefFontSize(10);
+    v.SetNoSelect(false);
+    v.SetBorderStyle(qv::html::THTMLBorderStyle::htSingle);
+    v.SetCursor(::LoadCursor(nullptr, IDC_IBEAM));
+    v.SetCharSet(DEFAULT_CHARSET);
+    v.PrintMarginLeft = 0.1;
+    v.PrintMarginRight = v.PrintMarginTop = v.PrintMarginBottom = 2;
+    v.EMFPrefix = "PRN";
 }
 
-TfrmASCII::~TfrmASCII() { DestroyHandle(); }
+TfrmASCII::~TfrmASCII() {
+    DestroyHandle();
+}
 
-void TfrmASCII::LoadPlainFile(const std::string& path) { currentFile_ = path; }
-bool TfrmASCII::SearchText(const std::string&, bool) { return false; }
-void TfrmASCII::SetDefFontName(const std::string& name) { fontName_ = name; }
-void TfrmASCII::SetDefFontSize(int size) { fontSize_ = size; }
+LRESULT TfrmASCII::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = Form::HandleMessage(message, wParam, lParam);
+    if (message == WM_SIZE && MemoRich) MemoRich->SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
+    return r;
+}
+
+qv::html::LoadResult TfrmASCII::LoadPlainFile(const std::string& path) { return MemoRich->LoadPlainFile(path); }
+bool TfrmASCII::SearchText(const std::string& text, bool matchCase) { return MemoRich->SearchText(text, matchCase); }
+void TfrmASCII::SetDefFontName(const std::string& name) { MemoRich->SetDefFontName(name); }
+void TfrmASCII::SetDefFontSize(int size) { MemoRich->SetDefFontSize(size); }
 
 }  // namespace qv::views

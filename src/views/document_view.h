@@ -3,7 +3,10 @@
 // nothing. The engine's views implement exactly these operations.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "html/win/viewer.h"
 
 #include "views/main_window_link.h"
 #include "win/form.h"
@@ -44,26 +47,28 @@ private:
     bool processing_ = false;
 };
 
-// The ASCII page's form ("frmASCII"): one viewer (`MemoRich`) in plain-text mode.
+// The ASCII page's form ("frmASCII"): one viewer (`MemoRich`) showing program sources as
+// plain text in the fixed-pitch font, filling the form.
 class TfrmASCII : public qv::win::Form {
 public:
     explicit TfrmASCII(HWND page);
     ~TfrmASCII() override;
 
-    void LoadPlainFile(const std::string& path);
+    // Replaces the text with the file's. Busy when the viewer is still processing: the
+    // caller keeps the request and asks again.
+    qv::html::LoadResult LoadPlainFile(const std::string& path);
     bool SearchText(const std::string& text, bool matchCase);
     void SetDefFontName(const std::string& name);
     void SetDefFontSize(int size);
-    const std::string& DefFontName() const noexcept { return fontName_; }
-    int DefFontSize() const noexcept { return fontSize_; }
-    bool Processing() const noexcept { return processing_; }
-    const std::string& CurrentFile() const noexcept { return currentFile_; }
+    const std::string& DefFontName() const { return MemoRich->DefFontName(); }
+    int DefFontSize() const { return MemoRich->DefFontSize(); }
+    bool Processing() const { return MemoRich->Processing(); }
+    const std::string& CurrentFile() const { return MemoRich->LoadedFile(); }
 
-private:
-    std::string currentFile_;
-    std::string fontName_ = "Times New Roman";
-    int fontSize_ = 10;
-    bool processing_ = false;
+    std::unique_ptr<qv::html::THTMLViewer> MemoRich;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 }  // namespace qv::views

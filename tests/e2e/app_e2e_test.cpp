@@ -191,6 +191,79 @@ TEST_F(Pellim, AnotherProgramOpensAFileThroughAGlobalAtom) {
     EXPECT_TRUE(StatusBecomes(*p, spaced.Path())) << p->StatusText();
 }
 
+struct ClassSearch {
+    const char* name;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<ClassSearch*>(p);
+    char name[64] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    if (std::string(name) != s->name) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// The first descendant window of a class.
+HWND FindByClass(HWND root, const char* className) {
+    ClassSearch search{className, nullptr};
+    ::EnumChildWindows(root, &MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int VerticalPosition(HWND viewer) {
+    for (HWND w = ::GetWindow(viewer, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        if (_stricmp(name, "ScrollBar") != 0 || !(::GetWindowLongA(w, GWL_STYLE) & SBS_VERT)) continue;
+        SCROLLINFO si{sizeof si, SIF_POS};
+        ::GetScrollInfo(w, SB_CTL, &si);
+        return si.nPos;
+    }
+    return -1;
+}
+
+TEST_F(Pellim, AProgramSourceOpensInTheAsciiPageScrollsAndSelects) {
+    std::string source = "program Demo; { <b>bold</b> & <tag> }\r\n";
+    for (int i = 0; i < 300; ++i) source += "  Writeln('line " + std::to_string(i) + "');\r\n";
+    TempFile pas("qv_e2e_demo.PAS", source);
+    auto p = Start();
+    ASSERT_TRUE(StatusBecomes(*p, ManualPath()));
+    SendAtom(*p, pas.Path());
+    ASSERT_TRUE(WaitUntil([&] { return p->ActivePage() == "ASCII"; }, 10000)) << p->ActivePage();
+    HWND viewer = FindByClass(p->PageWindow("ASCII"), "QuorvaleHTMLViewer");
+    ASSERT_TRUE(viewer);
+    HWND panel = FindByClass(viewer, "QuorvaleHTMLPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(VerticalPosition(viewer), 0);
+
+    ::PostMessageA(viewer, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VerticalPosition(viewer) > 0; }, 5000));
+    ::SendMessageA(viewer, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(VerticalPosition(viewer), 0);
+
+    // The first press focuses the viewer; the second press and the drag select the first line.
+    ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 8));
+    ::SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(1, 8));
+    ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 8));
+    ::SendMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 8));
+    ::SendMessageA(panel, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(700, 8));
+    ::SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(700, 8));
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    ::SendMessageA(viewer, WM_COPY, 0, 0);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HANDLE data = ::GetClipboardData(CF_TEXT);
+    std::string copied = data ? static_cast<const char*>(::GlobalLock(data)) : "";
+    if (data) ::GlobalUnlock(data);
+    ::CloseClipboard();
+    // The markup is text here, shown and copied as written.
+    EXPECT_EQ(copied, "program Demo; { <b>bold</b> & <tag> }\r\n");
+    EXPECT_TRUE(p->MessageBoxes().empty());
+}
+
 TEST_F(Pellim, AFileOnTheCommandLineKeepsThePageChosenForIt) {
     TempFile rtf("qv_e2e_letter.rtf", RtfBytes());
     auto p = Start({rtf.Path()});

@@ -1,0 +1,372 @@
+// THTMLViewer: the window control that shows one document of the engine.
+//
+// It owns its document (a TSectionList measured on a screen-compatible memory DC), the
+// anchors the parser found, its history, its animation timer and three child windows: the
+// paint panel (the document surface, double-buffered and painted only within the clip),
+// a vertical scroll bar with 32-bit positions and a horizontal one. The one-pixel frame
+// around the panel is drawn on the viewer's own client area.
+//
+// Coordinates: panel pixels for the mouse; document Y = panel Y + ScrollY; the body starts
+// at MarginHeight and the content's left edge at MarginWidth - horizontal position.
+//
+// Re-entrancy: loads and re-layouts run with Processing set. A load asked from outside while
+// Processing is refused at once (LoadResult::Busy) so its caller can retry; requests the
+// viewer raises itself (a clicked link, a history step) wait in the viewer and run when it
+// is free. The drag auto-scroll loop pumps messages; it checks after every pump that the
+// viewer still exists.
+//
+// WM_COPY copies the selection as Ctrl+C does, for programs that drive the viewer.
+//
+// Posted messages (WM_USER + n): 100 delivers a form submission, 101 redraws the frame, 102
+// runs the drag auto-scroll loop, 103 runs the waiting requests, 104 shows the errors of the
+// last layout (once).
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/string_list.h"
+#include "gfx/bitmap.h"
+#include "html/gif_decoder.h"
+#include "html/name_list.h"
+#include "html/parser.h"
+#include "html/section_list.h"
+#include "html/viewer_geometry.h"
+#include "html/viewer_history.h"
+#include "html/viewer_links.h"
+#include "html/viewer_requests.h"
+#include "html/image_obj.h"
+#include "html/win/window_scheduler.h"
+#include "win/gdi/gdi_canvas.h"
+#include "win/handle.h"
+#include "win/window.h"
+
+namespace qv {
+class Stream;
+}
+
+namespace qv::html {
+
+class THTMLViewer;
+
+inline constexpr UINT kViewerSubmitMessage = WM_USER + 100;
+inline constexpr UINT kViewerFrameMessage = WM_USER + 101;
+inline constexpr UINT kViewerAutoScrollMessage = WM_USER + 102;
+inline constexpr UINT kViewerRequestsMessage = WM_USER + 103;
+inline constexpr UINT kViewerErrorsMessage = WM_USER + 104;
+
+enum class THTMLBorderStyle { htFocused, htNone, htSingle };
+enum class LoadResult { Done, Busy };
+enum class MouseButton { Left, Right, Middle };
+// Shift states of mouse and key events: Shift 1, Ctrl 2, Alt 4, and for mouse moves the
+// left button held.
+inline constexpr unsigned kShiftLeftButton = 8;
+
+// The document surface.
+class TPaintPanel : public qv::win::Window {
+public:
+    TPaintPanel(THTMLViewer& viewer, HWND parent);
+    ~TPaintPanel() override;
+    void SetCursor(HCURSOR cursor) noexcept { cursor_ = cursor; }
+    HCURSOR Cursor() const noexcept { return cursor_; }
+    // The next background erase draws the document background (set by a resize).
+    bool EraseMarked = false;
+    // Paints made since creation, and those that had to draw without the off-screen bitmap.
+    long Paints = 0;
+    long DirectPaints = 0;
+    RECT LastPaintClip{};
+    // Test hook: the off-screen bitmap cannot be had.
+    bool FailOffscreenForTesting = false;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+    THTMLViewer& viewer_;
+    HCURSOR cursor_ = nullptr;
+};
+
+// A scroll bar that keeps its own 32-bit position, range and page and gives all four to the
+// system only when one changed.
+class T32ScrollBar : public qv::win::Window {
+public:
+    T32ScrollBar(HWND parent, bool vertical);
+    void SetParams(int position, int minimum, int maximum, int page);
+    void SetPosition(int position) { SetParams(position, min_, max_, page_); }
+    void SetMax(int maximum) { SetParams(pos_, min_, maximum, page_); }
+    int Position() const noexcept { return pos_; }
+    int Min() const noexcept { return min_; }
+    int Max() const noexcept { return max_; }
+    int Page() const noexcept { return page_; }
+    int SmallChange = 16;
+    int LargeChange = 1;
+    // How often the values went to the system.
+    long Sends = 0;
+    std::function<void(WORD code)> OnScroll;
+
+protected:
+    bool OnScrollNotify(UINT message, WORD code, short position) override;
+
+private:
+    bool vertical_;
+    int pos_ = 0, min_ = 0, max_ = 0, page_ = 0;
+};
+
+using THotSpotEvent = std::function<void(THTMLViewer& sender, const std::string& src)>;
+using THotSpotClickEvent = std::function<void(THTMLViewer& sender, const std::string& src, bool& handled)>;
+using TFormSubmitEvent = std::function<void(THTMLViewer& sender, const std::string& action, const std::string& method,
+                                            std::unique_ptr<qv::StringList> results)>;
+using TProcessingEvent = std::function<void(THTMLViewer& sender, bool processingOn)>;
+using TNotifyEvent = std::function<void(THTMLViewer& sender)>;
+using TMouseEvent = std::function<void(THTMLViewer& sender, MouseButton button, unsigned shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(THTMLViewer& sender, unsigned shift, int x, int y)>;
+using TKeyEvent = std::function<void(THTMLViewer& sender, WORD& key, unsigned shift)>;
+
+class THTMLViewer : public qv::win::Window, public InvalidationTarget {
+public:
+    explicit THTMLViewer(HWND parent, int x = 0, int y = 0, int width = 150, int height = 150);
+    ~THTMLViewer() override;
+
+    // ---- loading ----
+    LoadResult LoadHTMLFile(const std::string& fileName);
+    LoadResult LoadPlainFile(const std::string& fileName);
+    LoadResult LoadPictureFile(const std::string& fileName);
+    LoadResult LoadHTMLStrings(const qv::StringList& strings);
+    LoadResult LoadHTMLBuffer(const char* buffer, std::size_t size);
+    LoadResult LoadHTMLStream(qv::Stream& stream);
+    LoadResult LoadTextStrings(const qv::StringList& strings);
+    virtual void ClearDocument();
+
+    // ---- document state ----
+    const std::string& DocTitle() const noexcept { return FTitleText; }
+    const std::string& LoadedFile() const noexcept { return FCurrentFile; }
+    DocumentKind CurrentFileType() const noexcept { return FCurrentFileType; }
+    const std::string& BaseName() const noexcept { return FBase; }
+    void SetBaseName(const std::string& base);
+    const std::string& DefaultTarget() const noexcept { return FBaseTarget; }
+    const std::string& LinkURL() const noexcept { return FURL; }
+    const std::string& LinkTarget() const noexcept { return FTarget; }
+    bool Processing() const noexcept { return FProcessing; }
+    int SelLength() const;
+    void SetSelLength(int length);
+    std::string SelText() const;
+    void CopyToClipboard();
+    TSectionList& SectionList() noexcept { return *FSectionList; }
+    const TNameList& NameList() const noexcept { return FNameList; }
+
+    // ---- positions ----
+    // Full width: the section holding the top of the view and the distance into it.
+    TViewPosition ViewPosition();
+    void SetViewPosition(const TViewPosition& position);
+    // Packed into 32 bits for outside callers (16 bits each; see TViewPosition).
+    std::uint32_t ScrollPos() { return ViewPosition().Packed(); }
+    void SetScrollPos(std::uint32_t packed) { SetViewPosition(TViewPosition::FromPacked(packed)); }
+    int VScrollPosition() const noexcept { return FVScrollBar->Position(); }
+    void SetVScrollPosition(int y);
+    int HScrollPosition() const noexcept { return FHScrollBar->Position(); }
+    int DocHeight() const noexcept { return FDocHeight; }
+    int ScrollWidth() const noexcept { return FScrollWidth; }
+    bool ScrollToAnchor(const std::string& name);
+    bool SearchText(const std::string& text, bool matchCase);
+    void ScrollToY(int y);
+
+    // ---- history ----
+    int HistoryMaxCount() const noexcept { return history_.MaxCount(); }
+    void SetHistoryMaxCount(int count);
+    void ClearViewerHistory();
+    const TViewerHistory& History() const noexcept { return history_; }
+    int HistoryIndex() const noexcept { return history_.Index(); }
+    // Shows entry `index` of the history where its view stood; waits when busy.
+    void ShowHistoryEntry(int index);
+
+    // ---- properties ----
+    bool ViewImages() const;
+    void SetViewImages(bool on);
+    gfx::Color DefBackground() const noexcept { return defBackground_; }
+    void SetDefBackground(gfx::Color c);
+    THTMLBorderStyle BorderStyle() const noexcept { return borderStyle_; }
+    void SetBorderStyle(THTMLBorderStyle style);
+    const std::string& DefFontName() const noexcept { return FDefFontName; }
+    void SetDefFontName(const std::string& name);
+    const std::string& DefPreFontName() const noexcept { return FDefPreFontName; }
+    void SetDefPreFontName(const std::string& name);
+    int DefFontSize() const noexcept { return defFontSize_; }
+    void SetDefFontSize(int size);
+    gfx::Color DefFontColor() const noexcept { return defFontColor_; }
+    void SetDefFontColor(gfx::Color c);
+    gfx::Color DefHotSpotColor() const noexcept { return defHotSpotColor_; }
+    void SetDefHotSpotColor(gfx::Color c);
+    int ImageCacheCount() const noexcept { return imageCacheCount_; }
+    void SetImageCacheCount(int count);
+    bool NoSelect() const noexcept { return noSelect_; }
+    void SetNoSelect(bool on);
+    ScrollStyle ScrollBars() const noexcept { return scrollBars_; }
+    void SetScrollBars(ScrollStyle style);
+    std::uint8_t CharSet() const noexcept { return charSet_; }
+    void SetCharSet(std::uint8_t charset);
+    int MarginHeight() const noexcept { return marginHeight_; }
+    void SetMarginHeight(int margin);
+    int MarginWidth() const noexcept { return marginWidth_; }
+    void SetMarginWidth(int margin);
+    const std::string& ServerRoot() const noexcept { return serverRoot_; }
+    void SetServerRoot(const std::string& root);
+    HCURSOR Cursor() const noexcept { return cursor_; }
+    void SetCursor(HCURSOR cursor);
+    // Page files (printing).
+    double PrintMarginLeft = 2.0, PrintMarginRight = 2.0, PrintMarginTop = 2.0, PrintMarginBottom = 2.0;
+    std::string EMFPrefix = "PRN";
+    std::string PageCreator = "Quorvale";
+    int FirstPageNumber = 1;
+    // The frame of a frame set hosting this viewer; set and read only by the frame viewer.
+    void* FrameOwner = nullptr;
+
+    // ---- events ----
+    THotSpotEvent OnHotSpotCovered;
+    THotSpotClickEvent OnHotSpotClick;
+    // The picture requests (TGetBitmapEvent, TGetImageEvent of the image cache) go to the
+    // document, which raises them while its images fetch their pictures; while either is
+    // set, image names reach the handler as written instead of expanded.
+    void SetOnBitmapRequest(TGetBitmapEvent handler);
+    void SetOnImageRequest(TGetImageEvent handler);
+    TNotifyEvent OnHistoryChange;
+    TProcessingEvent OnProcessing;
+    TMouseEvent OnMouseDown, OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TKeyEvent OnKeyDown;
+    void SetOnFormSubmit(TFormSubmitEvent handler);
+
+    // ---- used inside the engine ----
+    std::string ExpandName(std::string_view name);
+    // The document's 50 ms animation timer: runs while a shown image animates.
+    DocumentAnimationTimer& Animation() noexcept { return *documentTimer_; }
+    // The clock and timers of this viewer's window (animation time runs on it).
+    Scheduler& TimerScheduler() noexcept { return *scheduler_; }
+    void InvalidateImageRect(const ImageRect& rect, bool erase) override;
+    void Relayout();
+    // A form's submission: delivered to OnFormSubmit after the current event.
+    void SubmitRequested(const std::string& action, const std::string& method, std::unique_ptr<qv::StringList> results);
+    bool HotSpotAt(int x, int y, InlineControl*& control, std::optional<TUrlTarget>& link);
+
+    // Children, for the frame viewer and for tests.
+    TPaintPanel& PaintPanel() noexcept { return *FPaintPanel; }
+    T32ScrollBar& VScrollBar() noexcept { return *FVScrollBar; }
+    T32ScrollBar& HScrollBar() noexcept { return *FHScrollBar; }
+    long Layouts() const noexcept { return layouts_; }
+    int RequestsWaiting() const noexcept { return static_cast<int>(requests_.Count()); }
+    bool AutoScrolling() const noexcept { return FAutoScrolling; }
+    gfx::Color PanelColor() const noexcept { return panelColor_; }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The panel's events.
+    virtual void PaintDocument(gfx::Canvas& canvas, const gfx::Rect& clip);
+    virtual void PanelMouseDown(MouseButton button, unsigned shift, int x, int y);
+    virtual void PanelMouseMove(unsigned shift, int x, int y);
+    virtual void PanelMouseUp(MouseButton button, unsigned shift, int x, int y);
+    virtual void FollowHotSpot();
+    virtual bool HotSpotClickHandled();
+
+private:
+    friend class TPaintPanel;
+
+    struct ProcessingScope;
+    LoadResult LoadFile(const std::string& name, DocumentKind kind);
+    void CommonFileLoad(std::string name, DocumentKind kind);
+    template <class Parse>
+    LoadResult LoadFromMemory(Parse&& parse);
+    void PrepareForParse();
+    void FinishLoad(const ParseResults& results);
+    void LayoutDocument();
+    void ArrangeScrollBars();
+    void SetProcessing(bool on);
+    void PushHistory(const HistoryDocument& old);
+    HistoryDocument CurrentDocument();
+    void FollowUrl(const std::string& url);
+    NameContext Names() const;
+    void Defer(DeferredRequests::Request request);
+    void ApplyDefaultsToDocument();
+    void RefreshFontsAndLayout(bool relayout);
+    void RelayoutKeepingPosition();
+
+    void DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip);
+    void DrawBorder();
+    void OnSize();
+    void VScroll(WORD code);
+    void HScroll(WORD code);
+    void MoveVerticalTo(int newPosition, int oldPosition);
+    void KeyDown(WORD key, unsigned shift);
+    void ExtendSelection(int x, int y);
+    void AutoScrollLoop();
+    void EndDrag();
+    void DoubleClick(int x, int y);
+    int PositionAt(int x, int y, CaretInfo& caret);
+    void ShowLayoutErrors();
+    void SectionListBackgroundChanged();
+
+    // Screen metrics first: the document measures with them for its whole life.
+    qv::win::OwnedMemoryDC screenDC_;
+    std::unique_ptr<qv::win::gdi::GdiCanvas> screen_;
+    std::unique_ptr<WindowScheduler> scheduler_;
+    // Before the document, which switches it off as it clears on its way out.
+    std::unique_ptr<DocumentAnimationTimer> documentTimer_;
+    std::unique_ptr<TSectionList> FSectionList;
+    TNameList FNameList;
+    std::unique_ptr<TPaintPanel> FPaintPanel;
+    std::unique_ptr<T32ScrollBar> FVScrollBar;
+    std::unique_ptr<T32ScrollBar> FHScrollBar;
+
+    bool FLayingOut = false;
+    std::string FTitleText, FURL, FTarget, FBase, FBaseEx, FBaseTarget, FCurrentFile;
+    DocumentKind FCurrentFileType = DocumentKind::Html;
+    TViewerHistory history_;
+    std::string FDefFontName = "Times New Roman", FDefPreFontName = "Courier New";
+    gfx::Color defFontColor_ = gfx::colors::ButtonText;
+    gfx::Color defHotSpotColor_ = gfx::colors::Blue;
+    gfx::Color defBackground_ = gfx::colors::ButtonFace;
+    gfx::Color panelColor_ = gfx::colors::ButtonFace;
+    int defFontSize_ = 12;
+    bool FProcessing = false;
+    std::string FSubmitAction, FSubmitMethod;
+    std::unique_ptr<qv::StringList> FSubmitResults;
+    TFormSubmitEvent onFormSubmit_;
+    int FLayoutWidth = 0;
+    int imageCacheCount_ = 5;
+    bool noSelect_ = false;
+    ScrollStyle scrollBars_ = ScrollStyle::Both;
+    THTMLBorderStyle borderStyle_ = THTMLBorderStyle::htFocused;
+    int FCaretPos = 0;
+    int FVScrollBarWidth = 16;
+    int FScrollWidth = 0;
+    int FDocHeight = 0;
+    bool FAutoScrolling = false;
+    bool FLeftButtonDown = false;
+    bool FTrackingSelection = false;
+    std::uint8_t charSet_ = 1;
+    bool FHotSpotClicked = false;
+    int marginHeight_ = 5;
+    int marginWidth_ = 10;
+    std::string serverRoot_;
+    int FSelAnchor = -1;
+    HCURSOR cursor_ = nullptr;
+    HCURSOR linkCursor_ = nullptr;
+
+    DeferredRequests requests_;
+    std::vector<std::string> pendingErrors_;
+    bool errorsPosted_ = false;
+    long layouts_ = 0;
+    // Expires with the viewer: loops that pump messages check it after every pump.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The backdrop repeated into a tile large enough to paint cheaply.
+    const gfx::Bitmap* tileSource_ = nullptr;
+    std::unique_ptr<gfx::Bitmap> tile_;
+};
+
+}  // namespace qv::html

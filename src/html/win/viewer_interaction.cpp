@@ -1,0 +1,308 @@
+// THTMLViewer: the mouse over the document (links, selection, drag auto-scroll, double
+// click), following links, anchors, search, copy, history and form submission.
+#include "html/win/viewer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "html/viewer_links.h"
+#include "win/application.h"
+#include "win/error_box.h"
+
+namespace qv::html {
+
+int THTMLViewer::PositionAt(int x, int y, CaretInfo& caret) {
+    return FSectionList->PositionAt(*screen_, x, y + FSectionList->ScrollY - marginHeight_, caret);
+}
+
+bool THTMLViewer::HotSpotAt(int x, int y, InlineControl*& control, std::optional<TUrlTarget>& link) {
+    LinkHit hit;
+    if (!FSectionList->LinkAt(*screen_, x, y + FSectionList->ScrollY - marginHeight_, hit)) return false;
+    control = hit.Control;
+    link = std::move(hit.Link);
+    return true;
+}
+
+void THTMLViewer::PanelMouseMove(unsigned shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(*this, shift, x, y);
+    InlineControl* control = nullptr;
+    std::optional<TUrlTarget> link;
+    std::string url, target;
+    if (HotSpotAt(x, y, control, link)) {
+        FPaintPanel->SetCursor(linkCursor_);
+        if (!control && link) {
+            url = link->Url;
+            target = link->Target;
+        }
+    } else {
+        FPaintPanel->SetCursor(cursor_);
+    }
+    if (url != FURL) {
+        FURL = url;
+        FTarget = target;
+        if (OnHotSpotCovered) OnHotSpotCovered(*this, url);
+    }
+    const bool leftHeld = (shift & kShiftLeftButton) != 0;
+    const int height = FPaintPanel->ClientHeight();
+    if (leftHeld && FLeftButtonDown && !FAutoScrolling && (y <= 0 || y > height)) {
+        FAutoScrolling = true;
+        ::PostMessageA(Handle(), kViewerAutoScrollMessage, 0, 0);
+    }
+    if (leftHeld && !noSelect_) ExtendSelection(x, y);
+}
+
+void THTMLViewer::PanelMouseDown(MouseButton button, unsigned shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
+    FTrackingSelection = ::GetFocus() == Handle();
+    SetFocus();
+    FHotSpotClicked = false;
+    if (button != MouseButton::Left) return;
+    FLeftButtonDown = true;
+    ::SetCapture(FPaintPanel->Handle());
+    // The first click into an unfocused viewer only focuses it.
+    if (!FTrackingSelection) return;
+    CaretInfo caret;
+    FSelAnchor = PositionAt(x, y, caret);
+    if (FSelAnchor >= 0) {
+        TSectionList& doc = *FSectionList;
+        if (doc.SelStart < doc.SelEnd) FPaintPanel->Invalidate();
+        doc.SelStart = doc.SelEnd = FSelAnchor;
+        FCaretPos = FSelAnchor;
+    }
+}
+
+void THTMLViewer::PanelMouseUp(MouseButton button, unsigned shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
+    if (button != MouseButton::Left) return;
+    ExtendSelection(x, y);
+    FTrackingSelection = false;
+    FAutoScrolling = false;
+    const bool click = FLeftButtonDown;
+    FLeftButtonDown = false;
+    HWND panel = FPaintPanel->Handle();
+    const std::weak_ptr<bool> alive = alive_;
+    InlineControl* control = nullptr;
+    std::optional<TUrlTarget> link;
+    const TSectionList& doc = *FSectionList;
+    if (click && doc.SelStart >= doc.SelEnd && HotSpotAt(x, y, control, link)) {
+        if (!control && link) {
+            FURL = link->Url;
+            FTarget = link->Target;
+            FHotSpotClicked = true;
+            FollowHotSpot();
+        }
+        // An image input remembers the click point (LinkAt gave it); its form submits itself.
+    }
+    // The link's handler may have freed the viewer (and its windows) meanwhile.
+    if (alive.expired()) return;
+    if (::GetCapture() == panel) ::ReleaseCapture();
+}
+
+void THTMLViewer::EndDrag() {
+    FAutoScrolling = false;
+    FTrackingSelection = false;
+    FLeftButtonDown = false;
+}
+
+void THTMLViewer::ExtendSelection(int x, int y) {
+    if (!FTrackingSelection || FSelAnchor < 0) return;
+    y = std::clamp(y, 0, FPaintPanel->ClientHeight());
+    CaretInfo caret;
+    const int c = PositionAt(x, y, caret);
+    if (c >= 0 && c != FCaretPos && !noSelect_) {
+        TSectionList& doc = *FSectionList;
+        doc.SelStart = std::min(FSelAnchor, c);
+        doc.SelEnd = std::max(FSelAnchor, c);
+        FPaintPanel->Invalidate();
+    }
+    if (c >= 0) FCaretPos = c;
+}
+
+void THTMLViewer::AutoScrollLoop() {
+    const std::weak_ptr<bool> alive = alive_;
+    HWND panel = FPaintPanel->Handle();
+    auto pointer = [panel] {
+        POINT p{};
+        ::GetCursorPos(&p);
+        ::ScreenToClient(panel, &p);
+        return p;
+    };
+    POINT p = pointer();
+    // The first step is taken at once; the following ones every 100 ms.
+    DWORD lastStep = ::GetTickCount() - kAutoScrollIntervalMs - 1;
+    while (FAutoScrolling) {
+        const int height = FPaintPanel->ClientHeight();
+        if (p.y > 0 && p.y <= height) break;
+        const DWORD now = ::GetTickCount();
+        if (now - lastStep > static_cast<DWORD>(kAutoScrollIntervalMs)) {
+            lastStep = now;
+            const int current = FVScrollBar->Position();
+            const int target = ClampScroll(current + AutoScrollStep(p.y, height), FDocHeight, height);
+            FVScrollBar->SetPosition(target);
+            FSectionList->ScrollTo(target);
+            ExtendSelection(p.x, p.y);
+            FPaintPanel->Invalidate();
+        }
+        // Wait for input or the next step instead of spinning, then let messages run: the
+        // mouse release, a capture loss or a cancel-mode ends the loop from there.
+        const DWORD waited = ::GetTickCount() - lastStep;
+        const DWORD timeout = waited > static_cast<DWORD>(kAutoScrollIntervalMs) ? 0 : kAutoScrollIntervalMs + 1 - waited;
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        qv::win::Application::Instance().ProcessMessages();
+        if (alive.expired()) return;
+        if (qv::win::Application::Instance().Terminated()) break;
+        p = pointer();
+    }
+    FAutoScrolling = false;
+}
+
+void THTMLViewer::DoubleClick(int x, int y) {
+    if (noSelect_ || FProcessing || FHotSpotClicked) return;
+    CaretInfo caret;
+    const int c = PositionAt(x, y, caret);
+    if (c < 0) return;
+    FCaretPos = c;
+    gfx::Point at;
+    if (!FSectionList->PositionToPoint(*screen_, c, at)) return;
+    // Past the end of a line the position belongs to the next line: no word there.
+    if (at.y - marginHeight_ > caret.Y) return;
+    const std::optional<WordRange> word = WordAt(c, DocumentChars(*FSectionList));
+    if (!word) return;
+    FSectionList->SelStart = word->Start;
+    FSectionList->SelEnd = word->End;
+    FPaintPanel->Invalidate();
+}
+
+// ---- links ----
+
+bool THTMLViewer::HotSpotClickHandled() {
+    bool handled = false;
+    if (OnHotSpotClick) OnHotSpotClick(*this, FURL, handled);
+    return handled;
+}
+
+void THTMLViewer::FollowHotSpot() {
+    if (HotSpotClickHandled()) return;
+    FollowUrl(FURL);
+}
+
+void THTMLViewer::FollowUrl(const std::string& url) {
+    if (FProcessing) {
+        // A load is running (a handler pumped messages inside it): the click waits.
+        Defer([this, url] { FollowUrl(url); });
+        return;
+    }
+    const TViewPosition p = ViewPosition();
+    const LinkPlan plan = PlanLink(url, Names());
+    switch (plan.What) {
+        case LinkPlan::Action::Anchor:
+            if (ScrollToAnchor(plan.Destination)) PushHistory({FCurrentFile, FTitleText, FCurrentFileType, p});
+            break;
+        case LinkPlan::Action::Html:
+            if (plan.File != FCurrentFile)
+                LoadHTMLFile(plan.File + plan.Destination);
+            else if (ScrollToAnchor(plan.Destination))
+                PushHistory({FCurrentFile, FTitleText, DocumentKind::Html, p});
+            break;
+        case LinkPlan::Action::Picture: LoadPictureFile(plan.File); break;
+        case LinkPlan::Action::Ignore: break;
+    }
+}
+
+bool THTMLViewer::ScrollToAnchor(const std::string& name) {
+    std::string_view n = name;
+    if (!n.empty() && n[0] == '#') n.remove_prefix(1);
+    if (n.empty()) return false;
+    TSectionBase* section = FNameList.Find(n);
+    if (!section) return false;
+    ScrollToY(section->TopY);
+    FHScrollBar->SetPosition(0);
+    FPaintPanel->Invalidate();
+    return true;
+}
+
+// ---- selection, search and copy ----
+
+int THTMLViewer::SelLength() const { return FSectionList->SelectionLength(); }
+
+void THTMLViewer::SetSelLength(int length) {
+    if (length != 0) return;
+    FSectionList->SelEnd = FSectionList->SelStart;
+    FPaintPanel->Invalidate();
+}
+
+std::string THTMLViewer::SelText() const { return FSectionList->SelectedText(); }
+
+void THTMLViewer::CopyToClipboard() {
+    const std::string text = SelText();
+    if (text.empty() || !::OpenClipboard(Handle())) return;
+    struct Close {
+        ~Close() { ::CloseClipboard(); }
+    } close;
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!memory) return;
+    if (void* p = ::GlobalLock(memory)) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        ::GlobalUnlock(memory);
+        // On success the clipboard owns the memory.
+        if (::SetClipboardData(CF_TEXT, memory)) return;
+    }
+    ::GlobalFree(memory);
+}
+
+bool THTMLViewer::SearchText(const std::string& text, bool matchCase) {
+    if (text.empty()) return false;
+    TSectionList& doc = *FSectionList;
+    const int found = doc.FindText(FCaretPos, text, matchCase);
+    if (found < 0) return false;
+    doc.SelStart = found;
+    doc.SelEnd = found + static_cast<int>(text.size());
+    FCaretPos = doc.SelEnd;
+    gfx::Point at;
+    if (doc.PositionToPoint(*screen_, found, at))
+        if (std::optional<int> y = SearchScrollTarget(at.y, VScrollPosition(), FPaintPanel->ClientHeight()))
+            SetVScrollPosition(*y);
+    FPaintPanel->Invalidate();
+    return true;
+}
+
+// ---- history ----
+
+void THTMLViewer::PushHistory(const HistoryDocument& old) {
+    if (history_.Push(old, CurrentDocument()) && OnHistoryChange) OnHistoryChange(*this);
+}
+
+void THTMLViewer::SetHistoryMaxCount(int count) {
+    if (history_.SetMaxCount(count) && OnHistoryChange) OnHistoryChange(*this);
+}
+
+void THTMLViewer::ClearViewerHistory() {
+    if (history_.Clear() && OnHistoryChange) OnHistoryChange(*this);
+}
+
+void THTMLViewer::ShowHistoryEntry(int index) {
+    if (FProcessing) {
+        Defer([this, index] { ShowHistoryEntry(index); });
+        return;
+    }
+    if (index < 0 || index >= history_.Count() || index == history_.Index()) return;
+    history_.UpdateShownPosition(ViewPosition());
+    const HistoryEntry entry = history_[index];
+    history_.SetIndex(index);
+    struct Notify {
+        THTMLViewer& v;
+        ~Notify() {
+            if (v.OnHistoryChange) {
+                try {
+                    v.OnHistoryChange(v);
+                } catch (...) {
+                }
+            }
+        }
+    } notify{*this};
+    CommonFileLoad(entry.FileName, entry.Position.Kind);
+    SetViewPosition(entry.Position.ViewPosition);
+}
+
+}  // namespace qv::html

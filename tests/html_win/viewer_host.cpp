@@ -1,0 +1,82 @@
+// The viewer host: one THTMLViewer in a window, loading a file and reporting times.
+//   viewer_host FILE [html|text] [repaints N]
+// prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
+// median time of one page-down repaint over N page-downs ("page_down_median_ms=..").
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "viewer_window.h"
+
+namespace {
+
+double Now() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER c;
+    ::QueryPerformanceCounter(&c);
+    return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N]\n");
+        return 2;
+    }
+    const std::string file = argv[1];
+    const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
+    const int repaints = argc > 4 && std::strcmp(argv[3], "repaints") == 0 ? std::atoi(argv[4]) : 0;
+    try {
+        qv::html::testing::ViewerWindow w(800, 600);
+        qv::html::THTMLViewer& v = *w.viewer;
+        const double t0 = Now();
+        if (text)
+            v.LoadPlainFile(file);
+        else
+            v.LoadHTMLFile(file);
+        const double loaded = Now();
+        ::UpdateWindow(w.Panel());
+        const double painted = Now();
+        // The document's layout alone, as a re-layout at the same width measures it.
+        const double r0 = Now();
+        v.Relayout();
+        const double layout = Now() - r0;
+        ::UpdateWindow(w.Panel());
+        std::printf("load_ms=%.1f first_paint_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n", loaded - t0,
+                    painted - t0, layout, v.DocHeight(), v.SectionList().Count());
+        if (repaints > 0) {
+            std::vector<double> times;
+            for (int i = 0; i < repaints; ++i) {
+                const double p0 = Now();
+                ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_NEXT, 0);
+                ::UpdateWindow(w.Panel());
+                times.push_back(Now() - p0);
+            }
+            std::sort(times.begin(), times.end());
+            std::vector<double> still;
+            for (int i = 0; i < repaints; ++i) {
+                const double p0 = Now();
+                ::InvalidateRect(w.Panel(), nullptr, FALSE);
+                ::UpdateWindow(w.Panel());
+                still.push_back(Now() - p0);
+            }
+            std::sort(still.begin(), still.end());
+            std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f repaint_in_place_median_ms=%.3f\n",
+                        times[times.size() / 2], times.back(), still[still.size() / 2]);
+        }
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "viewer_host: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,528 @@
+// THTMLViewer in a real window under Wine, driven through window messages: keys and bars,
+// resizing, selection by drag and its copy, links, anchors, history, busy refusals and
+// waiting requests, painting without a buffer, backdrops, drag auto-scroll and animation.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/stream.h"
+#include "gif_builder.h"
+#include "viewer_window.h"
+#include "win/error_box.h"
+#include "win/gdi/gdi_bitmap.h"
+
+namespace {
+
+using namespace qv::html;
+using qv::html::testing::ViewerWindow;
+namespace gfx = qv::gfx;
+
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+
+std::string WriteTemp(const std::string& name, const std::string& bytes) {
+    std::string path = TempPath(name);
+    qv::WriteFileBytes(path, bytes);
+    return path;
+}
+
+std::string Lines(int count, const std::string& prefix = "line ") {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += prefix + std::to_string(i) + "\n";
+    return s;
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+class Viewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = qv::win::SetErrorHandler([this](const std::string& m) { errors.push_back(m); });
+    }
+    void TearDown() override { qv::win::SetErrorHandler(std::move(previous_)); }
+
+    void Key(WORD key) {
+        ::SendMessageA(w.viewer->Handle(), WM_KEYDOWN, key, 0);
+        w.Pump();
+    }
+    void Mouse(UINT message, int x, int y, WPARAM keys = 0) {
+        ::SendMessageA(w.Panel(), message, keys, At(x, y));
+    }
+    // A press and release at the same point (a click).
+    void Click(int x, int y) {
+        Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, x, y);
+        w.Pump();
+    }
+    int PanelHeight() { return w.viewer->PaintPanel().ClientHeight(); }
+
+    ViewerWindow w{500, 300};
+    std::vector<std::string> errors;
+
+private:
+    qv::win::ErrorHandler previous_;
+};
+
+TEST_F(Viewer, KeysAndBarsScrollTheDocument) {
+    THTMLViewer& v = *w.viewer;
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_keys.txt", Lines(400))), LoadResult::Done);
+    w.Pump();
+    ASSERT_TRUE(v.VScrollBar().Visible());
+    const int ph = PanelHeight();
+    const int last = v.DocHeight() - ph;
+    ASSERT_GT(last, 2000);
+
+    // One line down moves the window contents and repaints only the strip that came in.
+    v.PaintPanel().LastPaintClip = RECT{};
+    Key(VK_DOWN);
+    EXPECT_EQ(v.VScrollPosition(), 16);
+    const RECT strip = v.PaintPanel().LastPaintClip;
+    EXPECT_EQ(strip.bottom - strip.top, 16);
+    EXPECT_EQ(strip.bottom, ph);
+
+    struct Step {
+        WORD key;
+        int expected;
+    };
+    const Step steps[] = {
+        {VK_NEXT, 16 + ph - 16}, {VK_PRIOR, 16}, {VK_UP, 0}, {VK_UP, 0}, {VK_END, last}, {VK_DOWN, last}, {VK_HOME, 0},
+    };
+    for (const Step& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(v.VScrollPosition(), s.expected) << "key " << s.key;
+    }
+
+    // The bar: its notifications come to the viewer and are handed to the bar's own object.
+    auto bar = [&](WORD code) {
+        ::SendMessageA(v.Handle(), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(v.VScrollBar().Handle()));
+        w.Pump();
+    };
+    bar(SB_LINEDOWN);
+    EXPECT_EQ(v.VScrollPosition(), 16);
+    bar(SB_PAGEDOWN);
+    EXPECT_EQ(v.VScrollPosition(), 16 + ph - 16);
+    bar(SB_BOTTOM);
+    EXPECT_EQ(v.VScrollPosition(), last);
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    ::GetScrollInfo(v.VScrollBar().Handle(), SB_CTL, &si);
+    EXPECT_EQ(si.nPos, last);
+    EXPECT_EQ(si.nMax, v.DocHeight());
+    bar(SB_TOP);
+    EXPECT_EQ(v.VScrollPosition(), 0);
+    // The section list scrolls with the bar.
+    EXPECT_EQ(v.SectionList().ScrollY, 0);
+}
+
+TEST_F(Viewer, HorizontalScrollingReachesTheRealContentWidth) {
+    THTMLViewer& v = *w.viewer;
+    std::string wide = "start" + std::string(900, 'w') + "end\nshort\n";
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_wide.txt", wide)), LoadResult::Done);
+    w.Pump();
+    ASSERT_TRUE(v.HScrollBar().Visible());
+    EXPECT_GT(v.ScrollWidth(), 2000);
+    ::SendMessageA(v.Handle(), WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), reinterpret_cast<LPARAM>(v.HScrollBar().Handle()));
+    w.Pump();
+    const int right = v.HScrollPosition();
+    EXPECT_EQ(right, v.HScrollBar().Max() - v.PaintPanel().ClientWidth());
+    EXPECT_GT(right, 2000);
+    Key(VK_LEFT);
+    EXPECT_EQ(v.HScrollPosition(), right - 15);
+    // Another file starts at the left again.
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_narrow.txt", "a\nb\n")), LoadResult::Done);
+    EXPECT_EQ(v.HScrollPosition(), 0);
+    EXPECT_FALSE(v.HScrollBar().Visible());
+}
+
+TEST_F(Viewer, ResizingRelaysOutOnlyForANewWidthAndKeepsTheTextAtTheTop) {
+    THTMLViewer& v = *w.viewer;
+    std::string html = "<body>";
+    for (int i = 0; i < 200; ++i)
+        html += "<p>Paragraph " + std::to_string(i) + " with enough words to wrap at narrow widths of the viewer.</p>";
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_resize.htm", html)), LoadResult::Done);
+    w.Pump();
+    v.SetVScrollPosition(3000);
+    const TViewPosition before = v.ViewPosition();
+    ASSERT_GT(before.Section, 0u);
+    const long layouts = v.Layouts();
+
+    v.SetBounds(0, 0, 500, 250);  // height only
+    w.Pump();
+    EXPECT_EQ(v.Layouts(), layouts);
+    EXPECT_EQ(v.ViewPosition().Section, before.Section);
+
+    const int heightBefore = v.DocHeight();
+    v.SetBounds(0, 0, 300, 250);  // narrower: more lines, the same paragraph on top
+    w.Pump();
+    EXPECT_EQ(v.Layouts(), layouts + 1);
+    EXPECT_GT(v.DocHeight(), heightBefore);
+    EXPECT_EQ(v.ViewPosition(), before);
+
+    // A font change keeps the place too.
+    v.SetDefFontSize(16);
+    w.Pump();
+    EXPECT_EQ(v.ViewPosition(), before);
+}
+
+TEST_F(Viewer, DragSelectsOnlyInAFocusedViewerAndCopyGivesTheText) {
+    THTMLViewer& v = *w.viewer;
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_select.txt", "alpha beta gamma\nsecond line\nthird\n")), LoadResult::Done);
+    w.Pump();
+    // The first line's top part and the second line (lines are 16 pixels or less apart
+    // at the default size, and more than 4).
+    const int lineY = v.MarginHeight() + 4;
+    const int secondY = lineY + 16;
+
+    // Not focused: the press only focuses, the drag selects nothing.
+    ::SetFocus(w.host.Handle());
+    Mouse(WM_LBUTTONDOWN, 1, lineY, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 400, secondY, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, 400, secondY);
+    EXPECT_EQ(v.SelLength(), 0);
+    EXPECT_EQ(::GetFocus(), v.Handle());
+
+    // Focused: from left of the first line to past the end of the second.
+    Mouse(WM_LBUTTONDOWN, 1, lineY, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 200, lineY, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, 400, secondY, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, 400, secondY);
+    w.Pump();
+    EXPECT_EQ(v.SelText(), "alpha beta gamma\r\nsecond line\r\n");
+    EXPECT_EQ(v.SelLength(), static_cast<int>(v.SelText().size()));
+
+    // Ctrl+C copies it.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    Key('C');
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HANDLE data = ::GetClipboardData(CF_TEXT);
+    std::string copied = data ? static_cast<const char*>(::GlobalLock(data)) : "";
+    if (data) ::GlobalUnlock(data);
+    ::CloseClipboard();
+    EXPECT_EQ(copied, "alpha beta gamma\r\nsecond line\r\n");
+
+    // Writing 3 changes nothing, writing 0 removes the selection.
+    v.SetSelLength(3);
+    EXPECT_GT(v.SelLength(), 3);
+    v.SetSelLength(0);
+    EXPECT_EQ(v.SelLength(), 0);
+
+    // A double click selects the word under it, without the blank after it.
+    ::SendMessageA(w.Panel(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(v.MarginWidth() + 2, lineY));
+    EXPECT_EQ(v.SelText(), "alpha");
+}
+
+TEST_F(Viewer, ALinkClickRaisesTheEventsAndLoadsTheTarget) {
+    THTMLViewer& v = *w.viewer;
+    WriteTemp("qv_target.htm", "<title>Page B</title><body><p>the target</p>");
+    const std::string a = WriteTemp("qv_links.htm", "<title>Page A</title><body><a href=\"qv_target.htm\">go to b</a>"
+                                                    "<p>plain text</p>");
+    v.SetHistoryMaxCount(5);
+    std::vector<std::string> covered, clicked;
+    int historyChanges = 0;
+    v.OnHotSpotCovered = [&](THTMLViewer&, const std::string& url) { covered.push_back(url); };
+    bool handle = true;
+    v.OnHotSpotClick = [&](THTMLViewer&, const std::string& url, bool& handled) {
+        clicked.push_back(url);
+        handled = handle;
+    };
+    v.OnHistoryChange = [&](THTMLViewer&) { ++historyChanges; };
+    ASSERT_EQ(v.LoadHTMLFile(a), LoadResult::Done);
+    w.Pump();
+    const int x = v.MarginWidth() + 6, y = v.MarginHeight() + 6;
+
+    Mouse(WM_MOUSEMOVE, x, y);
+    Mouse(WM_MOUSEMOVE, x + 1, y);  // the same link: reported once
+    EXPECT_EQ(v.PaintPanel().Cursor(), ::LoadCursor(nullptr, IDC_HAND));
+    Mouse(WM_MOUSEMOVE, x, y + 200);  // off the link
+    EXPECT_EQ(covered, (std::vector<std::string>{"qv_target.htm", ""}));
+    EXPECT_EQ(v.PaintPanel().Cursor(), v.Cursor());
+
+    // A handler that handles the click keeps the viewer where it is.
+    Click(x, y);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"qv_target.htm"}));
+    EXPECT_EQ(v.DocTitle(), "Page A");
+
+    handle = false;
+    Click(x, y);
+    EXPECT_EQ(v.DocTitle(), "Page B");
+    EXPECT_EQ(v.LoadedFile(), TempPath("qv_target.htm"));
+    ASSERT_EQ(v.History().Count(), 2);
+    EXPECT_EQ(v.History()[1].FileName, a);
+    EXPECT_EQ(v.History()[0].Title, "Page B");
+    EXPECT_GE(historyChanges, 2);
+
+    // Stepping back shows the first page again.
+    v.ShowHistoryEntry(1);
+    EXPECT_EQ(v.DocTitle(), "Page A");
+    EXPECT_EQ(v.HistoryIndex(), 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(Viewer, AnchorsScrollToTheirSection) {
+    THTMLViewer& v = *w.viewer;
+    std::string html = "<body><a href=\"#Far\">down</a>";
+    for (int i = 0; i < 150; ++i) html += "<p>filler " + std::to_string(i) + "</p>";
+    html += "<p><a name=\"far\">the far place</a></p>";
+    for (int i = 0; i < 150; ++i) html += "<p>after " + std::to_string(i) + "</p>";
+    const std::string file = WriteTemp("qv_anchor.htm", html);
+    v.SetHistoryMaxCount(5);
+
+    ASSERT_EQ(v.LoadHTMLFile(file + "#FAR"), LoadResult::Done);
+    const TSectionBase* farSection = v.NameList().Find("far");
+    ASSERT_NE(farSection, nullptr);
+    EXPECT_EQ(v.VScrollPosition(), farSection->TopY);
+    EXPECT_EQ(v.LoadedFile(), file);
+
+    // An unknown anchor leaves the view where it was.
+    const int at = v.VScrollPosition();
+    EXPECT_FALSE(v.ScrollToAnchor("nowhere"));
+    ASSERT_EQ(v.LoadHTMLFile(file + "#nowhere"), LoadResult::Done);
+    EXPECT_EQ(v.VScrollPosition(), at);
+
+    // A click on "#Far" from the top scrolls without reloading and records the jump.
+    farSection = v.NameList().Find("FAR");  // the reload made a new document
+    ASSERT_NE(farSection, nullptr);
+    v.ScrollToY(0);
+    w.Pump();
+    const long layouts = v.Layouts();
+    const int before = v.History().Count();
+    Click(v.MarginWidth() + 4, v.MarginHeight() + 6);
+    EXPECT_EQ(v.VScrollPosition(), farSection->TopY);
+    EXPECT_EQ(v.Layouts(), layouts);
+    EXPECT_EQ(v.History().Count(), before + 1);
+}
+
+TEST_F(Viewer, SearchFindsSelectsAndShowsEachOccurrence) {
+    THTMLViewer& v = *w.viewer;
+    std::string text = Lines(300, "row ");
+    text += "needle one\n" + Lines(300, "more ") + "needle two\n";
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_search.txt", text)), LoadResult::Done);
+    ASSERT_TRUE(v.SearchText("NEEDLE", false));
+    EXPECT_EQ(v.SelText(), "needle");
+    const int first = v.VScrollPosition();
+    EXPECT_GT(first, 0);
+    ASSERT_TRUE(v.SearchText("NEEDLE", false));
+    EXPECT_GT(v.VScrollPosition(), first);
+    const int selStart = v.SectionList().SelStart;
+    EXPECT_FALSE(v.SearchText("NEEDLE", false));
+    EXPECT_EQ(v.SectionList().SelStart, selStart);
+    EXPECT_FALSE(v.SearchText("needle", true));
+}
+
+TEST_F(Viewer, ALoadWhileProcessingIsRefusedAndOwnRequestsWait) {
+    THTMLViewer& v = *w.viewer;
+    const std::string a = WriteTemp("qv_busy_a.htm", "<title>A</title><body>a");
+    const std::string b = WriteTemp("qv_busy_b.htm", "<title>B</title><body>b");
+    const std::string c = WriteTemp("qv_busy_c.htm", "<title>C</title><body>c");
+    v.SetHistoryMaxCount(5);
+    ASSERT_EQ(v.LoadHTMLFile(a), LoadResult::Done);
+    ASSERT_EQ(v.LoadHTMLFile(b), LoadResult::Done);
+    std::vector<LoadResult> refused;
+    bool once = true;
+    v.OnProcessing = [&](THTMLViewer& sender, bool on) {
+        if (!on || !once) return;
+        once = false;
+        // What another part of the program asks meanwhile.
+        refused.push_back(sender.LoadPlainFile(a));
+        refused.push_back(sender.LoadHTMLBuffer("x", 1));
+        // What the viewer asks of itself: a history step back to B's entry.
+        sender.ShowHistoryEntry(1);
+    };
+    ASSERT_EQ(v.LoadHTMLFile(c), LoadResult::Done);
+    EXPECT_EQ(refused, (std::vector<LoadResult>{LoadResult::Busy, LoadResult::Busy}));
+    EXPECT_EQ(v.DocTitle(), "C");
+    EXPECT_EQ(v.RequestsWaiting(), 1);
+    w.Pump();
+    EXPECT_EQ(v.RequestsWaiting(), 0);
+    EXPECT_EQ(v.DocTitle(), "B");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Viewer, AFormSubmissionReachesTheOwnerAfterTheCurrentEvent) {
+    THTMLViewer& v = *w.viewer;
+    std::vector<std::string> got;
+    v.SubmitRequested("ignored.cgi", "GET", nullptr);  // no handler: nothing is kept or posted
+    v.SetOnFormSubmit([&](THTMLViewer&, const std::string& action, const std::string& method,
+                          std::unique_ptr<qv::StringList> results) {
+        got.push_back(action + " " + method + " " + results->Text());
+    });
+    auto results = std::make_unique<qv::StringList>();
+    results->Add("name=value");
+    v.SubmitRequested("form.cgi", "POST", std::move(results));
+    EXPECT_TRUE(got.empty());
+    w.Pump();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].substr(0, 24), "form.cgi POST name=value");
+}
+
+TEST_F(Viewer, MissingFilesLeaveTheDocumentAndLayoutErrorsShowOnce) {
+    THTMLViewer& v = *w.viewer;
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_keep.htm", "<title>kept</title><body>kept")), LoadResult::Done);
+    try {
+        v.LoadHTMLFile(TempPath("qv_missing.htm"));
+        ADD_FAILURE() << "no error";
+    } catch (const qv::EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Can't locate file: " + TempPath("qv_missing.htm"));
+    }
+    EXPECT_EQ(v.DocTitle(), "kept");
+    EXPECT_FALSE(v.Processing());
+
+    // A table wider than the layout allows is removed, and the message is shown once, after
+    // the layout, not from inside it.
+    std::string table = "<body><table><tr>";
+    for (int i = 0; i < 1200; ++i) table += "<td>c</td>";
+    table += "</tr></table><p>after</p>";
+    ASSERT_EQ(v.LoadHTMLBuffer(table.data(), table.size()), LoadResult::Done);
+    EXPECT_TRUE(errors.empty());
+    v.SetBounds(0, 0, 450, 300);  // a second layout before the message is shown
+    w.Pump();
+    EXPECT_EQ(errors, (std::vector<std::string>{"Table has too many Columns"}));
+}
+
+TEST_F(Viewer, PaintingWithoutAnOffscreenBitmapDrawsDirectlyAndSaysNothing) {
+    THTMLViewer& v = *w.viewer;
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_paint.txt", Lines(50))), LoadResult::Done);
+    w.Pump();
+    v.PaintPanel().FailOffscreenForTesting = true;
+    const long direct = v.PaintPanel().DirectPaints;
+    ::InvalidateRect(w.Panel(), nullptr, FALSE);
+    ::UpdateWindow(w.Panel());
+    EXPECT_EQ(v.PaintPanel().DirectPaints, direct + 1);
+    EXPECT_TRUE(errors.empty());
+    v.PaintPanel().FailOffscreenForTesting = false;
+}
+
+TEST_F(Viewer, ATinyBackdropTilesThePanel) {
+    THTMLViewer& v = *w.viewer;
+    // The backdrop comes through the document's picture request, as an application's would.
+    gfx::Size size{1, 1};
+    int requests = 0;
+    v.SetOnBitmapRequest([&](THTMLViewer*, const std::string& src, std::unique_ptr<gfx::Bitmap>& bitmap,
+                             std::optional<gfx::Color>&) {
+        ++requests;
+        EXPECT_EQ(src, "tile" + std::to_string(size.width) + ".bmp");  // as written while a handler is set
+        gfx::PixelBuffer pixels(size.width, size.height, gfx::PixelFromColor(gfx::Rgb(200, 20, 30)));
+        bitmap = qv::win::gdi::GdiBitmap::fromPixels(pixels);
+    });
+    for (gfx::Size s : {gfx::Size{1, 1}, gfx::Size{3, 2}}) {
+        size = s;
+        // A distinct name per size: the cache would otherwise answer the first picture.
+        const std::string html = "<body background=\"tile" + std::to_string(size.width) + ".bmp\">";
+        ASSERT_EQ(v.LoadHTMLBuffer(html.data(), static_cast<int>(html.size())), LoadResult::Done);
+        ::InvalidateRect(w.Panel(), nullptr, FALSE);
+        ::UpdateWindow(w.Panel());
+        HDC dc = ::GetDC(w.Panel());
+        for (POINT p : {POINT{0, 0}, POINT{250, 140}, POINT{v.PaintPanel().ClientWidth() - 1, 5}})
+            EXPECT_EQ(::GetPixel(dc, p.x, p.y), RGB(200, 20, 30)) << size.width << " at " << p.x << "," << p.y;
+        ::ReleaseDC(w.Panel(), dc);
+    }
+    EXPECT_EQ(requests, 2);
+    v.SetOnBitmapRequest(nullptr);
+}
+
+ViewerWindow* dragTarget = nullptr;
+int dragEnd = 0;
+
+void CALLBACK EndDrag(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (dragEnd == 0) ::PostMessageA(dragTarget->Panel(), WM_LBUTTONUP, 0, At(50, 100));
+    if (dragEnd == 1) ::SendMessageA(dragTarget->Panel(), WM_CANCELMODE, 0, 0);
+    if (dragEnd == 2) dragTarget->viewer.reset();
+}
+
+TEST_F(Viewer, DragAutoScrollEndsOnReleaseCancelModeAndDestruction) {
+    enum class End { Release, CancelMode, Destroy };
+    for (End end : {End::Release, End::CancelMode, End::Destroy}) {
+        ViewerWindow local{400, 200};
+        THTMLViewer* v = local.viewer.get();
+        ASSERT_EQ(v->LoadPlainFile(WriteTemp("qv_drag.txt", Lines(600))), LoadResult::Done);
+        v->SetVScrollPosition(5000);
+        local.Pump();
+        const int start = v->VScrollPosition();
+        v->SetFocus();
+        ::SendMessageA(local.Panel(), WM_LBUTTONDOWN, MK_LBUTTON, At(50, 100));
+        // The pointer far above the panel: eight lines a step.
+        POINT above{50, -60};
+        ::ClientToScreen(local.Panel(), &above);
+        ::SetCursorPos(above.x, above.y);
+        ::SendMessageA(local.Panel(), WM_MOUSEMOVE, MK_LBUTTON, At(50, static_cast<WORD>(-60)));
+        // What ends the loop arrives while it runs.
+        dragTarget = &local;
+        dragEnd = static_cast<int>(end);
+        ::SetTimer(nullptr, 0, 450, &EndDrag);
+        const DWORD t0 = ::GetTickCount();
+        local.PumpFor(900);
+        if (end == End::Destroy) {
+            EXPECT_EQ(local.viewer, nullptr);
+            continue;
+        }
+        EXPECT_FALSE(v->AutoScrolling());
+        const int moved = start - v->VScrollPosition();
+        EXPECT_GE(moved, 2 * 128) << static_cast<int>(end);
+        EXPECT_EQ(moved % 128, 0) << static_cast<int>(end);
+        EXPECT_LE(moved, 8 * 128) << static_cast<int>(end);
+        EXPECT_GT(v->SelLength(), 0);
+        EXPECT_LT(::GetTickCount() - t0, 5000u);
+        // Nothing scrolls once the loop has ended.
+        const int after = v->VScrollPosition();
+        local.PumpFor(250);
+        EXPECT_EQ(v->VScrollPosition(), after);
+        ::ReleaseCapture();
+    }
+}
+
+// The first animated image of the document.
+TImageObj* FirstImage(TSectionList& doc) {
+    for (std::size_t i = 0; i < doc.Count(); ++i)
+        if (auto* block = dynamic_cast<TSection*>(&doc[i]))
+            for (auto& entry : block->Images)
+                if (auto* image = dynamic_cast<TImageObj*>(entry.Image.get())) return image;
+    return nullptr;
+}
+
+TEST_F(Viewer, AnAnimatedGifInADocumentPlaysAndStopsAfterItsLoops) {
+    THTMLViewer& v = *w.viewer;
+    using qv::test::BuildGif;
+    using qv::test::GifFrameFields;
+    std::vector<GifFrameFields> frames(3);
+    for (int i = 0; i < 3; ++i) {
+        frames[i].width = frames[i].height = 4;
+        frames[i].pixels.assign(16, static_cast<std::uint8_t>(i));
+        frames[i].control = true;
+        frames[i].delayCentiseconds = 6;
+    }
+    WriteTemp("qv_anim.gif", BuildGif(4, 4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, frames, 2));  // two passes
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_anim.htm", "<body>x <img src=\"qv_anim.gif\" width=40 height=40>")),
+              LoadResult::Done);
+    TImageObj* image = FirstImage(v.SectionList());
+    ASSERT_NE(image, nullptr);
+    TGIFImage* gif = image->Animation();
+    ASSERT_NE(gif, nullptr);
+    ::UpdateWindow(w.Panel());
+    ASSERT_TRUE(v.Animation().Enabled());
+    std::vector<int> seen;
+    const DWORD t0 = ::GetTickCount();
+    while (::GetTickCount() - t0 < 3000 && !gif->Finished()) {
+        w.PumpFor(20);
+        if (seen.empty() || seen.back() != gif->ShownFrame()) seen.push_back(gif->ShownFrame());
+    }
+    EXPECT_TRUE(gif->Finished());
+    EXPECT_GE(seen.size(), 4u);  // it went through its frames more than once
+    const int last = gif->ShownFrame();
+    w.PumpFor(300);
+    EXPECT_EQ(gif->ShownFrame(), last);
+    v.ClearDocument();
+    EXPECT_FALSE(v.Animation().Enabled());
+}
+
+}  // namespace
