@@ -173,7 +173,6 @@ void TSectionList::ScrollTo(int y) {
 }
 
 void TSectionList::Clear() {
-    if (AnimTimer) AnimTimer->SetEnabled(false);  // nothing is left to step
     ReleaseBackdrop();
     BackgroundBitmapName.clear();
     BackdropTried = false;

@@ -403,6 +403,7 @@ void THTMLViewer::FinishLoad(const ParseResults& results) {
 void THTMLViewer::ClearDocument() {
     if (FProcessing) return;
     FSectionList->Clear();
+    documentTimer_->SetEnabled(false);  // nothing is left to step
     tileSource_ = nullptr;
     tile_.reset();
     ApplyDefaultsToDocument();
