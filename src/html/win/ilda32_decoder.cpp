@@ -1,4 +1,5 @@
 #include "html/win/ilda32_decoder.h"
+#include "win/gdi/gdi_canvas.h"
 
 #include "ilda32/ilda32.h"
 #include "win/handle.h"
@@ -34,21 +35,6 @@ public:
 private:
     const std::function<bool()>* previous_;
 };
-
-qv::win::OwnedPalette MakePalette(const gfx::Palette* palette) {
-    if (!palette || palette->entries.empty()) return {};
-    const std::size_t n = std::min<std::size_t>(palette->entries.size(), 256);
-    std::vector<unsigned char> storage(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
-    auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = static_cast<WORD>(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const gfx::Color c = palette->entries[i];
-        lp->palPalEntry[i] = {static_cast<BYTE>(gfx::RedOf(c)), static_cast<BYTE>(gfx::GreenOf(c)),
-                              static_cast<BYTE>(gfx::BlueOf(c)), 0};
-    }
-    return qv::win::OwnedPalette(CreatePalette(lp));
-}
 
 // One call's handles: the bitmap is always ours; the palette only when it is not the one
 // passed in.
@@ -99,7 +85,7 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, Image
     if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
     try {
         KeepGoingScope scope(target.keepGoing);
-        qv::win::OwnedPalette palette = MakePalette(target.colorBits == 24 ? nullptr : target.palette);
+        qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
         CallResult out;
         out.palette = palette.get();
         const void* block = data.data();
@@ -138,7 +124,7 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
         std::optional<PixelBuffer> pixels;
         {
             KeepGoingScope scope(target.keepGoing);
-            qv::win::OwnedPalette palette = MakePalette(target.colorBits == 24 ? nullptr : target.palette);
+            qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
             CallResult out;
             out.palette = palette.get();
             const char* name = fileName.c_str();

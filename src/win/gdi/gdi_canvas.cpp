@@ -335,21 +335,26 @@ void GdiCanvas::drawMasked(const gfx::Bitmap& image, const gfx::Bitmap& mask, co
                SRCPAINT);
 }
 
+OwnedPalette MakePalette(const gfx::Palette* palette) {
+    if (!palette || palette->entries.empty()) return {};
+    const std::size_t n = std::min<std::size_t>(palette->entries.size(), 256);
+    std::vector<unsigned char> storage(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = static_cast<WORD>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const gfx::Color c = palette->entries[i];
+        lp->palPalEntry[i] = {static_cast<BYTE>(gfx::RedOf(c)), static_cast<BYTE>(gfx::GreenOf(c)),
+                              static_cast<BYTE>(gfx::BlueOf(c)), 0};
+    }
+    return OwnedPalette(CreatePalette(lp));
+}
+
 const gfx::Palette* GdiCanvas::selectPalette(const gfx::Palette* palette) {
     const gfx::Palette* previous = selectedPalette_;
     OwnedPalette next;
     if (palette && !palette->entries.empty()) {
-        const std::size_t n = std::min<std::size_t>(palette->entries.size(), 256);
-        std::vector<unsigned char> storage(sizeof(LOGPALETTE) + n * sizeof(PALETTEENTRY));
-        auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
-        lp->palVersion = 0x300;
-        lp->palNumEntries = static_cast<WORD>(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            gfx::Color c = palette->entries[i];
-            lp->palPalEntry[i] = {static_cast<BYTE>(gfx::RedOf(c)), static_cast<BYTE>(gfx::GreenOf(c)),
-                                  static_cast<BYTE>(gfx::BlueOf(c)), 0};
-        }
-        next = OwnedPalette(CreatePalette(lp));
+        next = MakePalette(palette);
         if (!next) throw std::bad_alloc();
         SelectPalette(dc_, next.get(), TRUE);  // a background palette, as the document paints
     } else {

@@ -15,6 +15,10 @@
 
 namespace qv::win::gdi {
 
+// A GDI palette of the first 256 entries of `palette`; empty for no palette or no entries,
+// and when GDI has no room for one.
+OwnedPalette MakePalette(const gfx::Palette* palette);
+
 class GdiCanvas final : public gfx::Canvas {
 public:
     // printing: the DC belongs to a print job or a page file (GDI's technology value
