@@ -82,6 +82,48 @@ TEST(GdiText, MetricsAreSensibleAndFitAgreesWithExtents) {
     }
 }
 
+// Text is measured from a table of advances where summing them gives GDI's own answer:
+// the results must equal GetTextExtentPoint32 and GetTextExtentExPoint for every face,
+// size and style, including the upper half of the code page and kerning pairs.
+TEST(GdiText, MeasuringByAdvancesAgreesWithGdi) {
+    const gfx::FontDesc faces[] = {
+        Face("Times New Roman", 12),  Face("Times New Roman", 24, gfx::StyleItalic),
+        Face("Arial", 10),            Face("Arial", 7, gfx::StyleBold),
+        Face("Arial", 36, gfx::StyleBold | gfx::StyleItalic), Face("Courier New", 10),
+        Face("Courier New", 13, gfx::StyleUnderline | gfx::StyleStrikeOut),
+    };
+    std::string upper;
+    for (int c = 128; c < 256; ++c) upper.push_back(static_cast<char>(c));
+    const std::string texts[] = {"AVAWAY To Ty", "The quick brown fox jumps over the lazy dog", upper,
+                                 "fi ffl ff \t tabs\x01 and controls", std::string(3000, 'm')};
+    GdiFontSource fonts;
+    Surface surface(100, 50);
+    GdiCanvas canvas(surface.dc(), fonts);
+    int tabled = 0;
+    for (const gfx::FontDesc& d : faces) {
+        const gfx::Font& f = canvas.font(d);
+        canvas.textWidth(f, "x");
+        if (static_cast<const GdiFont&>(f).advancesOn(surface.dc())) ++tabled;
+        for (const std::string& text : texts) {
+            const int width = canvas.textWidth(f, text);  // selects the font into the DC
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32A(surface.dc(), text.data(), static_cast<int>(text.size()), &size));
+            EXPECT_EQ(width, size.cx) << d.face << " " << d.points << " " << text.substr(0, 12);
+            for (int max : {0, 1, 7, 50, 333, width - 1, width, width + 5}) {
+                const gfx::FitResult r = canvas.fitText(f, text, max);
+                std::vector<int> partial(text.size());
+                int fit = 0;
+                ASSERT_TRUE(GetTextExtentExPointA(surface.dc(), text.data(), static_cast<int>(text.size()), max, &fit,
+                                                  partial.data(), &size));
+                EXPECT_EQ(r.count, fit) << d.face << " " << d.points << " max " << max;
+                EXPECT_EQ(r.width, fit > 0 ? partial[fit - 1] : 0) << d.face << " " << d.points << " max " << max;
+            }
+        }
+    }
+    // The plain faces must take the arithmetic path; otherwise the check above is moot.
+    EXPECT_GE(tabled, 3);
+}
+
 TEST(GdiFontCache, SameDescriptionSameFontAndFewHandles) {
     GdiFontSource fonts(16);
     Surface surface(200, 40);

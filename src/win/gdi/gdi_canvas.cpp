@@ -115,7 +115,13 @@ void GdiCanvas::useFont(const GdiFont& font) {
 
 int GdiCanvas::textWidth(const gfx::Font& font, std::string_view text) {
     if (text.empty()) return 0;
-    useFont(fonts_.adopt(font, dc_));
+    const GdiFont& f = fonts_.adopt(font, dc_);
+    useFont(f);
+    if (const GdiFont::AdvanceTable* advances = f.advancesOn(dc_)) {
+        std::int64_t sum = 0;
+        for (unsigned char c : text) sum += (*advances)[c];
+        return static_cast<int>(std::min<std::int64_t>(sum, INT_MAX));
+    }
     SIZE size{};
     if (!GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)), &size))
         return 0;
@@ -125,7 +131,20 @@ int GdiCanvas::textWidth(const gfx::Font& font, std::string_view text) {
 gfx::FitResult GdiCanvas::fitText(const gfx::Font& font, std::string_view text, int maxWidth) {
     gfx::FitResult r;
     if (text.empty() || maxWidth < 0) return r;
-    useFont(fonts_.adopt(font, dc_));
+    const GdiFont& f = fonts_.adopt(font, dc_);
+    useFont(f);
+    if (const GdiFont::AdvanceTable* advances = f.advancesOn(dc_)) {
+        int width = 0, count = 0;
+        for (unsigned char c : text) {
+            const int next = (*advances)[c];
+            if (next > maxWidth - width) break;
+            width += next;
+            ++count;
+        }
+        r.count = count;
+        r.width = width;
+        return r;
+    }
     // No more characters can fit than pixels, unless some are zero-width; measuring at
     // most that prefix keeps the work bounded for huge strings.
     const int n = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX / 8));

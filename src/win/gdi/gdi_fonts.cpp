@@ -25,6 +25,36 @@ LOGFONTA MakeLogFont(const gfx::FontDesc& desc, int ppi) {
     return lf;
 }
 
+namespace {
+
+bool SingleByteCodePage() {
+    CPINFO info{};
+    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+}
+
+}  // namespace
+
+const GdiFont::AdvanceTable* GdiFont::advancesOn(HDC dc) const {
+    if (advancesTried_) return advances_.get();
+    advancesTried_ = true;
+    static const bool singleByte = SingleByteCodePage();
+    if (!singleByte) return nullptr;
+    auto table = std::make_unique<AdvanceTable>();
+    if (!GetCharWidth32A(dc, 0, 255, table->data())) return nullptr;
+    // Pairs that kern in many faces, ligature candidates, digits and punctuation: if the
+    // sum of advances misses GDI's extent for these, it is not trusted for anything.
+    static constexpr char probe[] = "The quick brown fox jumps over the lazy dog. AVAWAYTo Ty Yo fi ffl 0123456789 ()[]{}<>&%$#@!?;:'\",";
+    const int n = static_cast<int>(sizeof probe - 1);
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += (*table)[static_cast<unsigned char>(probe[i])];
+    SIZE size{};
+    if (!GetTextExtentPoint32A(dc, probe, n, &size) || size.cx != sum) return nullptr;
+    for (int w : *table)
+        if (w < 0) return nullptr;
+    advances_ = std::move(table);
+    return advances_.get();
+}
+
 GdiFontSource::GdiFontSource(std::size_t maxHandles) : maxHandles_(std::max<std::size_t>(maxHandles, 1)) {}
 
 GdiFontSource::~GdiFontSource() = default;

@@ -8,6 +8,7 @@
 // selected handle is never deleted.
 #pragma once
 
+#include <array>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -27,10 +28,19 @@ public:
     const LOGFONTA& logFont() const { return logFont_; }
     int pixelsPerInch() const { return ppi_; }
 
+    // The advances of the 256 single-byte characters, measured once on the first DC that
+    // asks (the font must be selected into it), or null when summing them would not give
+    // what GDI's own extent gives (kerning, overhang, a multi-byte code page). With a table,
+    // measuring text is arithmetic instead of a call into GDI per string.
+    using AdvanceTable = std::array<int, 256>;
+    const AdvanceTable* advancesOn(HDC dc) const;
+
 private:
     friend class GdiFontSource;
     LOGFONTA logFont_;
     int ppi_;
+    mutable std::unique_ptr<AdvanceTable> advances_;
+    mutable bool advancesTried_ = false;
     // Cache bookkeeping: the live handle (null when dropped), its place in the LRU order,
     // and how many canvases have it selected.
     OwnedFont handle_;
