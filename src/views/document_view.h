@@ -1,6 +1,5 @@
-// The HTML and ASCII pages' views. Their viewer controls come with the HTML engine; until
-// then each form exists on its page, remembers what it was asked to show and shows
-// nothing. The engine's views implement exactly these operations.
+// The HTML and ASCII pages' views: each form holds one viewer control of the HTML engine
+// and fills its page.
 #pragma once
 
 #include <memory>
@@ -13,7 +12,10 @@
 
 namespace qv::views {
 
-// The HTML page's form ("frmMemoHTML"): one frame viewer (`MemoHTML`).
+// The HTML page's form ("frmMemoHTML"): one viewer (`MemoHTML`) filling the form, which
+// shows HTML documents, single pictures and plain-text files. Frame sets are shown as a
+// document without frames until the frame viewer takes the viewer's place behind these
+// same operations.
 class TfrmMemoHTML : public qv::win::Form {
 public:
     explicit TfrmMemoHTML(HWND page);
@@ -21,30 +23,33 @@ public:
 
     void Attach(MainWindowLink& mainWindow);
 
-    // Frame viewer operations the shell calls.
-    void OpenFile(const std::string& path);         // HTML, frame sets, images, text by extension
-    void OpenPictureFile(const std::string& path);  // one image as a document
+    // Operations the shell calls. OpenFile takes a name optionally followed by "#" and an
+    // anchor, and chooses HTML, picture or plain text by the extension; a missing file
+    // raises "Can't locate file: " with the file part of the name, and nothing changes.
+    void OpenFile(const std::string& path);
+    void OpenPictureFile(const std::string& path);  // only names with a picture extension
     bool SearchText(const std::string& text, bool matchCase);
     void SetViewImages(bool on);
-    bool ViewImages() const noexcept { return viewImages_; }
+    bool ViewImages() const { return MemoHTML->ViewImages(); }
     void SetDefFontName(const std::string& name);
     void SetDefFontSize(int size);
-    const std::string& DefFontName() const noexcept { return fontName_; }
-    int DefFontSize() const noexcept { return fontSize_; }
+    const std::string& DefFontName() const { return MemoHTML->DefFontName(); }
+    int DefFontSize() const { return MemoHTML->DefFontSize(); }
     void StepBack();
     void StepForward();
     // True while the viewer is loading, laying out or printing: a new request must wait.
-    bool Processing() const noexcept { return processing_; }
-    // The document last handed over (empty before the first).
-    const std::string& CurrentFile() const noexcept { return currentFile_; }
+    bool Processing() const { return MemoHTML->Processing(); }
+    // The document shown (empty before the first).
+    const std::string& CurrentFile() const { return MemoHTML->LoadedFile(); }
+
+    std::unique_ptr<qv::html::THTMLViewer> MemoHTML;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void MemoHTMLHotSpotClick(const std::string& url, bool& handled);
     MainWindowLink* mainWindow_ = nullptr;
-    std::string currentFile_;
-    std::string fontName_ = "Times New Roman";
-    int fontSize_ = 10;
-    bool viewImages_ = true;
-    bool processing_ = false;
 };
 
 // The ASCII page's form ("frmASCII"): one viewer (`MemoRich`) showing program sources as

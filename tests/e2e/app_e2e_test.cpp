@@ -224,6 +224,23 @@ int VerticalPosition(HWND viewer) {
     return -1;
 }
 
+TEST_F(Pellim, TheManualIsLaidOutInTheHtmlPage) {
+    auto p = Start();
+    ASSERT_TRUE(StatusBecomes(*p, ManualPath()));
+    HWND viewer = FindByClass(p->PageWindow("HTML"), "QuorvaleHTMLViewer");
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(VerticalPosition(viewer), 0);
+    // The manual is many pages long: it scrolls only if it was parsed and laid out.
+    ::PostMessageA(viewer, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VerticalPosition(viewer) > 0; }, 5000));
+    ::SendMessageA(viewer, WM_KEYDOWN, VK_END, 0);
+    const int end = VerticalPosition(viewer);
+    EXPECT_GT(end, 2000);
+    ::SendMessageA(viewer, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(VerticalPosition(viewer), 0);
+    EXPECT_TRUE(p->MessageBoxes().empty());
+}
+
 TEST_F(Pellim, AProgramSourceOpensInTheAsciiPageScrollsAndSelects) {
     std::string source = "program Demo; { <b>bold</b> & <tag> }\r\n";
     for (int i = 0; i < 300; ++i) source += "  Writeln('line " + std::to_string(i) + "');\r\n";
