@@ -39,6 +39,8 @@ enum : int {
     btnSlideShowStop = 3113,
     // the media player's state line, inside MediaPlayer1
     MediaState = 4,
+    // menu commands that other programs send (WM_COMMAND with no control)
+    menuOptions = 3201,
 };
 
 }  // namespace qv::app::ids

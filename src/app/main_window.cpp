@@ -6,6 +6,7 @@
 #include "app/core/dispatch.h"
 #include "app/core/startup.h"
 #include "app/external.h"
+#include "app/header_footer_options.h"
 #include "app/settings.h"
 #include "app/splash.h"
 #include "base/errors.h"
@@ -79,7 +80,7 @@ void TVantorViewer::BuildMenu() {
     m.AddItem("&Find...", [this] { FindDialog1.Execute(Handle()); });
     menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
     m.AddSeparator();
-    m.AddItem("&Options", [this] { Options2Click(); });
+    m.AddItem("&Options", [this] { Options2Click(); }, ids::menuOptions);
     m.AddPopup("&Help");
     m.AddItem("&Contents", [this] { Contents1Click(); });
     m.AddItem("&About Quorvale", [this] { About1Click(); });
@@ -818,6 +819,11 @@ void TVantorViewer::About1Click() {
     about.ShowModal();
 }
 
+void TVantorViewer::Options2Click() {
+    CompanionSettings settings;
+    EditHeaderFooterTexts(Handle(), settings);
+}
+
 void TVantorViewer::FindDialog1Find() {
     auto* page = Notebook1->ActivePage();
     std::string active = page ? page->Caption() : std::string();
@@ -856,6 +862,5 @@ void TVantorViewer::SlideButtonClick(int) {}
 void TVantorViewer::LaunchClick() {}
 void TVantorViewer::StartEditorClick() {}
 void TVantorViewer::Contents1Click() {}
-void TVantorViewer::Options2Click() {}
 
 }  // namespace qv::app

@@ -101,6 +101,7 @@ private:
     void FontSizeChange();
     void ViewImages1Click();
     void About1Click();
+    void Options2Click();  // the header and footer texts
     void FindDialog1Find();
     void WMOpenFileAtom(LPARAM lParam);
     void WMDropFiles(HDROP drop);
@@ -113,7 +114,6 @@ private:
     void LaunchClick();                                          // external programs
     void StartEditorClick();
     void Contents1Click();
-    void Options2Click();                                        // header and footer dialog
 
     // State.
     std::unique_ptr<qv::views::TfrmMemoHTML> frmMemoHTML;

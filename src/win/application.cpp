@@ -57,7 +57,9 @@ bool Application::PreviewKey(MSG& msg) {
 }
 
 void Application::Dispatch(MSG& msg) {
-    for (HWND dialog : modeless_)
+    // A handler run from here may open a modal form, which adds itself to the list.
+    const std::vector<HWND> dialogs = modeless_;
+    for (HWND dialog : dialogs)
         if (::IsWindow(dialog) && ::IsDialogMessageA(dialog, &msg)) return;
     if (PreviewKey(msg)) return;
     ::TranslateMessage(&msg);

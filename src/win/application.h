@@ -34,7 +34,8 @@ public:
     void Terminate();
     bool Terminated() const noexcept { return terminated_; }
 
-    // Modeless dialogs (the find dialog) get their keyboard handling in the loop.
+    // Modeless dialogs (the find dialog) and forms shown modally get their dialog keyboard
+    // handling (Tab, Enter, Escape, mnemonics) in the loop.
     void AddModelessDialog(HWND dialog);
     void RemoveModelessDialog(HWND dialog);
 

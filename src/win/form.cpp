@@ -26,14 +26,21 @@ void Form::Close() {
     if (Handle()) ::SendMessageA(Handle(), WM_CLOSE, 0, 0);
 }
 
+// While it is shown the form takes the dialog keys: Tab between its controls, Enter for
+// the default button (or IDOK), Escape for IDCANCEL, Alt with a mnemonic. The first control
+// in tab order has the focus when it opens.
 ModalResult Form::ShowModal() {
     HWND owner = ::GetWindow(Handle(), GW_OWNER);
     if (owner) ::EnableWindow(owner, FALSE);
     modal_ = true;
     modalResult_ = ModalResult::None;
     ::ShowWindow(Handle(), SW_SHOW);
+    if (HWND first = ::GetNextDlgTabItem(Handle(), nullptr, FALSE)) ::SetFocus(first);
     auto& app = Application::Instance();
+    HWND self = Handle();
+    app.AddModelessDialog(self);
     while (Handle() && modalResult_ == ModalResult::None && !app.Terminated()) app.HandleOneMessage();
+    app.RemoveModelessDialog(self);
     modal_ = false;
     if (owner) {
         ::EnableWindow(owner, TRUE);

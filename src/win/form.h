@@ -34,7 +34,8 @@ public:
     void SetKeyPreview(bool on) noexcept { keyPreview_ = on; }
     bool KeyPreview() const noexcept { return keyPreview_; }
 
-    // Runs the form modally over its owner; returns how it was closed.
+    // Runs the form modally over its owner, with the dialog keys; returns how it was
+    // closed (closing the window counts as Cancel).
     ModalResult ShowModal();
     void SetModalResult(ModalResult r) noexcept { modalResult_ = r; }
     void Close();

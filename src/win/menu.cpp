@@ -26,10 +26,10 @@ void MainMenu::AddPopup(const std::string& caption) {
     ::AppendMenuA(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(currentPopup_), caption.c_str());
 }
 
-MenuItem& MainMenu::AddItem(const std::string& caption, std::function<void()> onClick) {
+MenuItem& MainMenu::AddItem(const std::string& caption, std::function<void()> onClick, int id) {
     auto item = std::make_unique<MenuItem>();
     item->popup_ = currentPopup_;
-    item->id_ = nextId_++;
+    item->id_ = id != 0 ? id : nextId_++;
     item->OnClick = std::move(onClick);
     ::AppendMenuA(currentPopup_, MF_STRING, static_cast<UINT_PTR>(item->id_), caption.c_str());
     items_.push_back(std::move(item));

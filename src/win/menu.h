@@ -34,7 +34,8 @@ public:
 
     // Starts a new popup ("&File"); items are added to the last popup.
     void AddPopup(const std::string& caption);
-    MenuItem& AddItem(const std::string& caption, std::function<void()> onClick = {});
+    // `id` 0 takes the next free command id; a fixed id lets other programs send the command.
+    MenuItem& AddItem(const std::string& caption, std::function<void()> onClick = {}, int id = 0);
     void AddSeparator();
 
     HMENU Handle() const noexcept { return menu_; }

@@ -16,6 +16,7 @@
 #include "base/stream.h"
 #include "companion/table_form.h"
 #include "harness.h"
+#include "print/options_dialog.h"
 #include "views/detail_view.h"
 #include "views/rtf_view.h"
 #include "win/registry.h"
@@ -105,6 +106,58 @@ TEST_F(Pellim, StoredHeaderTextsAreLeftAlone) {
     auto p = Start();
     EXPECT_EQ(Setting("FootRight").value_or(""), "mine");
     EXPECT_FALSE(Setting("HeadLeft"));
+}
+
+// View > Options shows the stored texts (the designed ones where a value is empty); OK
+// stores all four edits, Cancel stores nothing. The main window is disabled meanwhile.
+TEST_F(Pellim, ViewOptionsEditsTheHeaderAndFooterTexts) {
+    using qv::print::TOptions;
+    SetSetting("HeadRight", "Right \xe9");  // one stored text: start-up writes no defaults
+    SetSetting("FootLeft", "");
+    auto p = Start();
+    ASSERT_TRUE(p->MainWindow());
+    HWND dialog = nullptr;
+    auto open = [&] {
+        ::PostMessageA(p->MainWindow(), WM_COMMAND, MAKEWPARAM(ids::menuOptions, 0), 0);
+        dialog = p->WaitForWindow(TOptions::kClassName, 10000);
+        return dialog != nullptr;
+    };
+    auto text = [&](int id) { return PellimProcess::WindowText(PellimProcess::Descendant(dialog, id)); };
+    auto type = [&](int id, const char* value) {
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutA(PellimProcess::Descendant(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value),
+                              SMTO_ABORTIFHUNG, 5000, &ignored);
+    };
+    auto close = [&](int button) {
+        ::PostMessageA(PellimProcess::Descendant(dialog, button), BM_CLICK, 0, 0);
+        // The dialog is freed only after the settings are written.
+        return WaitUntil([&] { return !::IsWindow(dialog); }, 10000);
+    };
+
+    ASSERT_TRUE(open()) << "no options dialog";
+    EXPECT_EQ(PellimProcess::WindowText(dialog), "Options");
+    EXPECT_EQ(::GetWindow(dialog, GW_OWNER), p->MainWindow());
+    EXPECT_FALSE(::IsWindowEnabled(p->MainWindow()));
+    EXPECT_EQ(text(TOptions::kHeadLeft), "Date: @Date");
+    EXPECT_EQ(text(TOptions::kHeadRight), "Right \xe9");
+    EXPECT_EQ(text(TOptions::kFootLeft), "Page: @PAGE of @PAGETOT");
+    EXPECT_EQ(text(TOptions::kFootRight), "@Document");
+    type(TOptions::kFootRight, "@Document (draft)");
+    ASSERT_TRUE(close(TOptions::kOK));
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(p->MainWindow()) != FALSE; }, 5000));
+    EXPECT_EQ(Setting("HeadLeft").value_or("<absent>"), "Date: @Date");
+    EXPECT_EQ(Setting("HeadRight").value_or("<absent>"), "Right \xe9");
+    EXPECT_EQ(Setting("FootLeft").value_or("<absent>"), "Page: @PAGE of @PAGETOT");
+    EXPECT_EQ(Setting("FootRight").value_or("<absent>"), "@Document (draft)");
+
+    ASSERT_TRUE(open()) << "no options dialog the second time";
+    EXPECT_EQ(text(TOptions::kFootRight), "@Document (draft)");
+    type(TOptions::kHeadLeft, "discarded");
+    type(TOptions::kFootRight, "");
+    ASSERT_TRUE(close(TOptions::kCancel));
+    EXPECT_EQ(Setting("HeadLeft").value_or("<absent>"), "Date: @Date");
+    EXPECT_EQ(Setting("FootRight").value_or("<absent>"), "@Document (draft)");
+    EXPECT_TRUE(p->MessageBoxes().empty());
 }
 
 TEST_F(Pellim, StoredGeometryIsRestoredAndMalformedValuesCountAsAbsent) {

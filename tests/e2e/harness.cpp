@@ -141,6 +141,24 @@ BOOL CALLBACK MatchBox(HWND w, LPARAM p) {
     return TRUE;
 }
 
+struct FindClass {
+    DWORD pid;
+    const char* className;
+    HWND found = nullptr;
+};
+BOOL CALLBACK MatchClass(HWND w, LPARAM p) {
+    auto* f = reinterpret_cast<FindClass*>(p);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    char cls[64] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (pid == f->pid && std::strcmp(cls, f->className) == 0 && ::IsWindowVisible(w)) {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // Memory inside the other process, for messages that carry a pointer.
 class RemoteMemory {
 public:
@@ -260,6 +278,17 @@ std::vector<std::string> PellimProcess::ComboItems(int id) const {
 
 bool PellimProcess::ToolButtonEnabled(int toolBarId, int buttonId) const {
     return ::SendMessageA(Control(toolBarId), TB_ISBUTTONENABLED, static_cast<WPARAM>(buttonId), 0) != 0;
+}
+
+HWND PellimProcess::WaitForWindow(const std::string& className, int timeoutMs) const {
+    FindClass f{Id(), className.c_str()};
+    WaitUntil(
+        [&] {
+            ::EnumWindows(&MatchClass, reinterpret_cast<LPARAM>(&f));
+            return f.found != nullptr || !Running();
+        },
+        timeoutMs);
+    return f.found;
 }
 
 std::vector<MessageBoxInfo> PellimProcess::MessageBoxes() const {

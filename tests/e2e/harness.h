@@ -52,6 +52,10 @@ public:
     std::vector<std::string> ComboItems(int id) const;
     bool ToolButtonEnabled(int toolBarId, int buttonId) const;
 
+    // A shown top-level window of the process with this class (a form of the program's
+    // own, such as a dialog); null on timeout.
+    HWND WaitForWindow(const std::string& className, int timeoutMs) const;
+
     // Message boxes (and other dialogs) the process has open.
     std::vector<MessageBoxInfo> MessageBoxes() const;
     // Waits for one, returns it (window null on timeout).

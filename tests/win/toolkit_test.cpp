@@ -11,6 +11,7 @@
 #include "win/controls.h"
 #include "win/error_box.h"
 #include "win/form.h"
+#include "win/menu.h"
 #include "win/page_control.h"
 #include "win/registry.h"
 
@@ -146,6 +147,31 @@ TEST_F(Toolkit, TimersTickThroughTheMessageLoopAndZeroNeverTicks) {
     until = ::GetTickCount() + 100;
     while (::GetTickCount() < until) Application::Instance().ProcessMessages();
     EXPECT_EQ(ticks, after);
+}
+
+// A command id given by the caller is the one the menu sends, beside the automatic ones,
+// and a click reaching the form runs only that item.
+TEST_F(Toolkit, MenuItemsWithFixedIdsDispatchBesideAutomaticOnes) {
+    MainMenu menu;
+    menu.AddPopup("&View");
+    int first = 0, fixed = 0, last = 0;
+    MenuItem& a = menu.AddItem("&Find...", [&] { ++first; });
+    MenuItem& b = menu.AddItem("&Options", [&] { ++fixed; }, 3201);
+    MenuItem& c = menu.AddItem("&About", [&] { ++last; });
+    EXPECT_EQ(b.Id(), 3201);
+    EXPECT_NE(a.Id(), c.Id());
+    EXPECT_NE(c.Id(), 3201);
+    char caption[32] = {};
+    ::GetMenuStringA(::GetSubMenu(menu.Handle(), 0), 3201, caption, sizeof caption, MF_BYCOMMAND);
+    EXPECT_STREQ(caption, "&Options");
+    form.SetMenu(&menu);
+    ::SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(3201, 0), 0);
+    ::SendMessageA(form.Handle(), WM_COMMAND, MAKEWPARAM(c.Id(), 0), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(fixed, 1);
+    EXPECT_EQ(last, 1);
+    EXPECT_FALSE(menu.Dispatch(3202));
+    form.SetMenu(nullptr);
 }
 
 TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
