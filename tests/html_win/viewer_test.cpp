@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "base/stream.h"
 #include "gif_builder.h"
+#include "stb_image_encoder.h"
 #include "viewer_window.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
@@ -479,6 +480,31 @@ TEST_F(Viewer, DragAutoScrollEndsOnReleaseCancelModeAndDestruction) {
         EXPECT_EQ(v->VScrollPosition(), after);
         ::ReleaseCapture();
     }
+}
+
+bool ranWhileProcessing = false;
+THTMLViewer* decodingViewer = nullptr;
+
+void CALLBACK DuringDecode(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    ranWhileProcessing = decodingViewer && decodingViewer->Processing();
+}
+
+// The program's picture decoder lets window messages run between bands of a large picture,
+// so the window stays responsive; the viewer is busy meanwhile and refuses other loads.
+TEST_F(Viewer, WindowMessagesRunWhileALargePictureDecodes) {
+    THTMLViewer& v = *w.viewer;
+    const int width = 400, height = 1500;
+    WriteTemp("qv_large.png", qv::test::PngOf(qv::test::Photo(width, height), width, height));
+    const std::string page = WriteTemp("qv_large.htm", "<body><img src=\"qv_large.png\">");
+    decodingViewer = &v;
+    ranWhileProcessing = false;
+    ::SetTimer(nullptr, 0, 1, DuringDecode);
+    ::Sleep(30);  // due before the load starts, so only a pump inside the load can run it
+    ASSERT_EQ(v.LoadHTMLFile(page), LoadResult::Done);
+    decodingViewer = nullptr;
+    EXPECT_TRUE(ranWhileProcessing);
+    EXPECT_GE(v.DocHeight(), height);  // the picture was decoded and laid out at its size
 }
 
 // The first animated image of the document.

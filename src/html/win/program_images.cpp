@@ -2,6 +2,7 @@
 
 #include "html/win/engine_resources.h"
 #include "html/win/ilda32_decoder.h"
+#include "win/application.h"
 #include "win/gdi/gdi_bitmap.h"
 
 #include <windows.h>
@@ -21,6 +22,19 @@ struct ProgramImages {
     Ilda32Decoder decoder;
     TickClock clock;
     ImageEngine engine{bitmaps, decoder, clock, QueryScreenColors(), LoadBuiltinPictures(::GetModuleHandleA(nullptr))};
+
+    ProgramImages() {
+        // A large picture decodes in bands; between them the window stays responsive, and a
+        // program that is ending stops the decode.
+        engine.LoaderCallback = [] {
+            qv::win::Application& app = qv::win::Application::Instance();
+            if (app.Terminated()) return false;
+            app.ProcessMessages();
+            return !app.Terminated();
+        };
+    }
+    ProgramImages(const ProgramImages&) = delete;
+    ProgramImages& operator=(const ProgramImages&) = delete;
 };
 
 }  // namespace
