@@ -130,10 +130,10 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
     if (first && Marker == MarkerKind::Number && MarkerFont) {
         const TOListItem* item = static_cast<const TOListItem*>(this);
         std::string text = ListMarkerText(item->NumberStyle, ItemNumber);
-        const gfx::Font& font = canvas.font(MarkerFont->Desc());
+        const gfx::Font& font = canvas.font(MarkerFont->Font().Desc());
         int w = canvas.textWidth(font, text);
         gfx::TextDraw how;
-        how.color = MarkerFont->Color();
+        how.color = MarkerFont->Font().Color();
         how.anchor = gfx::TextAnchor::Baseline;
         canvas.drawText({mx - 5 - w, baseline - scroll}, text, font, how);
     } else if (first && Marker == MarkerKind::Bullet && !static_cast<const TUListItem*>(this)->NoBullet) {
@@ -226,13 +226,13 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
         } else {
             how.color = run.Font().Color();
         }
-        const int ovh = run.Overhang;
+        const int ovh = run.Overhang();
         if (preformatted_) {
             how.clip = gfx::Rect{x, ly - scroll, x + indents.PreClipWidth, baseY - scroll};
             canvas.drawText({xx - ovh / 2, baseline - scroll}, text, font, how);
         } else {
-            int shift = run.Shift == kShiftSuperscript ? -(run.LineHeight / 3)
-                        : run.Shift == kShiftSubscript ? run.Descent / 2 + 1
+            int shift = run.Shift == kShiftSuperscript ? -(run.LineHeight() / 3)
+                        : run.Shift == kShiftSubscript ? run.Descent() / 2 + 1
                                                        : 0;
             canvas.drawText({xx - ovh / 2, baseline + shift - scroll}, text, font, how);
         }
@@ -263,8 +263,8 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             return true;
         }
         const TFontObj* run = Fonts.RunAt(e.Pos);
-        if (!run || run->Link.Url.empty()) return false;
-        TUrlTarget link = run->Link;
+        if (!run || !run->IsLink()) return false;
+        TUrlTarget link = run->Link();
         if (image.ServerMap) link.Url.append("?").append(std::to_string(dx)).append(",").append(std::to_string(dy));
         hit.Link = std::move(link);
         return true;
@@ -276,8 +276,8 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             int k = CharsInWidth(metrics, x - line.PaintedX, line.Count, line.Start);
             if (k >= line.Count) return false;
             const TFontObj* run = Fonts.RunAt(line.Start + k);
-            if (!run || run->Link.Url.empty()) return false;
-            hit.Link = run->Link;
+            if (!run || !run->IsLink()) return false;
+            hit.Link = run->Link();
             return true;
         }
         top = AddY(top, line.Advance());

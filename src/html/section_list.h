@@ -54,6 +54,8 @@ public:
     ~TSectionList() override;
 
     gfx::TextMetrics& Screen;
+    // The distinct fonts and links of the document's runs; emptied with the sections.
+    TFontTable FontTable;
 
     bool ShowImages = true;
     bool Printing = false;

@@ -99,7 +99,7 @@ TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTa
 
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font,
                    bool preformatted)
-    : TSectionBase(doc), Fonts(doc.Screen), preformatted_(preformatted) {
+    : TSectionBase(doc), Fonts(doc.FontTable), preformatted_(preformatted) {
     doc.VerticalShift = kShiftNormal;
     Fonts.AddFirstRun(font, doc.EmphasisFlags, link ? *link : TUrlTarget{});
     NestLevel = std::clamp(level, 0, kMaxNestingDepth);
@@ -124,9 +124,7 @@ void TSection::ChangeFont(const TMyFont& font) {
         if (doc.VerticalShift == kShiftSubscript || doc.VerticalShift == kShiftSuperscript)
             next.SetNominalSize(doc, ShiftedNominal(next.NominalSize()));
         const TFontObj& last = Fonts.Last();
-        if (last.Shift == doc.VerticalShift && last.Font().Props() == next.Props() &&
-            last.Font().NominalSize() == next.NominalSize() && last.Font().FixedPitch() == next.FixedPitch())
-            return;
+        if (last.Shift == doc.VerticalShift && last.Font() == next) return;
     }
     Fonts.ChangeFont(doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
@@ -176,7 +174,7 @@ InlineControl* TSection::ControlAt(int i) const {
 }
 
 TSection::TSection(TSectionList& into, const TSection& src)
-    : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone())), preformatted_(src.preformatted_) {
+    : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone(into.FontTable))), preformatted_(src.preformatted_) {
     src.CopyBaseTo(*this);
     Text.reserve(src.Text.capacity());
     Text = src.Text;
@@ -185,7 +183,7 @@ TSection::TSection(TSectionList& into, const TSection& src)
     NestLevel = src.NestLevel;
     LevelIndent = src.LevelIndent;
     ItemNumber = src.ItemNumber;
-    if (src.MarkerFont) MarkerFont = std::make_unique<TMyFont>(*src.MarkerFont);
+    if (src.MarkerFont) MarkerFont = into.FontTable.Intern(src.MarkerFont->Font());
     Marker = src.Marker;
     Justification = src.Justification;
     ClearSide = src.ClearSide;
@@ -199,11 +197,18 @@ std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
 
 void TSection::RefreshFonts() {
     Fonts.RefreshFonts(*DocList);
-    if (MarkerFont) MarkerFont->ApplyDefaults(*DocList, DocList->FontColor);
+    if (MarkerFont) {
+        TMyFont f = MarkerFont->Font();
+        f.ApplyDefaults(*DocList, DocList->FontColor);
+        MarkerFont = DocList->FontTable.Intern(f);
+    }
     ResolveHeight();
 }
 
-void TSection::ShrinkToFit() { hardBreaks_.shrink_to_fit(); }
+void TSection::ShrinkToFit() {
+    hardBreaks_.shrink_to_fit();
+    Fonts.ShrinkToFit();
+}
 
 // ---- TPreFormated ----
 
@@ -240,7 +245,7 @@ TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, con
 TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind)
     : TSection(doc, level, 1, link, font) {
     Marker = kind;
-    MarkerFont = std::make_unique<TMyFont>(Fonts[0].Font());
+    MarkerFont = &Fonts[0].Shared();
 }
 
 std::unique_ptr<TSectionBase> TUListItem::Clone(TSectionList& into) const {

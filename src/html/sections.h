@@ -166,7 +166,7 @@ public:
     int LevelIndent = 0;
     int ItemNumber = 0;
     std::vector<LineRec> Lines;
-    std::unique_ptr<TMyFont> MarkerFont;  // list items: a copy of the first font, for numbers
+    const TSharedFont* MarkerFont = nullptr;  // list items: the first font, for numbers
     MarkerKind Marker = MarkerKind::None;
     std::uint8_t Justification = 1;
     std::uint8_t ClearSide = 0;  // 0 none, 1 left, 2 right, 3 both

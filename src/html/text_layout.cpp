@@ -33,10 +33,10 @@ int FitStretch(gfx::TextMetrics& metrics, const TFontObj& run, const char* text,
         int left = room - extent;
         int window = std::min(length - n, std::max(16, left < kUnlimitedWidth ? left + 1 : kUnlimitedWidth));
         gfx::FitResult r = metrics.fitText(font, std::string_view(text + n, static_cast<std::size_t>(window)),
-                                           SaturatingAdd(left, run.Overhang));
+                                           SaturatingAdd(left, run.Overhang()));
         if (r.count <= 0) break;
         n += r.count;
-        extent += r.width - run.Overhang;
+        extent += r.width - run.Overhang();
         if (r.count < window) break;
     }
     return n;
@@ -137,7 +137,7 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
                 // Nothing breaks a pre-formatted line: measure, never fit.
                 n = stretch;
                 extent = metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(n))) -
-                         run.Overhang;
+                         run.Overhang();
             } else {
                 n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
             }
@@ -173,9 +173,9 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
         for (std::size_t index = first; index < Fonts.Count(); ++index) {
             const TFontObj& run = Fonts[index];
             if (index != first && run.Pos >= p + n) break;
-            line.TextHeight = std::max(line.TextHeight, run.LineHeight);
-            line.Descent = std::max(line.Descent, run.Descent);
-            lastDescent = run.Descent;
+            line.TextHeight = std::max(line.TextHeight, run.LineHeight());
+            line.Descent = std::max(line.Descent, run.Descent());
+            lastDescent = run.Descent();
         }
     }
     for (std::size_t i = Images.LowerBound(p); i < Images.Count() && Images[i].Pos < p + n; ++i) {
@@ -333,11 +333,11 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
     auto measure = [&](int start, int n) {
         if (n <= 0) return 0;
         if (advance >= 0) return static_cast<int>(std::min<std::int64_t>(std::int64_t{n} * advance, kUnlimitedWidth));
-        return metrics.textWidth(font, std::string_view(text + start, static_cast<std::size_t>(n))) - run.Overhang;
+        return metrics.textWidth(font, std::string_view(text + start, static_cast<std::size_t>(n))) - run.Overhang();
     };
     LineRec line;
-    line.TextHeight = line.PaintHeight = run.LineHeight;
-    line.Descent = run.Descent;
+    line.TextHeight = line.PaintHeight = run.LineHeight();
+    line.Descent = run.Descent();
     int start = 0;
     widest = 0;
     for (std::size_t k = 0; k <= hardBreaks_.size(); ++k) {
@@ -355,7 +355,7 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
             line.LineLeft = Justification == 2 ? std::max(left, (right + left - tw) / 2) : right - tw;
         }
         Lines.push_back(line);
-        BlockHeight = AddY(BlockHeight, run.LineHeight);
+        BlockHeight = AddY(BlockHeight, run.LineHeight());
         start = end;
     }
     return true;
@@ -374,7 +374,7 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
     if (Images.Empty() && Controls.Empty() && Fonts.Count() == 1) {
         const TFontObj& run = Fonts[0];
         return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
-               run.Overhang;
+               run.Overhang();
     }
     RunCursor runs(Fonts, p);
     std::size_t nextImage = Images.LowerBound(p);
@@ -400,7 +400,7 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
         if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
         if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
         w += metrics.textWidth(run.Realised(), std::string_view(Text.data() + i, static_cast<std::size_t>(stop - i))) -
-             run.Overhang;
+             run.Overhang();
         i = stop;
     }
     return w;

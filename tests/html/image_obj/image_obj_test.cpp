@@ -222,7 +222,7 @@ TEST(ImagePainting, InlineAlignmentOnTheLine) {
         int expectedTop = 0;
         switch (c.placement) {
             case ImagePlacement::Top: expectedTop = textTop; break;
-            case ImagePlacement::Middle: expectedTop = baseline + run.Descent - run.GlyphHeight / 2 - 20; break;
+            case ImagePlacement::Middle: expectedTop = baseline + run.Descent() - run.GlyphHeight() / 2 - 20; break;
             default: expectedTop = baseline - 40; break;
         }
         Painted p({400, 300});

@@ -420,7 +420,7 @@ TEST(Preformatted, CountedAndMeasuredWidthsAgree) {
         int widest = 0;
         for (const auto& line : pre.Lines) {
             const TFontObj& run = pre.Fonts[0];
-            int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang;
+            int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang();
             widest = std::max(widest, w);
         }
         EXPECT_EQ(reported, widest) << face;
