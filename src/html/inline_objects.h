@@ -128,7 +128,7 @@ public:
     auto end() const { return entries_.end(); }
 
 private:
-    std::vector<Entry> entries_;
+    SparseVector<Entry> entries_;
 };
 
 // The controls of one block, ordered by position; does not own them.
@@ -151,7 +151,7 @@ public:
     auto end() const { return entries_.end(); }
 
 private:
-    std::vector<Entry> entries_;
+    SparseVector<Entry> entries_;
 };
 
 }  // namespace qv::html

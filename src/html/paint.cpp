@@ -127,13 +127,15 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
     const int baseY = ly + line.GapAbove + line.TextHeight;
     const int baseline = baseY - line.Descent;
     const int mx = x + LeftAtTop;
-    if (first && Marker == MarkerKind::Number && MarkerFont) {
+    const TSharedFont* markerFont =
+        Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont : nullptr;
+    if (first && markerFont) {
         const TOListItem* item = static_cast<const TOListItem*>(this);
-        std::string text = ListMarkerText(item->NumberStyle, ItemNumber);
-        const gfx::Font& font = canvas.font(MarkerFont->Font().Desc());
+        std::string text = ListMarkerText(item->NumberStyle, item->ItemNumber);
+        const gfx::Font& font = canvas.font(markerFont->Font().Desc());
         int w = canvas.textWidth(font, text);
         gfx::TextDraw how;
-        how.color = MarkerFont->Font().Color();
+        how.color = markerFont->Font().Color();
         how.anchor = gfx::TextAnchor::Baseline;
         canvas.drawText({mx - 5 - w, baseline - scroll}, text, font, how);
     } else if (first && Marker == MarkerKind::Bullet && !static_cast<const TUListItem*>(this)->NoBullet) {

@@ -103,7 +103,7 @@ TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTa
     doc.VerticalShift = kShiftNormal;
     Fonts.AddFirstRun(font, doc.EmphasisFlags, link ? *link : TUrlTarget{});
     NestLevel = std::clamp(level, 0, kMaxNestingDepth);
-    LevelIndent = NestLevel * 35;
+    LevelIndent = static_cast<std::int16_t>(NestLevel * 35);
     Justification = static_cast<std::uint8_t>(justification);
 }
 
@@ -182,8 +182,6 @@ TSection::TSection(TSectionList& into, const TSection& src)
     for (const auto& e : src.Controls) Controls.Add(e.Pos, *e.Control);
     NestLevel = src.NestLevel;
     LevelIndent = src.LevelIndent;
-    ItemNumber = src.ItemNumber;
-    if (src.MarkerFont) MarkerFont = into.FontTable.Intern(src.MarkerFont->Font());
     Marker = src.Marker;
     Justification = src.Justification;
     ClearSide = src.ClearSide;
@@ -197,11 +195,6 @@ std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
 
 void TSection::RefreshFonts() {
     Fonts.RefreshFonts(*DocList);
-    if (MarkerFont) {
-        TMyFont f = MarkerFont->Font();
-        f.ApplyDefaults(*DocList, DocList->FontColor);
-        MarkerFont = DocList->FontTable.Intern(f);
-    }
     ResolveHeight();
 }
 
@@ -246,6 +239,19 @@ TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, con
     : TSection(doc, level, 1, link, font) {
     Marker = kind;
     MarkerFont = &Fonts[0].Shared();
+}
+
+TUListItem::TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {
+    if (src.MarkerFont) MarkerFont = into.FontTable.Intern(src.MarkerFont->Font());
+}
+
+void TUListItem::RefreshFonts() {
+    if (MarkerFont) {
+        TMyFont f = MarkerFont->Font();
+        f.ApplyDefaults(*DocList, DocList->FontColor);
+        MarkerFont = DocList->FontTable.Intern(f);
+    }
+    TSection::RefreshFonts();
 }
 
 std::unique_ptr<TSectionBase> TUListItem::Clone(TSectionList& into) const {

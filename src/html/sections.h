@@ -158,19 +158,33 @@ public:
     // Level: the list nesting level; Justification 1 left, 2 centre, 3 right.
     TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
 
+    // Members (the protected ones among them) are ordered for size: a document has a block
+    // for every paragraph, cell text and list item, and images, controls and forced line
+    // starts cost a pointer until used.
     std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
     TImageList Images;
     TFormControlList Controls;
-    int NestLevel = 0;
-    int LevelIndent = 0;
-    int ItemNumber = 0;
     std::vector<LineRec> Lines;
-    const TSharedFont* MarkerFont = nullptr;  // list items: the first font, for numbers
+
+protected:
+    // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
+    SparseVector<int> hardBreaks_;
+
+public:
+    int NestLevel = 0;
+    int LeftAtTop = 0;
+    std::int16_t LevelIndent = 0;  // NestLevel * 35, NestLevel at most kMaxNestingDepth
     MarkerKind Marker = MarkerKind::None;
     std::uint8_t Justification = 1;
     std::uint8_t ClearSide = 0;  // 0 none, 1 left, 2 right, 3 both
-    int LeftAtTop = 0;
+
+protected:
+    // Lines break only where the text says so (pre-formatted text).
+    bool preformatted_ = false;
+    bool onlyFloatsSoFar_ = true;
+
+public:
 
     // Building.
     virtual void AddText(std::string_view s);
@@ -215,11 +229,6 @@ protected:
              bool preformatted);
     // The copy of src for a print copy.
     TSection(TSectionList& into, const TSection& src);
-    // Lines break only where the text says so (pre-formatted text).
-    bool preformatted_ = false;
-    // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
-    std::vector<int> hardBreaks_;
-    bool onlyFloatsSoFar_ = true;
 
 private:
     struct FitState;
@@ -260,11 +269,13 @@ class TUListItem : public TSection {
 public:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
     bool NoBullet = false;
+    const TSharedFont* MarkerFont = nullptr;  // the item's first font, for numbers
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+    void RefreshFonts() override;
 
 protected:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind);
-    TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {}
+    TUListItem(TSectionList& into, const TUListItem& src);
 };
 
 class TDListItem : public TUListItem {
@@ -281,10 +292,12 @@ public:
     TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, char numberStyle,
                int number);
     char NumberStyle = '1';
+    int ItemNumber = 0;
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
 
 protected:
-    TOListItem(TSectionList& into, const TOListItem& src) : TUListItem(into, src), NumberStyle(src.NumberStyle) {}
+    TOListItem(TSectionList& into, const TOListItem& src)
+        : TUListItem(into, src), NumberStyle(src.NumberStyle), ItemNumber(src.ItemNumber) {}
 };
 
 // The marker text of a numbered item: letters, roman numerals or decimal digits, then a

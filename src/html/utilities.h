@@ -20,6 +20,60 @@
 
 namespace qv::html {
 
+// A vector that costs one pointer while it has never been filled: for the lists most of
+// their owners never use (a block's images, controls and forced line starts, a cell's
+// float records), in models of hundreds of thousands of owners. The subset of
+// std::vector those owners use; iterators are plain pointers.
+template <class T>
+class SparseVector {
+public:
+    SparseVector() = default;
+    SparseVector(const SparseVector& other)
+        : v_(other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.v_)) {}
+    SparseVector& operator=(const SparseVector& other) {
+        if (this != &other) v_ = other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.v_);
+        return *this;
+    }
+    SparseVector(SparseVector&&) noexcept = default;
+    SparseVector& operator=(SparseVector&&) noexcept = default;
+
+    bool empty() const noexcept { return !v_ || v_->empty(); }
+    std::size_t size() const noexcept { return v_ ? v_->size() : 0; }
+    T* begin() noexcept { return v_ ? v_->data() : nullptr; }
+    T* end() noexcept { return v_ ? v_->data() + v_->size() : nullptr; }
+    const T* begin() const noexcept { return v_ ? v_->data() : nullptr; }
+    const T* end() const noexcept { return v_ ? v_->data() + v_->size() : nullptr; }
+    T& operator[](std::size_t i) { return (*v_)[i]; }
+    const T& operator[](std::size_t i) const { return (*v_)[i]; }
+    T& back() { return v_->back(); }
+    const T& back() const { return v_->back(); }
+
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (!v_) v_ = std::make_unique<std::vector<T>>();
+        return v_->emplace_back(std::forward<Args>(args)...);
+    }
+    void push_back(const T& item) { emplace_back(item); }
+    void push_back(T&& item) { emplace_back(std::move(item)); }
+    T* erase(T* first, T* last) {
+        if (first == last) return first;
+        const auto from = first - v_->data(), to = last - v_->data();
+        v_->erase(v_->begin() + from, v_->begin() + to);
+        return v_->data() + from;
+    }
+    void clear() noexcept {
+        if (v_) v_->clear();
+    }
+    // Gives the room back; an empty one goes back to costing its pointer alone.
+    void shrink_to_fit() {
+        if (empty()) v_.reset();
+        else if (v_->capacity() > v_->size()) v_->shrink_to_fit();
+    }
+
+private:
+    std::unique_ptr<std::vector<T>> v_;
+};
+
 // A list that owns its items: Clear and destruction free every item, first to last,
 // before the list itself is emptied.
 template <class T>
