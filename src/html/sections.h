@@ -119,6 +119,13 @@ public:
     int TopY = 0;
     int FirstPos = 0;
     int PosCount = 0;
+
+private:
+    // The width range memo; its members are spread so that the cell packs without holes
+    // (every table slot has a cell).
+    unsigned rangePass_ = 0;
+
+public:
     IndentManager Indents;
     bool HasBackground = false;
     gfx::Color BackgroundColor = 0;
@@ -148,7 +155,6 @@ public:
     void CloneSectionsInto(TCell& target, TSectionList& into) const;
 
 private:
-    unsigned rangePass_ = 0;
     int rangeMin_ = 0, rangeMax_ = 0;
 };
 
