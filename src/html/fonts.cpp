@@ -97,17 +97,38 @@ std::size_t TFontTable::Hash(const TMyFont& font) noexcept {
     return Mix(h, static_cast<std::size_t>(font.NominalSize()));
 }
 
+const TSharedFont* TFontTable::Remember(const TSharedFont* font) noexcept {
+    recent_[nextRecent_] = font;
+    nextRecent_ = (nextRecent_ + 1) % kRecent;
+    return font;
+}
+
 const TSharedFont* TFontTable::Intern(const TMyFont& font) {
-    // Runs mostly change to the font they had a moment ago.
-    if (lastFont_ && lastFont_->Font() == font) return lastFont_;
+    for (const TSharedFont* f : recent_)
+        if (f && f->Font() == font) return f;
     const std::size_t h = Hash(font);
     auto [first, last] = fontIndex_.equal_range(h);
     for (auto it = first; it != last; ++it)
-        if (it->second->Font() == font) return lastFont_ = it->second;
+        if (it->second->Font() == font) return Remember(it->second);
     fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
-    lastFont_ = fonts_.back().get();
-    fontIndex_.emplace(h, lastFont_);
-    return lastFont_;
+    fontIndex_.emplace(h, fonts_.back().get());
+    return Remember(fonts_.back().get());
+}
+
+bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
+                           int points) noexcept {
+    return have.NominalSize() == nominal && have.Size() == points &&
+           have.Style() == static_cast<std::uint8_t>(font.Style() | addStyle) && have.Color() == font.Color() &&
+           have.Charset() == font.Charset() && have.FixedPitch() == font.FixedPitch() && have.Name() == font.Name();
+}
+
+const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points) {
+    for (const TSharedFont* f : recent_)
+        if (f && IsDerived(f->Font(), font, addStyle, nominal, points)) return f;
+    TMyFont derived(font);
+    derived.AddStyle(addStyle);
+    derived.SetScaledSize(nominal, points);
+    return Intern(derived);
 }
 
 const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
@@ -127,7 +148,7 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
 void TFontTable::Clear() noexcept {
     fontIndex_.clear();
     fonts_.clear();
-    lastFont_ = nullptr;
+    for (auto& f : recent_) f = nullptr;
     linkIndex_.clear();
     links_.clear();
     lastLink_ = nullptr;
@@ -140,9 +161,7 @@ const TUrlTarget TFontObj::kNoLink;
 // ---- TFontList ------------------------------------------------------------------------
 
 TFontObj& TFontList::AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link) {
-    TMyFont f(font);
-    f.AddStyle(emphasis);
-    TFontObj& run = runs_.emplace_back(*table_->Intern(f), 0);
+    TFontObj& run = runs_.emplace_back(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), 0);
     run.SetLink(table_->InternLink(link));
     return run;
 }
@@ -172,12 +191,28 @@ int TFontList::CharsToNextRun(int p, int bufferLength) const {
     return runs_[i + 1].Pos - p;
 }
 
+namespace {
+
+// The nominal and point size of a run in `font` with `shift`.
+std::pair<int, int> ShiftedSize(const TFontDefaults& list, const TMyFont& font, std::uint8_t shift) {
+    if (shift != kShiftSubscript && shift != kShiftSuperscript) return {font.NominalSize(), font.Size()};
+    const int n = ShiftedNominal(font.NominalSize());
+    return {n, NominalToPoints(list.FontSize, n)};
+}
+
+}  // namespace
+
+bool TFontList::LastHas(const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis,
+                        std::uint8_t shift) const {
+    if (runs_.empty() || runs_.back().Shift != shift) return false;
+    const auto [nominal, points] = ShiftedSize(list, font, shift);
+    return TFontTable::IsDerived(runs_.back().Font(), font, emphasis, nominal, points);
+}
+
 void TFontList::ChangeFont(const TFontDefaults& list, const TMyFont& font, int bufferEnd, std::uint8_t emphasis,
                            std::uint8_t shift) {
-    TMyFont f(font);
-    f.AddStyle(emphasis);
-    if (shift == kShiftSubscript || shift == kShiftSuperscript) f.SetNominalSize(list, ShiftedNominal(f.NominalSize()));
-    const TSharedFont& shared = *table_->Intern(f);
+    const auto [nominal, points] = ShiftedSize(list, font, shift);
+    const TSharedFont& shared = *table_->InternDerived(font, emphasis, nominal, points);
     TFontObj* run = nullptr;
     if (!runs_.empty() && runs_.back().Pos >= bufferEnd) {
         // No text since the last run began: it takes the new font and keeps its link.

@@ -115,6 +115,11 @@ public:
 
     // NominalSize := n; point size := MulDiv(list.FontSize, n, 12).
     void SetNominalSize(const TFontDefaults& list, int n);
+    // NominalSize and the point size it gives, both known.
+    void SetScaledSize(int nominal, int points) noexcept {
+        nominal_ = nominal;
+        props_.Size = points;
+    }
     // Face from the document (PreFontName when FixedPitch), its charset, the point size
     // from NominalSize, and `color` marked palette-relative.
     void ApplyDefaults(const TFontDefaults& list, gfx::Color color);
@@ -168,6 +173,13 @@ public:
 
     // The entry equal to `font`, made and measured on first use.
     const TSharedFont* Intern(const TMyFont& font);
+    // The entry for `font` with the style bits `addStyle` added and the nominal and point
+    // size given: what a run derives from the parser's font, found without making a copy
+    // when it is one of the last few asked for.
+    const TSharedFont* InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points);
+    // Whether `have` is that derived font.
+    static bool IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
+                          int points) noexcept;
     // The entry equal to `link`; null for a link with neither URL nor target.
     const TUrlTarget* InternLink(const TUrlTarget& link);
 
@@ -182,7 +194,11 @@ private:
     gfx::TextMetrics& screen_;
     std::vector<std::unique_ptr<TSharedFont>> fonts_;
     std::unordered_multimap<std::size_t, const TSharedFont*> fontIndex_;
-    const TSharedFont* lastFont_ = nullptr;
+    // The fonts asked for last: text mostly switches between a handful (body, bold, link).
+    static constexpr std::size_t kRecent = 4;
+    const TSharedFont* recent_[kRecent] = {};
+    std::size_t nextRecent_ = 0;
+    const TSharedFont* Remember(const TSharedFont* font) noexcept;
     std::vector<std::unique_ptr<TUrlTarget>> links_;
     std::unordered_multimap<std::size_t, const TUrlTarget*> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
@@ -254,6 +270,9 @@ public:
     FontAndOverhang FontAt(int p) const;
     // Characters from p to the start of the next run; to the end of the buffer in the last.
     int CharsToNextRun(int p, int bufferLength) const;
+
+    // Whether the last run has the font and shift ChangeFont would give it.
+    bool LastHas(const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis, std::uint8_t shift) const;
 
     // Run i takes a changed copy of its font: `edit` receives the copy.
     template <class Edit>

@@ -41,15 +41,11 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 void TCell::Add(std::unique_ptr<TSectionBase> section) {
     if (!section) return;
-    if (auto* block = dynamic_cast<TSection*>(section.get())) {
-        if (auto* pre = dynamic_cast<TPreFormated*>(block)) pre->FinishLines();
-        // A finished block grows no more: give back what geometric growth reserved.
-        if (block->Text.capacity() > block->Text.size() + block->Text.size() / 8 + 16) block->Text.shrink_to_fit();
-        block->ShrinkToFit();
-    }
-    if (auto* table = dynamic_cast<ThtmlTable*>(section.get()); table && !NestingAllowed(table->TableHeight())) {
+    section->FinishBuilding();
+    // Only tables have a height.
+    if (!NestingAllowed(section->TableHeight())) {
         // Deeper than the model allows: keep the content, lose the grid.
-        table->TakeSections(*this);
+        static_cast<ThtmlTable&>(*section).TakeSections(*this);
         return;
     }
     section->DocList = DocList;
@@ -117,15 +113,9 @@ void TSection::AddText(std::string_view s) {
 
 void TSection::ChangeFont(const TMyFont& font) {
     const TSectionList& doc = *DocList;
-    if (!Fonts.Empty() && Fonts.Last().Pos < Length()) {
-        // The same font again after some text: a new run would change nothing but memory.
-        TMyFont next(font);
-        next.AddStyle(doc.EmphasisFlags);
-        if (doc.VerticalShift == kShiftSubscript || doc.VerticalShift == kShiftSuperscript)
-            next.SetNominalSize(doc, ShiftedNominal(next.NominalSize()));
-        const TFontObj& last = Fonts.Last();
-        if (last.Shift == doc.VerticalShift && last.Font() == next) return;
-    }
+    // The same font again after some text: a new run would change nothing but memory.
+    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(doc, font, doc.EmphasisFlags, doc.VerticalShift))
+        return;
     Fonts.ChangeFont(doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
 
@@ -196,6 +186,17 @@ std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
 void TSection::RefreshFonts() {
     Fonts.RefreshFonts(*DocList);
     ResolveHeight();
+}
+
+void TSection::FinishBuilding() {
+    // A finished block grows no more: give back what geometric growth reserved.
+    if (Text.capacity() > Text.size() + Text.size() / 8 + 16) Text.shrink_to_fit();
+    ShrinkToFit();
+}
+
+void TPreFormated::FinishBuilding() {
+    FinishLines();
+    TSection::FinishBuilding();
 }
 
 void TSection::ShrinkToFit() {

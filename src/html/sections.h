@@ -84,6 +84,8 @@ public:
     virtual void MoveBy(int dy, int dpos);
     // The deepest table nesting inside this section (1 for a table holding no tables).
     virtual int TableHeight() const { return 0; }
+    // Called as the section is added to a cell: it grows no more.
+    virtual void FinishBuilding() {}
 
 protected:
     void CopyBaseTo(TSectionBase& copy) const { copy.BlockHeight = BlockHeight; }
@@ -206,6 +208,7 @@ public:
     int Length() const noexcept { return static_cast<int>(Text.size()); }
     // Releases spare room of the building buffers (called when the block is added to a cell).
     void ShrinkToFit();
+    void FinishBuilding() override;
     bool IsPreformatted() const noexcept { return preformatted_; }
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
@@ -261,6 +264,7 @@ public:
     // Every line keeps its height: an empty last line gets one space (when added to a cell).
     void FinishLines();
     int LineCount() const noexcept { return static_cast<int>(hardBreaks_.size()) + 1; }
+    void FinishBuilding() override;
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
     int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) override;
