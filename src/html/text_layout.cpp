@@ -61,6 +61,50 @@ private:
     std::size_t index_ = 0;
 };
 
+// Width of [p, end) of a block, images, controls and text (extent minus overhang), with
+// cursors that only move forward: successive stretches of one block cost no searches.
+struct ForwardMeasure {
+    ForwardMeasure(const TSection& block, int p)
+        : s(block), runs(block.Fonts, p), nextImage(block.Images.LowerBound(p)),
+          nextControl(block.Controls.LowerBound(p)) {}
+
+    int Width(gfx::TextMetrics& metrics, int p, int end) {
+        const int length = s.Length();
+        int w = 0;
+        int i = p;
+        while (i < end) {
+            if (nextImage < s.Images.Count() && s.Images[nextImage].Pos == i) {
+                const InlineImage& image = *s.Images[nextImage].Image;
+                if (!image.Floating()) w += image.BoxWidth;
+                ++nextImage;
+                ++i;
+                continue;
+            }
+            if (nextControl < s.Controls.Count() && s.Controls[nextControl].Pos == i) {
+                const InlineControl& control = *s.Controls[nextControl].Control;
+                if (control.HasWidget()) w += control.WidgetWidth();
+                ++nextControl;
+                ++i;
+                continue;
+            }
+            const TFontObj& run = runs.At(i);
+            int stop = std::min(end, runs.End(length));
+            if (nextImage < s.Images.Count()) stop = std::min(stop, s.Images[nextImage].Pos);
+            if (nextControl < s.Controls.Count()) stop = std::min(stop, s.Controls[nextControl].Pos);
+            w += metrics.textWidth(run.Realised(),
+                                   std::string_view(s.Text.data() + i, static_cast<std::size_t>(stop - i))) -
+                 run.Overhang();
+            i = stop;
+        }
+        return w;
+    }
+
+    const TSection& s;
+    RunCursor runs;
+    std::size_t nextImage;
+    std::size_t nextControl;
+};
+
 }  // namespace
 
 struct TSection::FitState {
@@ -368,7 +412,6 @@ int TPreFormated::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indent
 int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrailing) const {
     if (ignoreTrailing)
         while (n > 1 && Text[static_cast<std::size_t>(p + n - 1)] == ' ') --n;
-    int w = 0;
     const int end = std::min(p + n, Length());
     if (p >= end) return 0;
     if (Images.Empty() && Controls.Empty() && Fonts.Count() == 1) {
@@ -376,34 +419,7 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
         return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
                run.Overhang();
     }
-    RunCursor runs(Fonts, p);
-    std::size_t nextImage = Images.LowerBound(p);
-    std::size_t nextControl = Controls.LowerBound(p);
-    int i = p;
-    while (i < end) {
-        if (nextImage < Images.Count() && Images[nextImage].Pos == i) {
-            const InlineImage& image = *Images[nextImage].Image;
-            if (!image.Floating()) w += image.BoxWidth;
-            ++nextImage;
-            ++i;
-            continue;
-        }
-        if (nextControl < Controls.Count() && Controls[nextControl].Pos == i) {
-            const InlineControl& control = *Controls[nextControl].Control;
-            if (control.HasWidget()) w += control.WidgetWidth();
-            ++nextControl;
-            ++i;
-            continue;
-        }
-        const TFontObj& run = runs.At(i);
-        int stop = std::min(end, runs.End(Length()));
-        if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
-        if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
-        w += metrics.textWidth(run.Realised(), std::string_view(Text.data() + i, static_cast<std::size_t>(stop - i))) -
-             run.Overhang();
-        i = stop;
-    }
-    return w;
+    return ForwardMeasure(*this, p).Width(metrics, p, end);
 }
 
 int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start) const {
@@ -468,20 +484,21 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     const int length = Length();
     const char* t = Text.data();
     std::int64_t total = 0;
+    ForwardMeasure measure(*this, 0);
     int i = 0;
     while (i < length) {
         if (t[i] == kImagePlaceholder && ImageAt(i)) {
-            total += RunWidth(metrics, i, 1, false);
+            total += measure.Width(metrics, i, i + 1);
             ++i;
             continue;
         }
         int j = i;
         if (t[i] == ' ') {
             while (j < length && t[j] == ' ') ++j;
-            total += RunWidth(metrics, i, j - i, false);
+            total += measure.Width(metrics, i, j);
         } else {
             while (j < length && t[j] != ' ' && !(t[j] == kImagePlaceholder && ImageAt(j))) ++j;
-            int w = RunWidth(metrics, i, j - i, false);
+            int w = measure.Width(metrics, i, j);
             total += w;
             min = std::max(min, w);
         }
