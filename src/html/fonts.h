@@ -312,7 +312,7 @@ public:
 
 private:
     TFontTable* table_;
-    std::vector<TFontObj> runs_;
+    CompactVector<TFontObj> runs_;
 };
 
 }  // namespace qv::html

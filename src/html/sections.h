@@ -173,7 +173,7 @@ public:
     TFontList Fonts;
     TImageList Images;
     TFormControlList Controls;
-    std::vector<LineRec> Lines;
+    CompactVector<LineRec> Lines;
 
 protected:
     // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
