@@ -304,6 +304,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
             if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
             PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
             width = widest + LevelIndent;
+            Lines.shrink_to_fit();
             return BlockHeight;
         }
     }
@@ -358,6 +359,8 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
     PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
     if (preformatted_) width = widest + LevelIndent;
+    // The lines stay until the next layout, which mostly finds as many: keep no spare room.
+    Lines.shrink_to_fit();
     return BlockHeight;
 }
 
