@@ -112,6 +112,9 @@ public:
     // Where sections report during a pass.
     LayoutErrorSink& Errors() noexcept { return errors_; }
 
+    // Where a block's layout gathers its lines (text_layout.cpp).
+    std::vector<LineRec> LineScratch;
+
     // Layout bookkeeping, for memoising within one pass and for tests of the work done.
     unsigned LayoutPass = 0;
     bool InLayout = false;  // width ranges are memoised only while a pass runs

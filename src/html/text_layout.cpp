@@ -108,9 +108,12 @@ struct ForwardMeasure {
 }  // namespace
 
 struct TSection::FitState {
+    explicit FitState(std::vector<LineRec>& scratch) : lines(scratch) { lines.clear(); }
     int tallestFloat = 0;
     int inlineWidth = 0;  // width of the inline content fitted on the line
     std::vector<InlineImage*> deferred;
+    // The lines as they are made; the block keeps an exact copy.
+    std::vector<LineRec>& lines;
 };
 
 int TSection::LineEndLimit(int p) const {
@@ -269,7 +272,7 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
         line.PaintHeight = std::max(line.PaintHeight, image->BoxHeight + advance);
     }
     state.deferred.clear();
-    Lines.push_back(line);
+    state.lines.push_back(line);
 }
 
 int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) {
@@ -308,7 +311,11 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
             return BlockHeight;
         }
     }
-    FitState state;
+    // The lines are gathered in the document's scratch list and copied once, exactly sized:
+    // a model of 300,000 lines grows no vectors line by line (a block laid out inside this
+    // one's layout finds the scratch taken and uses a list of its own).
+    std::vector<LineRec> scratch = std::move(DocList->LineScratch);
+    FitState state(scratch);
     const int length = Length();
     int widest = 0;  // widest line content, for pre-formatted text
     int p = 0;
@@ -322,7 +329,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
                 gap.Start = p;
                 gap.TextHeight = gap.PaintHeight = d;
                 gap.LineLeft = indents.LeftIndent(y);
-                Lines.push_back(gap);
+                state.lines.push_back(gap);
                 BlockHeight = AddY(BlockHeight, d);
                 y = AddY(y, d);
             }
@@ -359,8 +366,8 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
     PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
     if (preformatted_) width = widest + LevelIndent;
-    // The lines stay until the next layout, which mostly finds as many: keep no spare room.
-    Lines.shrink_to_fit();
+    Lines.assign(scratch.data(), scratch.data() + scratch.size());
+    DocList->LineScratch = std::move(scratch);
     return BlockHeight;
 }
 

@@ -145,6 +145,17 @@ public:
     void shrink_to_fit() {
         if (capacity_ > size_) Reallocate(size_);
     }
+    // The values of [first, last), in room of exactly their number unless the room held
+    // is that already.
+    void assign(const T* first, const T* last) {
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        if (n != capacity_) {
+            Release();
+            Reallocate(n);
+        }
+        if (n) std::memcpy(static_cast<void*>(data_), first, n * sizeof(T));
+        size_ = static_cast<std::uint32_t>(n);
+    }
 
 private:
     void Reallocate(std::size_t n) {
