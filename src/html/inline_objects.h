@@ -123,12 +123,13 @@ public:
 
     std::size_t Count() const noexcept { return entries_.size(); }
     bool Empty() const noexcept { return entries_.empty(); }
+    void ShrinkToFit() { entries_.shrink_to_fit(); }
     const Entry& operator[](std::size_t i) const { return entries_[i]; }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
 private:
-    SparseVector<Entry> entries_;
+    std::vector<Entry> entries_;
 };
 
 // The controls of one block, ordered by position; does not own them.
@@ -146,12 +147,13 @@ public:
 
     std::size_t Count() const noexcept { return entries_.size(); }
     bool Empty() const noexcept { return entries_.empty(); }
+    void ShrinkToFit() { entries_.shrink_to_fit(); }
     const Entry& operator[](std::size_t i) const { return entries_[i]; }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
 private:
-    SparseVector<Entry> entries_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace qv::html

@@ -124,7 +124,7 @@ void TSection::SetLink(Symbol sym, const TMyFont& font, const TUrlTarget* link) 
 }
 
 InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell) {
-    InlineImage& added = Images.Add(Length(), std::move(image));
+    InlineImage& added = Objects().Images.Add(Length(), std::move(image));
     added.OwnerCell = cell;
     onlyFloatsSoFar_ = onlyFloatsSoFar_ && added.Floating();
     Text.push_back(kImagePlaceholder);
@@ -132,7 +132,7 @@ InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell)
 }
 
 void TSection::AddFormControl(InlineControl& control) {
-    Controls.Add(Length(), control);
+    Objects().Controls.Add(Length(), control);
     onlyFloatsSoFar_ = false;
     Text.push_back(kControlPlaceholder);
 }
@@ -153,14 +153,23 @@ int TSection::EnsureContent() {
     return Justification;
 }
 
+const TImageList TSection::kNoImages;
+const TFormControlList TSection::kNoControls;
+const std::vector<int> TSection::kNoBreaks;
+
+TSection::InlineObjects& TSection::Objects() {
+    if (!objects_) objects_ = std::make_unique<InlineObjects>();
+    return *objects_;
+}
+
 InlineImage* TSection::ImageAt(int i) const {
     if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kImagePlaceholder) return nullptr;
-    return Images.At(i);
+    return Images().At(i);
 }
 
 InlineControl* TSection::ControlAt(int i) const {
     if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kControlPlaceholder) return nullptr;
-    return Controls.At(i);
+    return Controls().At(i);
 }
 
 TSection::TSection(TSectionList& into, const TSection& src)
@@ -168,14 +177,14 @@ TSection::TSection(TSectionList& into, const TSection& src)
     src.CopyBaseTo(*this);
     Text.reserve(src.Text.capacity());
     Text = src.Text;
-    for (const auto& e : src.Images) Images.Add(e.Pos, e.Image->Clone(into));
-    for (const auto& e : src.Controls) Controls.Add(e.Pos, *e.Control);
+    for (const auto& e : src.Images()) Objects().Images.Add(e.Pos, e.Image->Clone(into));
+    for (const auto& e : src.Controls()) Objects().Controls.Add(e.Pos, *e.Control);
     NestLevel = src.NestLevel;
     LevelIndent = src.LevelIndent;
     Marker = src.Marker;
     Justification = src.Justification;
     ClearSide = src.ClearSide;
-    hardBreaks_ = src.hardBreaks_;
+    if (!src.HardBreaks().empty()) Objects().HardBreaks = src.HardBreaks();
     onlyFloatsSoFar_ = src.onlyFloatsSoFar_;
 }
 
@@ -200,7 +209,11 @@ void TPreFormated::FinishBuilding() {
 }
 
 void TSection::ShrinkToFit() {
-    hardBreaks_.shrink_to_fit();
+    if (objects_) {
+        objects_->HardBreaks.shrink_to_fit();
+        objects_->Images.ShrinkToFit();
+        objects_->Controls.ShrinkToFit();
+    }
     Fonts.ShrinkToFit();
 }
 
@@ -217,13 +230,13 @@ void TPreFormated::AddText(std::string_view s) {
 }
 
 void TPreFormated::StartLine() {
-    int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
+    int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
     if (Length() == lineStart) Text.push_back(' ');
-    hardBreaks_.push_back(Length());
+    Objects().HardBreaks.push_back(Length());
 }
 
 void TPreFormated::FinishLines() {
-    int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
+    int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
     if (Length() == lineStart) Text.push_back(' ');
 }
 

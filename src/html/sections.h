@@ -166,18 +166,33 @@ public:
     // Level: the list nesting level; Justification 1 left, 2 centre, 3 right.
     TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
 
-    // Members (the protected ones among them) are ordered for size: a document has a block
-    // for every paragraph, cell text and list item, and images, controls and forced line
-    // starts cost a pointer until used.
+    // Members (the private and protected ones among them) are ordered for size: a document
+    // has a block for every paragraph, cell text and list item, and the images, controls
+    // and forced line starts most blocks never have cost one pointer until used.
     std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
-    TImageList Images;
-    TFormControlList Controls;
     CompactVector<LineRec> Lines;
 
+    // The images and controls placed in the text, in text order.
+    const TImageList& Images() const noexcept { return objects_ ? objects_->Images : kNoImages; }
+    const TFormControlList& Controls() const noexcept { return objects_ ? objects_->Controls : kNoControls; }
+
+private:
+    // What most blocks never have, in one allocation made on first use.
+    struct InlineObjects {
+        TImageList Images;
+        TFormControlList Controls;
+        // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
+        std::vector<int> HardBreaks;
+    };
+    static const TImageList kNoImages;
+    static const TFormControlList kNoControls;
+    static const std::vector<int> kNoBreaks;
+    std::unique_ptr<InlineObjects> objects_;
+
 protected:
-    // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
-    SparseVector<int> hardBreaks_;
+    InlineObjects& Objects();
+    const std::vector<int>& HardBreaks() const noexcept { return objects_ ? objects_->HardBreaks : kNoBreaks; }
 
 public:
     int NestLevel = 0;
@@ -193,7 +208,6 @@ protected:
     bool onlyFloatsSoFar_ = true;
 
 public:
-
     // Building.
     virtual void AddText(std::string_view s);
     void ChangeFont(const TMyFont& font);
@@ -263,7 +277,7 @@ public:
     void StartLine();
     // Every line keeps its height: an empty last line gets one space (when added to a cell).
     void FinishLines();
-    int LineCount() const noexcept { return static_cast<int>(hardBreaks_.size()) + 1; }
+    int LineCount() const noexcept { return static_cast<int>(HardBreaks().size()) + 1; }
     void FinishBuilding() override;
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;

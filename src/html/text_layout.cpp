@@ -65,23 +65,23 @@ private:
 // cursors that only move forward: successive stretches of one block cost no searches.
 struct ForwardMeasure {
     ForwardMeasure(const TSection& block, int p)
-        : s(block), runs(block.Fonts, p), nextImage(block.Images.LowerBound(p)),
-          nextControl(block.Controls.LowerBound(p)) {}
+        : s(block), runs(block.Fonts, p), nextImage(block.Images().LowerBound(p)),
+          nextControl(block.Controls().LowerBound(p)) {}
 
     int Width(gfx::TextMetrics& metrics, int p, int end) {
         const int length = s.Length();
         int w = 0;
         int i = p;
         while (i < end) {
-            if (nextImage < s.Images.Count() && s.Images[nextImage].Pos == i) {
-                const InlineImage& image = *s.Images[nextImage].Image;
+            if (nextImage < s.Images().Count() && s.Images()[nextImage].Pos == i) {
+                const InlineImage& image = *s.Images()[nextImage].Image;
                 if (!image.Floating()) w += image.BoxWidth;
                 ++nextImage;
                 ++i;
                 continue;
             }
-            if (nextControl < s.Controls.Count() && s.Controls[nextControl].Pos == i) {
-                const InlineControl& control = *s.Controls[nextControl].Control;
+            if (nextControl < s.Controls().Count() && s.Controls()[nextControl].Pos == i) {
+                const InlineControl& control = *s.Controls()[nextControl].Control;
                 if (control.HasWidget()) w += control.WidgetWidth();
                 ++nextControl;
                 ++i;
@@ -89,8 +89,8 @@ struct ForwardMeasure {
             }
             const TFontObj& run = runs.At(i);
             int stop = std::min(end, runs.End(length));
-            if (nextImage < s.Images.Count()) stop = std::min(stop, s.Images[nextImage].Pos);
-            if (nextControl < s.Controls.Count()) stop = std::min(stop, s.Controls[nextControl].Pos);
+            if (nextImage < s.Images().Count()) stop = std::min(stop, s.Images()[nextImage].Pos);
+            if (nextControl < s.Controls().Count()) stop = std::min(stop, s.Controls()[nextControl].Pos);
             w += metrics.textWidth(run.Realised(),
                                    std::string_view(s.Text.data() + i, static_cast<std::size_t>(stop - i))) -
                  run.Overhang();
@@ -117,9 +117,9 @@ struct TSection::FitState {
 };
 
 int TSection::LineEndLimit(int p) const {
-    if (hardBreaks_.empty()) return Length();
-    auto it = std::upper_bound(hardBreaks_.begin(), hardBreaks_.end(), p);
-    return it == hardBreaks_.end() ? Length() : *it;
+    if (HardBreaks().empty()) return Length();
+    auto it = std::upper_bound(HardBreaks().begin(), HardBreaks().end(), p);
+    return it == HardBreaks().end() ? Length() : *it;
 }
 
 int TSection::ClearDrop(const IndentManager& indents, int y) const {
@@ -141,17 +141,17 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
     state.inlineWidth = 0;
     const int length = Length();
     RunCursor runs(Fonts, p);
-    std::size_t nextImage = Images.LowerBound(p);
-    std::size_t nextControl = Controls.LowerBound(p);
+    std::size_t nextImage = Images().LowerBound(p);
+    std::size_t nextControl = Controls().LowerBound(p);
     for (;;) {
         const TFontObj& run = runs.At(p);
-        while (nextImage < Images.Count() && Images[nextImage].Pos < p) ++nextImage;
-        while (nextControl < Controls.Count() && Controls[nextControl].Pos < p) ++nextControl;
-        int toImage = nextImage < Images.Count() ? Images[nextImage].Pos - p : length - p;
-        int toControl = nextControl < Controls.Count() ? Controls[nextControl].Pos - p : length - p;
+        while (nextImage < Images().Count() && Images()[nextImage].Pos < p) ++nextImage;
+        while (nextControl < Controls().Count() && Controls()[nextControl].Pos < p) ++nextControl;
+        int toImage = nextImage < Images().Count() ? Images()[nextImage].Pos - p : length - p;
+        int toControl = nextControl < Controls().Count() ? Controls()[nextControl].Pos - p : length - p;
         int n = 0;
         if (toImage == 0) {
-            InlineImage& image = *Images[nextImage].Image;
+            InlineImage& image = *Images()[nextImage].Image;
             if (image.Floating()) {
                 if (atLineStart) {
                     image.FloatX = indents.AddFloat(y, image.Placement == ImagePlacement::Left ? FloatSide::Left
@@ -170,7 +170,7 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
             n = 1;
             if (used > width) return count;
         } else if (toControl == 0) {
-            InlineControl& control = *Controls[nextControl].Control;
+            InlineControl& control = *Controls()[nextControl].Control;
             int w = control.HasWidget() ? control.WidgetWidth() : 0;
             used += w;
             state.inlineWidth += w;
@@ -225,8 +225,8 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
             lastDescent = run.Descent();
         }
     }
-    for (std::size_t i = Images.LowerBound(p); i < Images.Count() && Images[i].Pos < p + n; ++i) {
-        const InlineImage& image = *Images[i].Image;
+    for (std::size_t i = Images().LowerBound(p); i < Images().Count() && Images()[i].Pos < p + n; ++i) {
+        const InlineImage& image = *Images()[i].Image;
         int h = image.BoxHeight;
         switch (image.Placement) {
             case ImagePlacement::Top: line.GapBelow = std::max(line.GapBelow, h - line.TextHeight); break;
@@ -242,8 +242,8 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
             default: break;
         }
     }
-    for (std::size_t i = Controls.LowerBound(p); i < Controls.Count() && Controls[i].Pos < p + n; ++i) {
-        const InlineControl& control = *Controls[i].Control;
+    for (std::size_t i = Controls().LowerBound(p); i < Controls().Count() && Controls()[i].Pos < p + n; ++i) {
+        const InlineControl& control = *Controls()[i].Control;
         if (!control.HasWidget()) continue;
         int h = control.WidgetHeight();
         if (control.BaselineAligned())
@@ -292,15 +292,15 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     LeftAtTop = indents.LeftIndent(y);
     width = indents.ContentWidth;
     int avail = indents.RightIndent(y) - indents.LeftIndent(y);
-    for (const auto& e : Images) {
+    for (const auto& e : Images()) {
         e.Image->SizeFor(*DocList, metrics, avail, *Fonts.RunAt(e.Pos));
         width = std::max(width, e.Image->BoxWidth + LevelIndent);
     }
-    for (const auto& e : Controls)
+    for (const auto& e : Controls())
         if (e.Control->HasWidget()) width = std::max(width, e.Control->WidgetWidth() + LevelIndent);
 
     if (preformatted_) {
-        Lines.reserve(hardBreaks_.size() + 1 + (ClearSide ? 1 : 0));
+        Lines.reserve(HardBreaks().size() + 1 + (ClearSide ? 1 : 0));
         int widest = 0;
         if (LayoutPreformattedLines(metrics, indents, y, widest)) {
             pos = FirstPos + PosCount;
@@ -375,7 +375,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
 // text as it stands, measured once; the indents cannot change within the block. Answers
 // false, having done nothing, when the block needs the general line layout.
 bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest) {
-    if (!Images.Empty() || !Controls.Empty() || Fonts.Count() != 1 || ClearSide != 0) return false;
+    if (!Images().Empty() || !Controls().Empty() || Fonts.Count() != 1 || ClearSide != 0) return false;
     for (const auto* recs : {&indents.LeftRecs, &indents.RightRecs})
         for (const IndentRec& r : *recs)
             if (r.TopY > y || r.BottomY != kOpenLevelBottom) return false;
@@ -394,8 +394,8 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
     line.Descent = run.Descent();
     int start = 0;
     widest = 0;
-    for (std::size_t k = 0; k <= hardBreaks_.size(); ++k) {
-        const int end = k < hardBreaks_.size() ? hardBreaks_[k] : Length();
+    for (std::size_t k = 0; k <= HardBreaks().size(); ++k) {
+        const int end = k < HardBreaks().size() ? HardBreaks()[k] : Length();
         const int w = measure(start, end - start);
         widest = std::max(widest, w);
         line.Start = start;
@@ -424,7 +424,7 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
         while (n > 1 && Text[static_cast<std::size_t>(p + n - 1)] == ' ') --n;
     const int end = std::min(p + n, Length());
     if (p >= end) return 0;
-    if (Images.Empty() && Controls.Empty() && Fonts.Count() == 1) {
+    if (Images().Empty() && Controls().Empty() && Fonts.Count() == 1) {
         const TFontObj& run = Fonts[0];
         return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
                run.Overhang();
@@ -438,13 +438,13 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
     max = std::min(max, length - start);
     if (max <= 0) return std::max(max, 0);
     RunCursor runs(Fonts, start);
-    std::size_t nextImage = Images.LowerBound(start);
-    std::size_t nextControl = Controls.LowerBound(start);
+    std::size_t nextImage = Images().LowerBound(start);
+    std::size_t nextControl = Controls().LowerBound(start);
     int i = start;
     for (;;) {
         if (count >= max) return max;
-        if (nextImage < Images.Count() && Images[nextImage].Pos == i) {
-            const InlineImage& image = *Images[nextImage].Image;
+        if (nextImage < Images().Count() && Images()[nextImage].Pos == i) {
+            const InlineImage& image = *Images()[nextImage].Image;
             if (!image.Floating()) {
                 used += image.BoxWidth;
                 if (w < used) return count;
@@ -454,8 +454,8 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
             ++i;
             continue;
         }
-        if (nextControl < Controls.Count() && Controls[nextControl].Pos == i) {
-            const InlineControl& control = *Controls[nextControl].Control;
+        if (nextControl < Controls().Count() && Controls()[nextControl].Pos == i) {
+            const InlineControl& control = *Controls()[nextControl].Control;
             used += control.HasWidget() ? control.WidgetWidth() : 0;
             if (w < used) return count;
             ++nextControl;
@@ -465,8 +465,8 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
         }
         const TFontObj& run = runs.At(i);
         int stop = std::min(start + max, runs.End(length));
-        if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
-        if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
+        if (nextImage < Images().Count()) stop = std::min(stop, Images()[nextImage].Pos);
+        if (nextControl < Controls().Count()) stop = std::min(stop, Controls()[nextControl].Pos);
         int extent = 0;
         int n = FitStretch(metrics, run, Text.data() + i, stop - i, w - used, extent);
         count += n;
@@ -481,7 +481,7 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     min = max = 0;
     if (Text.empty()) return;
     int floats = 0;
-    for (const auto& e : Images) {
+    for (const auto& e : Images()) {
         e.Image->SizeFor(*DocList, metrics, 0, *Fonts.RunAt(e.Pos));
         if (e.Image->AskPercent) continue;
         if (e.Image->Floating())
@@ -521,8 +521,8 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
 void TPreFormated::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     int widest = 0;
     int start = 0;
-    for (std::size_t k = 0; k <= hardBreaks_.size(); ++k) {
-        int end = k < hardBreaks_.size() ? hardBreaks_[k] : Length();
+    for (std::size_t k = 0; k <= HardBreaks().size(); ++k) {
+        int end = k < HardBreaks().size() ? HardBreaks()[k] : Length();
         widest = std::max(widest, RunWidth(metrics, start, end - start, false));
         start = end;
     }
