@@ -194,7 +194,8 @@ private:
     gfx::TextMetrics& screen_;
     std::vector<std::unique_ptr<TSharedFont>> fonts_;
     std::unordered_multimap<std::size_t, const TSharedFont*> fontIndex_;
-    // The fonts asked for last: text mostly switches between a handful (body, bold, link).
+    // The fonts asked for last: text mostly switches between a handful (body, bold, italic,
+    // link, headings).
     static constexpr std::size_t kRecent = 4;
     const TSharedFont* recent_[kRecent] = {};
     std::size_t nextRecent_ = 0;

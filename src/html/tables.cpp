@@ -193,6 +193,8 @@ void ThtmlTable::Prepare() {
         if (expanded > kMaxTableColumns) tooMany();
         std::vector<std::unique_ptr<TCellObj>> slots = std::move(row->Slots());
         row->Slots().clear();
+        // The row's final length, known: one allocation of exactly its size.
+        row->Slots().reserve(static_cast<std::size_t>(expanded));
         for (auto& slot : slots) {
             if (slot->Cell && !slot->Cell->HasBackground && row->HasBackground) {
                 slot->Cell->HasBackground = true;

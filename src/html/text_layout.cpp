@@ -65,23 +65,23 @@ private:
 // cursors that only move forward: successive stretches of one block cost no searches.
 struct ForwardMeasure {
     ForwardMeasure(const TSection& block, int p)
-        : s(block), runs(block.Fonts, p), nextImage(block.Images().LowerBound(p)),
-          nextControl(block.Controls().LowerBound(p)) {}
+        : s(block), images(block.Images()), controls(block.Controls()), runs(block.Fonts, p),
+          nextImage(images.LowerBound(p)), nextControl(controls.LowerBound(p)) {}
 
     int Width(gfx::TextMetrics& metrics, int p, int end) {
         const int length = s.Length();
         int w = 0;
         int i = p;
         while (i < end) {
-            if (nextImage < s.Images().Count() && s.Images()[nextImage].Pos == i) {
-                const InlineImage& image = *s.Images()[nextImage].Image;
+            if (nextImage < images.Count() && images[nextImage].Pos == i) {
+                const InlineImage& image = *images[nextImage].Image;
                 if (!image.Floating()) w += image.BoxWidth;
                 ++nextImage;
                 ++i;
                 continue;
             }
-            if (nextControl < s.Controls().Count() && s.Controls()[nextControl].Pos == i) {
-                const InlineControl& control = *s.Controls()[nextControl].Control;
+            if (nextControl < controls.Count() && controls[nextControl].Pos == i) {
+                const InlineControl& control = *controls[nextControl].Control;
                 if (control.HasWidget()) w += control.WidgetWidth();
                 ++nextControl;
                 ++i;
@@ -89,8 +89,8 @@ struct ForwardMeasure {
             }
             const TFontObj& run = runs.At(i);
             int stop = std::min(end, runs.End(length));
-            if (nextImage < s.Images().Count()) stop = std::min(stop, s.Images()[nextImage].Pos);
-            if (nextControl < s.Controls().Count()) stop = std::min(stop, s.Controls()[nextControl].Pos);
+            if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
+            if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
             w += metrics.textWidth(run.Realised(),
                                    std::string_view(s.Text.data() + i, static_cast<std::size_t>(stop - i))) -
                  run.Overhang();
@@ -100,6 +100,8 @@ struct ForwardMeasure {
     }
 
     const TSection& s;
+    const TImageList& images;
+    const TFormControlList& controls;
     RunCursor runs;
     std::size_t nextImage;
     std::size_t nextControl;
@@ -135,23 +137,25 @@ int TSection::ClearDrop(const IndentManager& indents, int y) const {
 
 int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p, int max, int width, int y,
                        FitState& state) {
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
     int used = 0, count = 0;
     bool atLineStart = true;
     state.tallestFloat = 0;
     state.inlineWidth = 0;
     const int length = Length();
     RunCursor runs(Fonts, p);
-    std::size_t nextImage = Images().LowerBound(p);
-    std::size_t nextControl = Controls().LowerBound(p);
+    std::size_t nextImage = images.LowerBound(p);
+    std::size_t nextControl = controls.LowerBound(p);
     for (;;) {
         const TFontObj& run = runs.At(p);
-        while (nextImage < Images().Count() && Images()[nextImage].Pos < p) ++nextImage;
-        while (nextControl < Controls().Count() && Controls()[nextControl].Pos < p) ++nextControl;
-        int toImage = nextImage < Images().Count() ? Images()[nextImage].Pos - p : length - p;
-        int toControl = nextControl < Controls().Count() ? Controls()[nextControl].Pos - p : length - p;
+        while (nextImage < images.Count() && images[nextImage].Pos < p) ++nextImage;
+        while (nextControl < controls.Count() && controls[nextControl].Pos < p) ++nextControl;
+        int toImage = nextImage < images.Count() ? images[nextImage].Pos - p : length - p;
+        int toControl = nextControl < controls.Count() ? controls[nextControl].Pos - p : length - p;
         int n = 0;
         if (toImage == 0) {
-            InlineImage& image = *Images()[nextImage].Image;
+            InlineImage& image = *images[nextImage].Image;
             if (image.Floating()) {
                 if (atLineStart) {
                     image.FloatX = indents.AddFloat(y, image.Placement == ImagePlacement::Left ? FloatSide::Left
@@ -170,7 +174,7 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
             n = 1;
             if (used > width) return count;
         } else if (toControl == 0) {
-            InlineControl& control = *Controls()[nextControl].Control;
+            InlineControl& control = *controls[nextControl].Control;
             int w = control.HasWidget() ? control.WidgetWidth() : 0;
             used += w;
             state.inlineWidth += w;
@@ -208,6 +212,8 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
 
 void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y,
                           FitState& state) {
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
     LineRec line;
     line.Start = p;
     line.Count = n;
@@ -225,8 +231,8 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
             lastDescent = run.Descent();
         }
     }
-    for (std::size_t i = Images().LowerBound(p); i < Images().Count() && Images()[i].Pos < p + n; ++i) {
-        const InlineImage& image = *Images()[i].Image;
+    for (std::size_t i = images.LowerBound(p); i < images.Count() && images[i].Pos < p + n; ++i) {
+        const InlineImage& image = *images[i].Image;
         int h = image.BoxHeight;
         switch (image.Placement) {
             case ImagePlacement::Top: line.GapBelow = std::max(line.GapBelow, h - line.TextHeight); break;
@@ -242,8 +248,8 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
             default: break;
         }
     }
-    for (std::size_t i = Controls().LowerBound(p); i < Controls().Count() && Controls()[i].Pos < p + n; ++i) {
-        const InlineControl& control = *Controls()[i].Control;
+    for (std::size_t i = controls.LowerBound(p); i < controls.Count() && controls[i].Pos < p + n; ++i) {
+        const InlineControl& control = *controls[i].Control;
         if (!control.HasWidget()) continue;
         int h = control.WidgetHeight();
         if (control.BaselineAligned())
@@ -433,18 +439,20 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
 }
 
 int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start) const {
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
     int used = 0, count = 0;
     const int length = Length();
     max = std::min(max, length - start);
     if (max <= 0) return std::max(max, 0);
     RunCursor runs(Fonts, start);
-    std::size_t nextImage = Images().LowerBound(start);
-    std::size_t nextControl = Controls().LowerBound(start);
+    std::size_t nextImage = images.LowerBound(start);
+    std::size_t nextControl = controls.LowerBound(start);
     int i = start;
     for (;;) {
         if (count >= max) return max;
-        if (nextImage < Images().Count() && Images()[nextImage].Pos == i) {
-            const InlineImage& image = *Images()[nextImage].Image;
+        if (nextImage < images.Count() && images[nextImage].Pos == i) {
+            const InlineImage& image = *images[nextImage].Image;
             if (!image.Floating()) {
                 used += image.BoxWidth;
                 if (w < used) return count;
@@ -454,8 +462,8 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
             ++i;
             continue;
         }
-        if (nextControl < Controls().Count() && Controls()[nextControl].Pos == i) {
-            const InlineControl& control = *Controls()[nextControl].Control;
+        if (nextControl < controls.Count() && controls[nextControl].Pos == i) {
+            const InlineControl& control = *controls[nextControl].Control;
             used += control.HasWidget() ? control.WidgetWidth() : 0;
             if (w < used) return count;
             ++nextControl;
@@ -465,8 +473,8 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
         }
         const TFontObj& run = runs.At(i);
         int stop = std::min(start + max, runs.End(length));
-        if (nextImage < Images().Count()) stop = std::min(stop, Images()[nextImage].Pos);
-        if (nextControl < Controls().Count()) stop = std::min(stop, Controls()[nextControl].Pos);
+        if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
+        if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
         int extent = 0;
         int n = FitStretch(metrics, run, Text.data() + i, stop - i, w - used, extent);
         count += n;
