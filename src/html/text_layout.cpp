@@ -400,8 +400,9 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
     line.Descent = run.Descent();
     int start = 0;
     widest = 0;
-    for (std::size_t k = 0; k <= HardBreaks().size(); ++k) {
-        const int end = k < HardBreaks().size() ? HardBreaks()[k] : Length();
+    const std::vector<int>& breaks = HardBreaks();
+    for (std::size_t k = 0; k <= breaks.size(); ++k) {
+        const int end = k < breaks.size() ? breaks[k] : Length();
         const int w = measure(start, end - start);
         widest = std::max(widest, w);
         line.Start = start;
@@ -529,8 +530,9 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
 void TPreFormated::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     int widest = 0;
     int start = 0;
-    for (std::size_t k = 0; k <= HardBreaks().size(); ++k) {
-        int end = k < HardBreaks().size() ? HardBreaks()[k] : Length();
+    const std::vector<int>& breaks = HardBreaks();
+    for (std::size_t k = 0; k <= breaks.size(); ++k) {
+        int end = k < breaks.size() ? breaks[k] : Length();
         widest = std::max(widest, RunWidth(metrics, start, end - start, false));
         start = end;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +194,49 @@ TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
     // ... and the runs share the table's entries: the first run's two fonts and the three.
     EXPECT_LE(table.FontCount(), 6u);
     EXPECT_EQ(&runs[1].Shared(), &runs[4].Shared());
+}
+
+TEST_F(RunsFixture, TheTableKeepsOneEntryPerDistinctFontAndLink) {
+    struct LinkCase {
+        const char* url;
+        const char* target;
+        std::size_t entry;  // which distinct entry it must be, 0 for none
+    };
+    const LinkCase links[] = {{"", "", 0},        {"a.htm", "", 1}, {"a.htm", "", 1},
+                              {"a.htm", "top", 2}, {"", "top", 3},   {"b.htm", "", 4},
+                              {"a.htm", "", 1},    {"", "", 0}};
+    std::vector<const TUrlTarget*> seen(5, nullptr);
+    for (const auto& c : links) {
+        TUrlTarget link;
+        link.Assign(c.url, c.target);
+        const TUrlTarget* entry = table.InternLink(link);
+        if (c.entry == 0) {
+            EXPECT_EQ(entry, nullptr) << c.url << "|" << c.target;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Url, c.url);
+        EXPECT_EQ(entry->Target, c.target);
+        if (!seen[c.entry]) seen[c.entry] = entry;
+        EXPECT_EQ(entry, seen[c.entry]) << c.url << "|" << c.target;
+    }
+    EXPECT_EQ(table.LinkCount(), 4u);
+
+    // Fonts differing in any one property are distinct entries, found again whatever came
+    // between (more fonts than the few remembered last).
+    std::vector<TMyFont> fonts(12, body);
+    for (std::size_t i = 1; i < fonts.size(); ++i) fonts[i].SetColor(static_cast<gfx::Color>(i));
+    fonts[1].SetFixedPitch(true);
+    fonts[2].SetScaledSize(body.NominalSize(), body.Size());  // the same as body: no new entry
+    fonts[2].SetColor(body.Color());
+    std::vector<const TSharedFont*> first;
+    for (const auto& f : fonts) first.push_back(table.Intern(f));
+    EXPECT_EQ(first[2], first[0]);
+    EXPECT_EQ(table.FontCount(), fonts.size() - 1);
+    for (std::size_t i = fonts.size(); i-- > 0;) EXPECT_EQ(table.Intern(fonts[i]), first[i]) << i;
+    EXPECT_EQ(table.InternDerived(body, kEmphasisBold, body.NominalSize(), body.Size())->Font().Style(),
+              gfx::StyleBold);
+    EXPECT_EQ(table.FontCount(), fonts.size());
 }
 
 TEST_F(RunsFixture, PositionQueries) {
