@@ -23,10 +23,10 @@
 
 namespace qv::html {
 
-// A vector that costs one pointer while it has never been filled: for the lists most of
-// their owners never use (a block's images, controls and forced line starts, a cell's
-// float records), in models of hundreds of thousands of owners. The subset of
-// std::vector those owners use; iterators are plain pointers.
+// A vector that costs one pointer while it has never been filled: for lists most of their
+// owners never use (a cell's float records: a table has a cell per slot), in models of
+// hundreds of thousands of owners. The subset of std::vector those owners use; iterators
+// are plain pointers.
 template <class T>
 class SparseVector {
 public:
