@@ -32,48 +32,25 @@ void TMyFont::Assign(const TMyFont& other) {
     nominal_ = other.nominal_;
     fixedPitch_ = other.fixedPitch_;
     props_ = other.props_;
-    Changed();
 }
 
-void TMyFont::Assign(const TFontProps& props) {
-    props_ = props;
-    Changed();
-}
+void TMyFont::Assign(const TFontProps& props) { props_ = props; }
 
-void TMyFont::SetName(std::string_view name) {
-    props_.Name.assign(name);
-    Changed();
-}
+void TMyFont::SetName(std::string_view name) { props_.Name.assign(name); }
 
-void TMyFont::SetSize(int points) {
-    props_.Size = points;
-    Changed();
-}
+void TMyFont::SetSize(int points) { props_.Size = points; }
 
-void TMyFont::SetColor(gfx::Color color) {
-    props_.Color = color;
-    Changed();
-}
+void TMyFont::SetColor(gfx::Color color) { props_.Color = color; }
 
-void TMyFont::SetStyle(std::uint8_t style) {
-    props_.Style = style;
-    Changed();
-}
+void TMyFont::SetStyle(std::uint8_t style) { props_.Style = style; }
 
-void TMyFont::SetCharset(std::uint8_t charset) {
-    props_.Charset = charset;
-    Changed();
-}
+void TMyFont::SetCharset(std::uint8_t charset) { props_.Charset = charset; }
 
-void TMyFont::SetFixedPitch(bool fixed) {
-    fixedPitch_ = fixed;
-    Changed();
-}
+void TMyFont::SetFixedPitch(bool fixed) { fixedPitch_ = fixed; }
 
 void TMyFont::SetNominalSize(const TFontDefaults& list, int n) {
     nominal_ = n;
     props_.Size = NominalToPoints(list.FontSize, n);
-    Changed();
 }
 
 void TMyFont::ApplyDefaults(const TFontDefaults& list, gfx::Color color) {
@@ -81,7 +58,6 @@ void TMyFont::ApplyDefaults(const TFontDefaults& list, gfx::Color color) {
     props_.Charset = list.Charset;
     props_.Size = NominalToPoints(list.FontSize, nominal_);
     props_.Color = color | kPaletteRelative;
-    Changed();
 }
 
 gfx::FontDesc TMyFont::Desc() const {
@@ -94,16 +70,10 @@ gfx::FontDesc TMyFont::Desc() const {
     return d;
 }
 
-// ---- TFontObj -------------------------------------------------------------------------
+// ---- TSharedFont and TFontTable -------------------------------------------------------
 
-TFontObj::TFontObj(std::unique_ptr<TMyFont> font, int pos, gfx::TextMetrics& screen)
-    : Pos(pos), font_(font ? std::move(font) : std::make_unique<TMyFont>()), screen_(screen) {
-    font_->SetOnChange([this] { Measure(); });
-    Measure();
-}
-
-void TFontObj::Measure() {
-    realised_ = &screen_.font(font_->Desc());
+TSharedFont::TSharedFont(const TMyFont& font, gfx::TextMetrics& screen) : font_(font) {
+    realised_ = &screen.font(font_.Desc());
     const gfx::LineMetrics& m = realised_->metrics();
     LineHeight = m.height + m.externalLeading;
     GlyphHeight = m.height;
@@ -111,27 +81,95 @@ void TFontObj::Measure() {
     Overhang = m.overhang;
 }
 
-std::unique_ptr<TFontObj> TFontObj::Clone() const {
-    auto copy = std::make_unique<TFontObj>(std::make_unique<TMyFont>(*font_), Pos, screen_);
-    copy->Shift = Shift;
-    copy->Link = Link;
-    return copy;
+namespace {
+
+std::size_t Mix(std::size_t h, std::size_t v) noexcept { return h ^ (v + static_cast<std::size_t>(0x9e3779b97f4a7c15ull) + (h << 6) + (h >> 2)); }
+
+}  // namespace
+
+std::size_t TFontTable::Hash(const TMyFont& font) noexcept {
+    const TFontProps& p = font.Props();
+    std::size_t h = std::hash<std::string_view>{}(p.Name);
+    h = Mix(h, static_cast<std::size_t>(p.Size));
+    h = Mix(h, p.Color);
+    h = Mix(h, static_cast<std::size_t>(p.Style) | static_cast<std::size_t>(p.Charset) << 8 |
+                   static_cast<std::size_t>(font.FixedPitch()) << 16);
+    return Mix(h, static_cast<std::size_t>(font.NominalSize()));
 }
+
+const TSharedFont* TFontTable::Remember(const TSharedFont* font) noexcept {
+    recent_[nextRecent_] = font;
+    nextRecent_ = (nextRecent_ + 1) % kRecent;
+    return font;
+}
+
+const TSharedFont* TFontTable::Intern(const TMyFont& font) {
+    for (const TSharedFont* f : recent_)
+        if (f && f->Font() == font) return f;
+    const std::size_t h = Hash(font);
+    auto [first, last] = fontIndex_.equal_range(h);
+    for (auto it = first; it != last; ++it)
+        if (it->second->Font() == font) return Remember(it->second);
+    fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
+    fontIndex_.emplace(h, fonts_.back().get());
+    return Remember(fonts_.back().get());
+}
+
+bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
+                           int points) noexcept {
+    return have.NominalSize() == nominal && have.Size() == points &&
+           have.Style() == static_cast<std::uint8_t>(font.Style() | addStyle) && have.Color() == font.Color() &&
+           have.Charset() == font.Charset() && have.FixedPitch() == font.FixedPitch() && have.Name() == font.Name();
+}
+
+const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points) {
+    for (const TSharedFont* f : recent_)
+        if (f && IsDerived(f->Font(), font, addStyle, nominal, points)) return f;
+    TMyFont derived(font);
+    derived.AddStyle(addStyle);
+    derived.SetScaledSize(nominal, points);
+    return Intern(derived);
+}
+
+const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
+    if (link.Url.empty() && link.Target.empty()) return nullptr;
+    auto same = [&link](const TUrlTarget* l) { return l->Url == link.Url && l->Target == link.Target; };
+    if (lastLink_ && same(lastLink_)) return lastLink_;
+    const std::size_t h = Mix(std::hash<std::string_view>{}(link.Url), std::hash<std::string_view>{}(link.Target));
+    auto [first, last] = linkIndex_.equal_range(h);
+    for (auto it = first; it != last; ++it)
+        if (same(it->second)) return lastLink_ = it->second;
+    links_.push_back(std::make_unique<TUrlTarget>(link));
+    lastLink_ = links_.back().get();
+    linkIndex_.emplace(h, lastLink_);
+    return lastLink_;
+}
+
+void TFontTable::Clear() noexcept {
+    fontIndex_.clear();
+    fonts_.clear();
+    for (auto& f : recent_) f = nullptr;
+    linkIndex_.clear();
+    links_.clear();
+    lastLink_ = nullptr;
+}
+
+// ---- TFontObj -------------------------------------------------------------------------
+
+const TUrlTarget TFontObj::kNoLink;
 
 // ---- TFontList ------------------------------------------------------------------------
 
 TFontObj& TFontList::AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link) {
-    auto f = std::make_unique<TMyFont>(font);
-    f->AddStyle(emphasis);
-    auto run = std::make_unique<TFontObj>(std::move(f), 0, screen_);
-    run->Link = link;
-    return runs_.Add(std::move(run));
+    TFontObj& run = runs_.emplace_back(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), 0);
+    run.SetLink(table_->InternLink(link));
+    return run;
 }
 
 const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
-    if (runs_.Empty()) return nullptr;
+    if (runs_.empty()) return nullptr;
     // The runs are ordered by Pos: the last one at or before p.
-    std::size_t lo = 0, hi = runs_.Count();
+    std::size_t lo = 0, hi = runs_.size();
     while (hi - lo > 1) {
         std::size_t mid = lo + (hi - lo) / 2;
         if (runs_[mid].Pos <= p) lo = mid;
@@ -144,49 +182,72 @@ const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
 TFontList::FontAndOverhang TFontList::FontAt(int p) const {
     const TFontObj* run = RunAt(p);
     if (!run) return {};
-    return {&run->Font(), run->Overhang};
+    return {&run->Font(), run->Overhang()};
 }
 
 int TFontList::CharsToNextRun(int p, int bufferLength) const {
     std::size_t i = 0;
-    if (!RunAt(p, &i) || i + 1 >= runs_.Count()) return bufferLength - p;
+    if (!RunAt(p, &i) || i + 1 >= runs_.size()) return bufferLength - p;
     return runs_[i + 1].Pos - p;
+}
+
+namespace {
+
+// The nominal and point size of a run in `font` with `shift`.
+std::pair<int, int> ShiftedSize(const TFontDefaults& list, const TMyFont& font, std::uint8_t shift) {
+    if (shift != kShiftSubscript && shift != kShiftSuperscript) return {font.NominalSize(), font.Size()};
+    const int n = ShiftedNominal(font.NominalSize());
+    return {n, NominalToPoints(list.FontSize, n)};
+}
+
+}  // namespace
+
+bool TFontList::LastHas(const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis,
+                        std::uint8_t shift) const {
+    if (runs_.empty() || runs_.back().Shift != shift) return false;
+    const auto [nominal, points] = ShiftedSize(list, font, shift);
+    return TFontTable::IsDerived(runs_.back().Font(), font, emphasis, nominal, points);
 }
 
 void TFontList::ChangeFont(const TFontDefaults& list, const TMyFont& font, int bufferEnd, std::uint8_t emphasis,
                            std::uint8_t shift) {
+    const auto [nominal, points] = ShiftedSize(list, font, shift);
+    const TSharedFont& shared = *table_->InternDerived(font, emphasis, nominal, points);
     TFontObj* run = nullptr;
-    if (!runs_.Empty() && runs_.Last().Pos >= bufferEnd) {
+    if (!runs_.empty() && runs_.back().Pos >= bufferEnd) {
         // No text since the last run began: it takes the new font and keeps its link.
-        run = &runs_.Last();
-        run->Font().Assign(font);
+        run = &runs_.back();
+        run->SetFont(shared);
     } else {
-        auto added = std::make_unique<TFontObj>(std::make_unique<TMyFont>(font), bufferEnd, screen_);
-        if (!runs_.Empty()) added->Link = runs_.Last().Link;
-        run = &runs_.Add(std::move(added));
+        const TUrlTarget* link = runs_.empty() ? nullptr : runs_.back().SharedLink();
+        run = &runs_.emplace_back(shared, bufferEnd);
+        run->SetLink(link);
     }
-    run->Font().AddStyle(emphasis);
     run->Shift = shift;
-    if (shift == kShiftSubscript || shift == kShiftSuperscript)
-        run->Font().SetNominalSize(list, ShiftedNominal(run->Font().NominalSize()));
 }
 
 void TFontList::SetLink(Symbol sym, const TFontDefaults& list, const TMyFont& font, const TUrlTarget* link,
                         int bufferEnd, std::uint8_t emphasis, std::uint8_t shift) {
     ChangeFont(list, font, bufferEnd, emphasis, shift);
-    TFontObj& run = runs_.Last();
-    run.Link.Clear();
-    if (sym == attrHref && link) run.Link = *link;
+    runs_.back().SetLink(sym == attrHref && link ? table_->InternLink(*link) : nullptr);
 }
 
 void TFontList::RefreshFonts(const TFontDefaults& list) {
-    for (auto& run : runs_)
-        run->Font().ApplyDefaults(list, run->Link.Url.empty() ? list.FontColor : list.HotSpotColor);
+    for (auto& run : runs_) {
+        TMyFont f = run.Font();
+        f.ApplyDefaults(list, run.IsLink() ? list.HotSpotColor : list.FontColor);
+        run.SetFont(*table_->Intern(f));
+    }
 }
 
-std::unique_ptr<TFontList> TFontList::Clone() const {
-    auto copy = std::make_unique<TFontList>(screen_);
-    for (const auto& run : runs_) copy->Add(run->Clone());
+std::unique_ptr<TFontList> TFontList::Clone(TFontTable& into) const {
+    auto copy = std::make_unique<TFontList>(into);
+    copy->runs_.reserve(runs_.size());
+    for (const auto& run : runs_) {
+        TFontObj& c = copy->runs_.emplace_back(&into == table_ ? run.Shared() : *into.Intern(run.Font()), run.Pos);
+        c.Shift = run.Shift;
+        c.SetLink(run.SharedLink() && &into != table_ ? into.InternLink(*run.SharedLink()) : run.SharedLink());
+    }
     return copy;
 }
 

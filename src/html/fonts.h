@@ -5,11 +5,13 @@
 // FontSize) and whether it follows the fixed-pitch face, so a whole document can be
 // re-sized and re-faced when the viewer's defaults change.
 //
-// A TFontObj is one run of a block's text: where it starts, its TMyFont (owned), the
-// measurements of that font, its vertical shift and its link. Runs never own device
-// fonts: the realised font comes from the TextMetrics' shared cache, keyed by face, size,
-// style and charset, so a document with 50,000 font switches realises only its handful of
-// distinct fonts. The TextMetrics (the screen's) must outlive the runs measured with it.
+// A TFontObj is one run of a block's text: where it starts, its font, its vertical shift
+// and its link. Fonts and links are interned per document (TFontTable): a run points at
+// an immutable TSharedFont holding the description and its measurements, and at a shared
+// link or none, so a document of 300,000 runs keeps only its few dozen distinct fonts.
+// Changing a run's font means pointing it at another entry. Runs never own device fonts
+// either: the realised font comes from the TextMetrics' shared cache, keyed by face,
+// size, style and charset. The TextMetrics (the screen's) must outlive the table.
 //
 // TFontList is the ordered list of a block's runs, with the position queries layout and
 // painting need and the block-side operations ChangeFont, SetLink and RefreshFonts.
@@ -21,10 +23,11 @@
 #include "html/utilities.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace qv::html {
 
@@ -87,12 +90,6 @@ class TMyFont {
 public:
     TMyFont() = default;
     explicit TMyFont(TFontProps props) : props_(std::move(props)) {}
-    // Copies are plain values: the copy has no change listener of its own.
-    TMyFont(const TMyFont& other) : props_(other.props_), nominal_(other.nominal_), fixedPitch_(other.fixedPitch_) {}
-    TMyFont& operator=(const TMyFont& other) {
-        Assign(other);
-        return *this;
-    }
 
     // From an engine font: NominalSize and FixedPitch, then the ordinary properties.
     void Assign(const TMyFont& other);
@@ -118,77 +115,147 @@ public:
 
     // NominalSize := n; point size := MulDiv(list.FontSize, n, 12).
     void SetNominalSize(const TFontDefaults& list, int n);
+    // NominalSize and the point size it gives, both known.
+    void SetScaledSize(int nominal, int points) noexcept {
+        nominal_ = nominal;
+        props_.Size = points;
+    }
     // Face from the document (PreFontName when FixedPitch), its charset, the point size
-    // from NominalSize, and `color` marked palette-relative. One change notification.
+    // from NominalSize, and `color` marked palette-relative.
     void ApplyDefaults(const TFontDefaults& list, gfx::Color color);
 
     // The logical description the device realises.
     gfx::FontDesc Desc() const;
 
-    // Called after every change; a run re-measures from it.
-    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+    // Everything a run's look depends on.
+    friend bool operator==(const TMyFont&, const TMyFont&) = default;
 
 private:
-    void Changed() {
-        if (onChange_) onChange_();
-    }
-
     TFontProps props_;
     int nominal_ = kBodyNominalSize;
     bool fixedPitch_ = false;
-    std::function<void()> onChange_;
 };
 
-// One run of a block's text.
-class TFontObj {
+// One distinct font of a document, immutable, with the measurements of its realised font.
+// Runs only point at it; the TFontTable that made it owns it.
+class TSharedFont {
 public:
-    // The font's ownership passes to the run; the run starts without a link and is measured.
-    TFontObj(std::unique_ptr<TMyFont> font, int pos, gfx::TextMetrics& screen);
-    TFontObj(const TFontObj&) = delete;
-    TFontObj& operator=(const TFontObj&) = delete;
+    TSharedFont(const TMyFont& font, gfx::TextMetrics& screen);
+    TSharedFont(const TSharedFont&) = delete;
+    TSharedFont& operator=(const TSharedFont&) = delete;
 
-    int Pos = 0;                         // buffer index of the run's first character
-    std::uint8_t Shift = kShiftNormal;   // normal, subscript, superscript
-    TUrlTarget Link;                     // empty URL: not a link
+    const TMyFont& Font() const noexcept { return font_; }
+    // The realised font from the screen's shared cache, for measuring and drawing.
+    const gfx::Font& Realised() const noexcept { return *realised_; }
 
-    // The measurements, kept current with the font.
     int LineHeight = 0;   // character height plus external leading
     int GlyphHeight = 0;  // character height
     int Overhang = 0;
     int Descent = 0;
 
-    TMyFont& Font() noexcept { return *font_; }
-    const TMyFont& Font() const noexcept { return *font_; }
-    // The realised font from the shared cache, for measuring and drawing.
-    const gfx::Font& Realised() const noexcept { return *realised_; }
+private:
+    TMyFont font_;
+    const gfx::Font* realised_ = nullptr;
+};
 
-    // For a print copy: a new font copied from this one, the same Pos and Shift, a copy of
-    // the link; measured once.
-    std::unique_ptr<TFontObj> Clone() const;
+// The distinct fonts and links of a document's runs. A document has tens of fonts and a
+// few thousand links against hundreds of thousands of runs, so runs hold pointers into
+// this table instead of copies. Entries live until Clear (or the table's end): everything
+// pointing into the table (the document's runs) must be gone by then.
+class TFontTable {
+public:
+    // `screen` measures every font; it must outlive the table.
+    explicit TFontTable(gfx::TextMetrics& screen) : screen_(screen) {}
+    TFontTable(const TFontTable&) = delete;
+    TFontTable& operator=(const TFontTable&) = delete;
+
+    gfx::TextMetrics& Screen() const noexcept { return screen_; }
+
+    // The entry equal to `font`, made and measured on first use.
+    const TSharedFont* Intern(const TMyFont& font);
+    // The entry for `font` with the style bits `addStyle` added and the nominal and point
+    // size given: what a run derives from the parser's font, found without making a copy
+    // when it is one of the last few asked for.
+    const TSharedFont* InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points);
+    // Whether `have` is that derived font.
+    static bool IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
+                          int points) noexcept;
+    // The entry equal to `link`; null for a link with neither URL nor target.
+    const TUrlTarget* InternLink(const TUrlTarget& link);
+
+    std::size_t FontCount() const noexcept { return fonts_.size(); }
+    std::size_t LinkCount() const noexcept { return links_.size(); }
+    // Forgets every entry (the runs pointing at them must be gone).
+    void Clear() noexcept;
 
 private:
-    void Measure();
+    static std::size_t Hash(const TMyFont& font) noexcept;
 
-    std::unique_ptr<TMyFont> font_;
     gfx::TextMetrics& screen_;
-    const gfx::Font* realised_ = nullptr;
+    std::vector<std::unique_ptr<TSharedFont>> fonts_;
+    std::unordered_multimap<std::size_t, const TSharedFont*> fontIndex_;
+    // The fonts asked for last: text mostly switches between a handful (body, bold, italic,
+    // link, headings).
+    static constexpr std::size_t kRecent = 4;
+    const TSharedFont* recent_[kRecent] = {};
+    std::size_t nextRecent_ = 0;
+    const TSharedFont* Remember(const TSharedFont* font) noexcept;
+    std::vector<std::unique_ptr<TUrlTarget>> links_;
+    std::unordered_multimap<std::size_t, const TUrlTarget*> linkIndex_;
+    const TUrlTarget* lastLink_ = nullptr;
+};
+
+// One run of a block's text: where it starts, its font and link (both shared through the
+// document's TFontTable), and its vertical shift. A plain value of 24 bytes.
+class TFontObj {
+public:
+    TFontObj(const TSharedFont& font, int pos) : Pos(pos), font_(&font) {}
+
+    int Pos = 0;                         // buffer index of the run's first character
+    std::uint8_t Shift = kShiftNormal;   // normal, subscript, superscript
+
+    const TMyFont& Font() const noexcept { return font_->Font(); }
+    const TSharedFont& Shared() const noexcept { return *font_; }
+    // The realised font from the shared cache, for measuring and drawing.
+    const gfx::Font& Realised() const noexcept { return font_->Realised(); }
+    // The measurements of the font.
+    int LineHeight() const noexcept { return font_->LineHeight; }
+    int GlyphHeight() const noexcept { return font_->GlyphHeight; }
+    int Overhang() const noexcept { return font_->Overhang; }
+    int Descent() const noexcept { return font_->Descent; }
+
+    // The run's link; empty URL: not a link.
+    const TUrlTarget& Link() const noexcept { return link_ ? *link_ : kNoLink; }
+    bool IsLink() const noexcept { return link_ && !link_->Url.empty(); }
+
+    // Entries of the table of the list holding the run.
+    void SetFont(const TSharedFont& font) noexcept { font_ = &font; }
+    void SetLink(const TUrlTarget* link) noexcept { link_ = link; }
+    const TUrlTarget* SharedLink() const noexcept { return link_; }
+
+private:
+    static const TUrlTarget kNoLink;
+
+    const TSharedFont* font_;
+    const TUrlTarget* link_ = nullptr;
 };
 
 // The runs of one block, ordered by strictly increasing Pos; the first starts at 0.
 class TFontList {
 public:
-    explicit TFontList(gfx::TextMetrics& screen) : screen_(screen) {}
+    explicit TFontList(TFontTable& table) : table_(&table) {}
 
     // The block's first run at 0: the parser's current font plus the emphasis, with the
     // current link.
     TFontObj& AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link);
-    TFontObj& Add(std::unique_ptr<TFontObj> run) { return runs_.Add(std::move(run)); }
 
-    std::size_t Count() const noexcept { return runs_.Count(); }
-    bool Empty() const noexcept { return runs_.Empty(); }
-    TFontObj& operator[](std::size_t i) { return runs_[i]; }
-    const TFontObj& operator[](std::size_t i) const { return runs_[i]; }
-    TFontObj& Last() { return runs_.Last(); }
+    std::size_t Count() const noexcept { return runs_.size(); }
+    bool Empty() const noexcept { return runs_.empty(); }
+    TFontObj& operator[](std::size_t i) { return runs_.at(i); }
+    const TFontObj& operator[](std::size_t i) const { return runs_.at(i); }
+    TFontObj& Last() { return runs_.back(); }
+    const TFontObj& Last() const { return runs_.back(); }
+    TFontTable& Table() const noexcept { return *table_; }
 
     // The last run whose Pos <= p (the first run for p before it), and its index; null
     // when there are no runs.
@@ -205,6 +272,21 @@ public:
     // Characters from p to the start of the next run; to the end of the buffer in the last.
     int CharsToNextRun(int p, int bufferLength) const;
 
+    // Whether the last run has the font and shift ChangeFont would give it.
+    bool LastHas(const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis, std::uint8_t shift) const;
+
+    // Run i takes a changed copy of its font: `edit` receives the copy.
+    template <class Edit>
+    void EditFont(std::size_t i, Edit&& edit) {
+        TMyFont f = runs_.at(i).Font();
+        edit(f);
+        runs_[i].SetFont(*table_->Intern(f));
+    }
+    // Run i's link from now on (copied into the table); none for null.
+    void SetRunLink(std::size_t i, const TUrlTarget* link) {
+        runs_.at(i).SetLink(link ? table_->InternLink(*link) : nullptr);
+    }
+
     // Block operations. `bufferEnd` is the block's current text length; `emphasis` and
     // `shift` are the parser's EmphasisFlags and VerticalShift.
     //
@@ -220,12 +302,18 @@ public:
     // others in FontColor; nominal sizes, fixed pitch and styles survive.
     void RefreshFonts(const TFontDefaults& list);
 
-    // A copy for a print copy of the document (each run cloned).
-    std::unique_ptr<TFontList> Clone() const;
+    // A copy for a print copy of the document, its fonts and links entered in `into`.
+    std::unique_ptr<TFontList> Clone(TFontTable& into) const;
+    // A copy sharing this list's table.
+    std::unique_ptr<TFontList> Clone() const { return Clone(*table_); }
+    // Gives back spare room once the block is finished.
+    void ShrinkToFit() {
+        if (runs_.capacity() > runs_.size()) runs_.shrink_to_fit();
+    }
 
 private:
-    gfx::TextMetrics& screen_;
-    TFreeList<TFontObj> runs_;
+    TFontTable* table_;
+    CompactVector<TFontObj> runs_;
 };
 
 }  // namespace qv::html

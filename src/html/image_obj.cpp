@@ -257,7 +257,7 @@ void TImageObj::SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int refere
     }
     BoxWidth = PicWidth;
     BoxHeight = PicHeight;
-    Framed = !run.Link.Url.empty() && !NoFrame;
+    Framed = run.IsLink() && !NoFrame;
     if (Framed) {
         BoxWidth += 2;
         BoxHeight += 2;
@@ -271,7 +271,7 @@ void TImageObj::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef,
     switch (Placement) {
         case ImagePlacement::Middle:
             // Centred on the middle of the run's glyph cell.
-            top = std::int64_t{baseRef} + run.Descent - run.GlyphHeight / 2 - BoxHeight / 2;
+            top = std::int64_t{baseRef} + run.Descent() - run.GlyphHeight() / 2 - BoxHeight / 2;
             break;
         case ImagePlacement::Bottom: top = std::int64_t{baseRef} - BoxHeight; break;
         default: top = topRef; break;

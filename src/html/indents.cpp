@@ -95,7 +95,7 @@ void IndentManager::RetireAbove(int y) {
 }
 
 void IndentManager::MoveBy(int dy) {
-    auto move = [dy](std::vector<IndentRec>& recs) {
+    auto move = [dy](SparseVector<IndentRec>& recs) {
         for (auto& r : recs) {
             r.TopY += dy;
             if (r.BottomY != kOpenLevelBottom) r.BottomY += dy;

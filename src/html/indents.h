@@ -6,7 +6,7 @@
 // records of the last layout stay valid for both. Y values are document coordinates.
 #pragma once
 
-#include <vector>
+#include "html/utilities.h"
 
 namespace qv::html {
 
@@ -32,8 +32,8 @@ public:
     int LeftEdge = 0;
     int RightEdge = 0;
     int OpenLevel = 0;
-    std::vector<IndentRec> LeftRecs;
-    std::vector<IndentRec> RightRecs;
+    SparseVector<IndentRec> LeftRecs;
+    SparseVector<IndentRec> RightRecs;
     const TCell* Owner = nullptr;  // the cell being painted (its background shows behind controls)
 
     // Empties the records and sets the edges for a layout at `width`.

@@ -123,6 +123,7 @@ public:
 
     std::size_t Count() const noexcept { return entries_.size(); }
     bool Empty() const noexcept { return entries_.empty(); }
+    void ShrinkToFit() { entries_.shrink_to_fit(); }
     const Entry& operator[](std::size_t i) const { return entries_[i]; }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
@@ -146,6 +147,7 @@ public:
 
     std::size_t Count() const noexcept { return entries_.size(); }
     bool Empty() const noexcept { return entries_.empty(); }
+    void ShrinkToFit() { entries_.shrink_to_fit(); }
     const Entry& operator[](std::size_t i) const { return entries_[i]; }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }

@@ -127,13 +127,15 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
     const int baseY = ly + line.GapAbove + line.TextHeight;
     const int baseline = baseY - line.Descent;
     const int mx = x + LeftAtTop;
-    if (first && Marker == MarkerKind::Number && MarkerFont) {
+    const TSharedFont* markerFont =
+        Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont : nullptr;
+    if (first && markerFont) {
         const TOListItem* item = static_cast<const TOListItem*>(this);
-        std::string text = ListMarkerText(item->NumberStyle, ItemNumber);
-        const gfx::Font& font = canvas.font(MarkerFont->Desc());
+        std::string text = ListMarkerText(item->NumberStyle, item->ItemNumber);
+        const gfx::Font& font = canvas.font(markerFont->Font().Desc());
         int w = canvas.textWidth(font, text);
         gfx::TextDraw how;
-        how.color = MarkerFont->Color();
+        how.color = markerFont->Font().Color();
         how.anchor = gfx::TextAnchor::Baseline;
         canvas.drawText({mx - 5 - w, baseline - scroll}, text, font, how);
     } else if (first && Marker == MarkerKind::Bullet && !static_cast<const TUListItem*>(this)->NoBullet) {
@@ -163,13 +165,13 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
     int i = line.Start;
     std::size_t runIndex = 0;
     Fonts.RunAt(i, &runIndex);
-    std::size_t nextImage = Images.LowerBound(i);
-    std::size_t nextControl = Controls.LowerBound(i);
+    std::size_t nextImage = Images().LowerBound(i);
+    std::size_t nextControl = Controls().LowerBound(i);
     while (i < end) {
         while (runIndex + 1 < Fonts.Count() && Fonts[runIndex + 1].Pos <= i) ++runIndex;
         const TFontObj& run = Fonts[runIndex];
-        if (nextImage < Images.Count() && Images[nextImage].Pos == i) {
-            InlineImage& image = *Images[nextImage].Image;
+        if (nextImage < Images().Count() && Images()[nextImage].Pos == i) {
+            InlineImage& image = *Images()[nextImage].Image;
             try {
                 if (image.Floating()) {
                     int top = firstInline ? ly : ly + line.Advance();
@@ -188,8 +190,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
             ++i;
             continue;
         }
-        if (nextControl < Controls.Count() && Controls[nextControl].Pos == i) {
-            InlineControl& control = *Controls[nextControl].Control;
+        if (nextControl < Controls().Count() && Controls()[nextControl].Pos == i) {
+            InlineControl& control = *Controls()[nextControl].Control;
             if (control.HasWidget()) {
                 control.Placed = true;
                 int h = control.WidgetHeight();
@@ -209,8 +211,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
         }
         int stop = end;
         if (runIndex + 1 < Fonts.Count()) stop = std::min(stop, Fonts[runIndex + 1].Pos);
-        if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
-        if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
+        if (nextImage < Images().Count()) stop = std::min(stop, Images()[nextImage].Pos);
+        if (nextControl < Controls().Count()) stop = std::min(stop, Controls()[nextControl].Pos);
         if (selecting) {
             if (i < sb) stop = std::min(stop, sb);
             else if (i < se) stop = std::min(stop, se);
@@ -226,13 +228,13 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
         } else {
             how.color = run.Font().Color();
         }
-        const int ovh = run.Overhang;
+        const int ovh = run.Overhang();
         if (preformatted_) {
             how.clip = gfx::Rect{x, ly - scroll, x + indents.PreClipWidth, baseY - scroll};
             canvas.drawText({xx - ovh / 2, baseline - scroll}, text, font, how);
         } else {
-            int shift = run.Shift == kShiftSuperscript ? -(run.LineHeight / 3)
-                        : run.Shift == kShiftSubscript ? run.Descent / 2 + 1
+            int shift = run.Shift == kShiftSuperscript ? -(run.LineHeight() / 3)
+                        : run.Shift == kShiftSubscript ? run.Descent() / 2 + 1
                                                        : 0;
             canvas.drawText({xx - ovh / 2, baseline + shift - scroll}, text, font, how);
         }
@@ -245,7 +247,7 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
 
 bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
     const int docY = y + TopY;
-    for (const auto& e : Images) {
+    for (const auto& e : Images()) {
         InlineImage& image = *e.Image;
         int w = image.BoxWidth - (image.Framed ? 2 : 0);
         int h = image.BoxHeight - (image.Framed ? 2 : 0);
@@ -263,8 +265,8 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             return true;
         }
         const TFontObj* run = Fonts.RunAt(e.Pos);
-        if (!run || run->Link.Url.empty()) return false;
-        TUrlTarget link = run->Link;
+        if (!run || !run->IsLink()) return false;
+        TUrlTarget link = run->Link();
         if (image.ServerMap) link.Url.append("?").append(std::to_string(dx)).append(",").append(std::to_string(dy));
         hit.Link = std::move(link);
         return true;
@@ -276,8 +278,8 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             int k = CharsInWidth(metrics, x - line.PaintedX, line.Count, line.Start);
             if (k >= line.Count) return false;
             const TFontObj* run = Fonts.RunAt(line.Start + k);
-            if (!run || run->Link.Url.empty()) return false;
-            hit.Link = run->Link;
+            if (!run || !run->IsLink()) return false;
+            hit.Link = run->Link();
             return true;
         }
         top = AddY(top, line.Advance());
@@ -368,15 +370,15 @@ int TPreFormated::FindText(int start, std::string_view text, bool matchCase) con
     if (Text.empty() || start >= FirstPos + PosCount) return -1;
     int from = std::max(0, start - FirstPos);
     // Each line of the block counts as a block of its own: no match spans two lines.
-    auto it = std::upper_bound(hardBreaks_.begin(), hardBreaks_.end(), from);
-    int lineEnd = it == hardBreaks_.end() ? Length() : *it;
+    auto it = std::upper_bound(HardBreaks().begin(), HardBreaks().end(), from);
+    int lineEnd = it == HardBreaks().end() ? Length() : *it;
     for (;;) {
         int found = FindIn(Text, from, lineEnd, text, matchCase);
         if (found >= 0) return FirstPos + found;
-        if (it == hardBreaks_.end()) return -1;
+        if (it == HardBreaks().end()) return -1;
         from = lineEnd;
         ++it;
-        lineEnd = it == hardBreaks_.end() ? Length() : *it;
+        lineEnd = it == HardBreaks().end() ? Length() : *it;
     }
 }
 

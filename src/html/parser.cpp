@@ -845,7 +845,7 @@ void HtmlParser::ParseTable(int level) {
                     // White space between table tags leaves an empty block: no need to keep it
                     // (unless an anchor marks it).
                     if (currentSection_ && currentSection_.get() != lastAnchored_ && currentSection_->Text.empty() &&
-                        currentSection_->Images.Empty() && currentSection_->Controls.Empty() &&
+                        currentSection_->Images().Empty() && currentSection_->Controls().Empty() &&
                         currentSection_->ClearSide == 0 && currentSection_->Marker == MarkerKind::None) {
                         currentSection_.reset();
                     }

@@ -26,10 +26,10 @@ std::string Cut(std::string_view name) { return std::string(name.substr(0, 33));
 
 }  // namespace
 
-TSectionList::TSectionList(gfx::TextMetrics& screen) : TCell(this), Screen(screen) {}
+TSectionList::TSectionList(gfx::TextMetrics& screen) : TCell(this), Screen(screen), FontTable(screen) {}
 
 TSectionList::TSectionList(const TSectionList& source, PrintCopyTag)
-    : TCell(this), TFontDefaults(source), Screen(source.Screen) {
+    : TCell(this), TFontDefaults(source), Screen(source.Screen), FontTable(source.Screen) {
     ShowImages = source.ShowImages;
     Printing = source.Printing;
     ScrollY = source.ScrollY;
@@ -177,6 +177,7 @@ void TSectionList::Clear() {
     BackgroundBitmapName.clear();
     BackdropTried = false;
     TFreeList<TSectionBase>::Clear();
+    FontTable.Clear();
     ControlList.clear();
     AnimList.clear();
     AnimationPixels = 0;

@@ -54,6 +54,8 @@ public:
     ~TSectionList() override;
 
     gfx::TextMetrics& Screen;
+    // The distinct fonts and links of the document's runs; emptied with the sections.
+    TFontTable FontTable;
 
     bool ShowImages = true;
     bool Printing = false;
@@ -109,6 +111,9 @@ public:
     const std::vector<std::string>& LastLayoutErrors() const noexcept { return lastErrors_; }
     // Where sections report during a pass.
     LayoutErrorSink& Errors() noexcept { return errors_; }
+
+    // Where a block's layout gathers its lines (text_layout.cpp).
+    std::vector<LineRec> LineScratch;
 
     // Layout bookkeeping, for memoising within one pass and for tests of the work done.
     unsigned LayoutPass = 0;

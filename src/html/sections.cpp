@@ -41,15 +41,11 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 void TCell::Add(std::unique_ptr<TSectionBase> section) {
     if (!section) return;
-    if (auto* block = dynamic_cast<TSection*>(section.get())) {
-        if (auto* pre = dynamic_cast<TPreFormated*>(block)) pre->FinishLines();
-        // A finished block grows no more: give back what geometric growth reserved.
-        if (block->Text.capacity() > block->Text.size() + block->Text.size() / 8 + 16) block->Text.shrink_to_fit();
-        block->ShrinkToFit();
-    }
-    if (auto* table = dynamic_cast<ThtmlTable*>(section.get()); table && !NestingAllowed(table->TableHeight())) {
+    section->FinishBuilding();
+    // Only tables have a height.
+    if (!NestingAllowed(section->TableHeight())) {
         // Deeper than the model allows: keep the content, lose the grid.
-        table->TakeSections(*this);
+        static_cast<ThtmlTable&>(*section).TakeSections(*this);
         return;
     }
     section->DocList = DocList;
@@ -99,11 +95,11 @@ TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTa
 
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font,
                    bool preformatted)
-    : TSectionBase(doc), Fonts(doc.Screen), preformatted_(preformatted) {
+    : TSectionBase(doc), Fonts(doc.FontTable), preformatted_(preformatted) {
     doc.VerticalShift = kShiftNormal;
     Fonts.AddFirstRun(font, doc.EmphasisFlags, link ? *link : TUrlTarget{});
     NestLevel = std::clamp(level, 0, kMaxNestingDepth);
-    LevelIndent = NestLevel * 35;
+    LevelIndent = static_cast<std::int16_t>(NestLevel * 35);
     Justification = static_cast<std::uint8_t>(justification);
 }
 
@@ -117,17 +113,9 @@ void TSection::AddText(std::string_view s) {
 
 void TSection::ChangeFont(const TMyFont& font) {
     const TSectionList& doc = *DocList;
-    if (!Fonts.Empty() && Fonts.Last().Pos < Length()) {
-        // The same font again after some text: a new run would change nothing but memory.
-        TMyFont next(font);
-        next.AddStyle(doc.EmphasisFlags);
-        if (doc.VerticalShift == kShiftSubscript || doc.VerticalShift == kShiftSuperscript)
-            next.SetNominalSize(doc, ShiftedNominal(next.NominalSize()));
-        const TFontObj& last = Fonts.Last();
-        if (last.Shift == doc.VerticalShift && last.Font().Props() == next.Props() &&
-            last.Font().NominalSize() == next.NominalSize() && last.Font().FixedPitch() == next.FixedPitch())
-            return;
-    }
+    // The same font again after some text: a new run would change nothing but memory.
+    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(doc, font, doc.EmphasisFlags, doc.VerticalShift))
+        return;
     Fonts.ChangeFont(doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
 
@@ -136,7 +124,7 @@ void TSection::SetLink(Symbol sym, const TMyFont& font, const TUrlTarget* link) 
 }
 
 InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell) {
-    InlineImage& added = Images.Add(Length(), std::move(image));
+    InlineImage& added = Objects().Images.Add(Length(), std::move(image));
     added.OwnerCell = cell;
     onlyFloatsSoFar_ = onlyFloatsSoFar_ && added.Floating();
     Text.push_back(kImagePlaceholder);
@@ -144,7 +132,7 @@ InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell)
 }
 
 void TSection::AddFormControl(InlineControl& control) {
-    Controls.Add(Length(), control);
+    Objects().Controls.Add(Length(), control);
     onlyFloatsSoFar_ = false;
     Text.push_back(kControlPlaceholder);
 }
@@ -165,31 +153,38 @@ int TSection::EnsureContent() {
     return Justification;
 }
 
+const TImageList TSection::kNoImages;
+const TFormControlList TSection::kNoControls;
+const std::vector<int> TSection::kNoBreaks;
+
+TSection::InlineObjects& TSection::Objects() {
+    if (!objects_) objects_ = std::make_unique<InlineObjects>();
+    return *objects_;
+}
+
 InlineImage* TSection::ImageAt(int i) const {
     if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kImagePlaceholder) return nullptr;
-    return Images.At(i);
+    return Images().At(i);
 }
 
 InlineControl* TSection::ControlAt(int i) const {
     if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kControlPlaceholder) return nullptr;
-    return Controls.At(i);
+    return Controls().At(i);
 }
 
 TSection::TSection(TSectionList& into, const TSection& src)
-    : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone())), preformatted_(src.preformatted_) {
+    : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone(into.FontTable))), preformatted_(src.preformatted_) {
     src.CopyBaseTo(*this);
     Text.reserve(src.Text.capacity());
     Text = src.Text;
-    for (const auto& e : src.Images) Images.Add(e.Pos, e.Image->Clone(into));
-    for (const auto& e : src.Controls) Controls.Add(e.Pos, *e.Control);
+    for (const auto& e : src.Images()) Objects().Images.Add(e.Pos, e.Image->Clone(into));
+    for (const auto& e : src.Controls()) Objects().Controls.Add(e.Pos, *e.Control);
     NestLevel = src.NestLevel;
     LevelIndent = src.LevelIndent;
-    ItemNumber = src.ItemNumber;
-    if (src.MarkerFont) MarkerFont = std::make_unique<TMyFont>(*src.MarkerFont);
     Marker = src.Marker;
     Justification = src.Justification;
     ClearSide = src.ClearSide;
-    hardBreaks_ = src.hardBreaks_;
+    if (!src.HardBreaks().empty()) Objects().HardBreaks = src.HardBreaks();
     onlyFloatsSoFar_ = src.onlyFloatsSoFar_;
 }
 
@@ -199,11 +194,28 @@ std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
 
 void TSection::RefreshFonts() {
     Fonts.RefreshFonts(*DocList);
-    if (MarkerFont) MarkerFont->ApplyDefaults(*DocList, DocList->FontColor);
     ResolveHeight();
 }
 
-void TSection::ShrinkToFit() { hardBreaks_.shrink_to_fit(); }
+void TSection::FinishBuilding() {
+    // A finished block grows no more: give back what geometric growth reserved.
+    if (Text.capacity() > Text.size() + Text.size() / 8 + 16) Text.shrink_to_fit();
+    ShrinkToFit();
+}
+
+void TPreFormated::FinishBuilding() {
+    FinishLines();
+    TSection::FinishBuilding();
+}
+
+void TSection::ShrinkToFit() {
+    if (objects_) {
+        objects_->HardBreaks.shrink_to_fit();
+        objects_->Images.ShrinkToFit();
+        objects_->Controls.ShrinkToFit();
+    }
+    Fonts.ShrinkToFit();
+}
 
 // ---- TPreFormated ----
 
@@ -218,13 +230,13 @@ void TPreFormated::AddText(std::string_view s) {
 }
 
 void TPreFormated::StartLine() {
-    int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
+    int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
     if (Length() == lineStart) Text.push_back(' ');
-    hardBreaks_.push_back(Length());
+    Objects().HardBreaks.push_back(Length());
 }
 
 void TPreFormated::FinishLines() {
-    int lineStart = hardBreaks_.empty() ? 0 : hardBreaks_.back();
+    int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
     if (Length() == lineStart) Text.push_back(' ');
 }
 
@@ -240,7 +252,20 @@ TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, con
 TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind)
     : TSection(doc, level, 1, link, font) {
     Marker = kind;
-    MarkerFont = std::make_unique<TMyFont>(Fonts[0].Font());
+    MarkerFont = &Fonts[0].Shared();
+}
+
+TUListItem::TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {
+    if (src.MarkerFont) MarkerFont = into.FontTable.Intern(src.MarkerFont->Font());
+}
+
+void TUListItem::RefreshFonts() {
+    if (MarkerFont) {
+        TMyFont f = MarkerFont->Font();
+        f.ApplyDefaults(*DocList, DocList->FontColor);
+        MarkerFont = DocList->FontTable.Intern(f);
+    }
+    TSection::RefreshFonts();
 }
 
 std::unique_ptr<TSectionBase> TUListItem::Clone(TSectionList& into) const {

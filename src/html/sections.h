@@ -84,6 +84,8 @@ public:
     virtual void MoveBy(int dy, int dpos);
     // The deepest table nesting inside this section (1 for a table holding no tables).
     virtual int TableHeight() const { return 0; }
+    // Called as the section is added to a cell: it grows no more.
+    virtual void FinishBuilding() {}
 
 protected:
     void CopyBaseTo(TSectionBase& copy) const { copy.BlockHeight = BlockHeight; }
@@ -119,6 +121,13 @@ public:
     int TopY = 0;
     int FirstPos = 0;
     int PosCount = 0;
+
+private:
+    // The width range memo; its members are spread so that the cell packs without holes
+    // (every table slot has a cell).
+    unsigned rangePass_ = 0;
+
+public:
     IndentManager Indents;
     bool HasBackground = false;
     gfx::Color BackgroundColor = 0;
@@ -148,7 +157,6 @@ public:
     void CloneSectionsInto(TCell& target, TSectionList& into) const;
 
 private:
-    unsigned rangePass_ = 0;
     int rangeMin_ = 0, rangeMax_ = 0;
 };
 
@@ -158,20 +166,48 @@ public:
     // Level: the list nesting level; Justification 1 left, 2 centre, 3 right.
     TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
 
+    // Members (the private and protected ones among them) are ordered for size: a document
+    // has a block for every paragraph, cell text and list item, and the images, controls
+    // and forced line starts most blocks never have cost one pointer until used.
     std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
-    TImageList Images;
-    TFormControlList Controls;
+    CompactVector<LineRec> Lines;
+
+    // The images and controls placed in the text, in text order.
+    const TImageList& Images() const noexcept { return objects_ ? objects_->Images : kNoImages; }
+    const TFormControlList& Controls() const noexcept { return objects_ ? objects_->Controls : kNoControls; }
+
+private:
+    // What most blocks never have, in one allocation made on first use.
+    struct InlineObjects {
+        TImageList Images;
+        TFormControlList Controls;
+        // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
+        std::vector<int> HardBreaks;
+    };
+    static const TImageList kNoImages;
+    static const TFormControlList kNoControls;
+    static const std::vector<int> kNoBreaks;
+    std::unique_ptr<InlineObjects> objects_;
+
+protected:
+    InlineObjects& Objects();
+    const std::vector<int>& HardBreaks() const noexcept { return objects_ ? objects_->HardBreaks : kNoBreaks; }
+
+public:
     int NestLevel = 0;
-    int LevelIndent = 0;
-    int ItemNumber = 0;
-    std::vector<LineRec> Lines;
-    std::unique_ptr<TMyFont> MarkerFont;  // list items: a copy of the first font, for numbers
+    int LeftAtTop = 0;
+    std::int16_t LevelIndent = 0;  // NestLevel * 35, NestLevel at most kMaxNestingDepth
     MarkerKind Marker = MarkerKind::None;
     std::uint8_t Justification = 1;
     std::uint8_t ClearSide = 0;  // 0 none, 1 left, 2 right, 3 both
-    int LeftAtTop = 0;
 
+protected:
+    // Lines break only where the text says so (pre-formatted text).
+    bool preformatted_ = false;
+    bool onlyFloatsSoFar_ = true;
+
+public:
     // Building.
     virtual void AddText(std::string_view s);
     void ChangeFont(const TMyFont& font);
@@ -186,6 +222,7 @@ public:
     int Length() const noexcept { return static_cast<int>(Text.size()); }
     // Releases spare room of the building buffers (called when the block is added to a cell).
     void ShrinkToFit();
+    void FinishBuilding() override;
     bool IsPreformatted() const noexcept { return preformatted_; }
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
@@ -215,11 +252,6 @@ protected:
              bool preformatted);
     // The copy of src for a print copy.
     TSection(TSectionList& into, const TSection& src);
-    // Lines break only where the text says so (pre-formatted text).
-    bool preformatted_ = false;
-    // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
-    std::vector<int> hardBreaks_;
-    bool onlyFloatsSoFar_ = true;
 
 private:
     struct FitState;
@@ -245,7 +277,8 @@ public:
     void StartLine();
     // Every line keeps its height: an empty last line gets one space (when added to a cell).
     void FinishLines();
-    int LineCount() const noexcept { return static_cast<int>(hardBreaks_.size()) + 1; }
+    int LineCount() const noexcept { return static_cast<int>(HardBreaks().size()) + 1; }
+    void FinishBuilding() override;
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
     int Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) override;
@@ -260,11 +293,13 @@ class TUListItem : public TSection {
 public:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
     bool NoBullet = false;
+    const TSharedFont* MarkerFont = nullptr;  // the item's first font, for numbers
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
+    void RefreshFonts() override;
 
 protected:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind);
-    TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {}
+    TUListItem(TSectionList& into, const TUListItem& src);
 };
 
 class TDListItem : public TUListItem {
@@ -281,10 +316,12 @@ public:
     TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, char numberStyle,
                int number);
     char NumberStyle = '1';
+    int ItemNumber = 0;
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
 
 protected:
-    TOListItem(TSectionList& into, const TOListItem& src) : TUListItem(into, src), NumberStyle(src.NumberStyle) {}
+    TOListItem(TSectionList& into, const TOListItem& src)
+        : TUListItem(into, src), NumberStyle(src.NumberStyle), ItemNumber(src.ItemNumber) {}
 };
 
 // The marker text of a numbered item: letters, roman numerals or decimal digits, then a

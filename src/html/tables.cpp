@@ -42,12 +42,12 @@ std::string Upper(std::string_view s) {
 // ---- slots and rows ----
 
 TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAlign)
-    : VAlign(vAlign), Cell(std::make_unique<TCell>(&doc)) {
+    : VAlign(static_cast<std::int16_t>(vAlign)), Cell(std::make_unique<TCell>(&doc)) {
     // Spans are clamped as they are read: no later step ever sees a span wider than a table may be.
     if (const TAttribute* a = attributes.Find(attrColspan); a && a->IntValue > 1)
-        ColSpan = BoundedInt(a->IntValue, {1, kMaxTableColumns});
+        ColSpan = static_cast<std::int16_t>(BoundedInt(a->IntValue, {1, kMaxTableColumns}));
     if (const TAttribute* a = attributes.Find(attrRowspan); a && a->IntValue > 1)
-        RowSpan = BoundedInt(a->IntValue, kSpanRange);
+        RowSpan = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSpanRange));
     if (const TAttribute* a = attributes.Find(attrWidth)) {
         if (!HasPercent(a->StrValue)) {
             if (a->IntValue > 0) AskWidth = BoundedInt(a->IntValue, kSizeRange);
@@ -189,10 +189,12 @@ void ThtmlTable::Prepare() {
     for (auto& row : Rows) {
         // The expanded length first, so a hostile span never makes its slots.
         std::int64_t expanded = 0;
-        for (const auto& slot : *row) expanded += std::max(1, slot->ColSpan);
+        for (const auto& slot : *row) expanded += std::max<int>(1, slot->ColSpan);
         if (expanded > kMaxTableColumns) tooMany();
         std::vector<std::unique_ptr<TCellObj>> slots = std::move(row->Slots());
         row->Slots().clear();
+        // The row's final length, known: one allocation of exactly its size.
+        row->Slots().reserve(static_cast<std::size_t>(expanded));
         for (auto& slot : slots) {
             if (slot->Cell && !slot->Cell->HasBackground && row->HasBackground) {
                 slot->Cell->HasBackground = true;
@@ -215,7 +217,7 @@ void ThtmlTable::Prepare() {
             TCellList& row = Rows[static_cast<std::size_t>(r)];
             if (static_cast<int>(row.Count()) <= c) continue;
             TCellObj& slot = row[static_cast<std::size_t>(c)];
-            slot.RowSpan = std::min(slot.RowSpan, rows - r);
+            slot.RowSpan = static_cast<std::int16_t>(std::min<int>(slot.RowSpan, rows - r));
             for (int k = r + 1; k < r + slot.RowSpan; ++k) {
                 TCellList& next = Rows[static_cast<std::size_t>(k)];
                 if (static_cast<int>(next.Count()) + 1 > kMaxTableColumns) tooMany();
@@ -520,7 +522,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
             slot.SlotWidth = SumOf(ColWidths, c, static_cast<std::size_t>(slot.ColSpan));
             int scratch = 0, ignored = 0;
             slot.ContentHeight = slot.Cell->Layout(metrics, 0, slot.SlotWidth - f, scratch, ignored);
-            bySpan.push_back({std::max(1, slot.RowSpan), r, &slot});
+            bySpan.push_back({std::max<int>(1, slot.RowSpan), r, &slot});
         }
     }
     // Row heights, span by span and row by row: a row with no slot of a span is left as it is
@@ -560,7 +562,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
         row.RowHeight = heights[r];
         row.SpanHeight = 0;
         for (auto& slot : row) {
-            slot->SlotHeight = SumOf(heights, r, static_cast<std::size_t>(std::max(1, slot->RowSpan)));
+            slot->SlotHeight = SumOf(heights, r, static_cast<std::size_t>(std::max<int>(1, slot->RowSpan)));
             row.SpanHeight = std::max(row.SpanHeight, slot->SlotHeight);
         }
         BlockHeight = AddY(BlockHeight, heights[r]);

@@ -25,20 +25,22 @@ class TCellObj {
 public:
     TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAlign);
     // A span slot.
-    TCellObj(int colSpan, int rowSpan) : ColSpan(colSpan), RowSpan(rowSpan) {}
+    TCellObj(int colSpan, int rowSpan)
+        : ColSpan(static_cast<std::int16_t>(colSpan)), RowSpan(static_cast<std::int16_t>(rowSpan)) {}
     TCellObj(const TCellObj&) = delete;
     TCellObj& operator=(const TCellObj&) = delete;
 
-    int ColSpan = 1;
-    int RowSpan = 1;
+    // A table has a slot for every cell: spans (kSpanRange) and the alignment are narrow.
+    std::int16_t ColSpan = 1;
+    std::int16_t RowSpan = 1;
+    std::int16_t VAlign = 0;  // 0 top, 1 middle, 2 bottom
+    bool AskPercent = false;
     int SlotWidth = 0;
     int SlotHeight = 0;
     int ContentHeight = 0;
     int AskHeight = 0;
     int VShift = 0;
-    int VAlign = 0;  // 0 top, 1 middle, 2 bottom
     int AskWidth = 0;
-    bool AskPercent = false;
     std::unique_ptr<TCell> Cell;  // null for span slots
 
     bool Real() const noexcept { return ColSpan > 0 && Cell; }

@@ -33,10 +33,10 @@ int FitStretch(gfx::TextMetrics& metrics, const TFontObj& run, const char* text,
         int left = room - extent;
         int window = std::min(length - n, std::max(16, left < kUnlimitedWidth ? left + 1 : kUnlimitedWidth));
         gfx::FitResult r = metrics.fitText(font, std::string_view(text + n, static_cast<std::size_t>(window)),
-                                           SaturatingAdd(left, run.Overhang));
+                                           SaturatingAdd(left, run.Overhang()));
         if (r.count <= 0) break;
         n += r.count;
-        extent += r.width - run.Overhang;
+        extent += r.width - run.Overhang();
         if (r.count < window) break;
     }
     return n;
@@ -61,18 +61,67 @@ private:
     std::size_t index_ = 0;
 };
 
+// Width of [p, end) of a block, images, controls and text (extent minus overhang), with
+// cursors that only move forward: successive stretches of one block cost no searches.
+struct ForwardMeasure {
+    ForwardMeasure(const TSection& block, int p)
+        : s(block), images(block.Images()), controls(block.Controls()), runs(block.Fonts, p),
+          nextImage(images.LowerBound(p)), nextControl(controls.LowerBound(p)) {}
+
+    int Width(gfx::TextMetrics& metrics, int p, int end) {
+        const int length = s.Length();
+        int w = 0;
+        int i = p;
+        while (i < end) {
+            if (nextImage < images.Count() && images[nextImage].Pos == i) {
+                const InlineImage& image = *images[nextImage].Image;
+                if (!image.Floating()) w += image.BoxWidth;
+                ++nextImage;
+                ++i;
+                continue;
+            }
+            if (nextControl < controls.Count() && controls[nextControl].Pos == i) {
+                const InlineControl& control = *controls[nextControl].Control;
+                if (control.HasWidget()) w += control.WidgetWidth();
+                ++nextControl;
+                ++i;
+                continue;
+            }
+            const TFontObj& run = runs.At(i);
+            int stop = std::min(end, runs.End(length));
+            if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
+            if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
+            w += metrics.textWidth(run.Realised(),
+                                   std::string_view(s.Text.data() + i, static_cast<std::size_t>(stop - i))) -
+                 run.Overhang();
+            i = stop;
+        }
+        return w;
+    }
+
+    const TSection& s;
+    const TImageList& images;
+    const TFormControlList& controls;
+    RunCursor runs;
+    std::size_t nextImage;
+    std::size_t nextControl;
+};
+
 }  // namespace
 
 struct TSection::FitState {
+    explicit FitState(std::vector<LineRec>& scratch) : lines(scratch) { lines.clear(); }
     int tallestFloat = 0;
     int inlineWidth = 0;  // width of the inline content fitted on the line
     std::vector<InlineImage*> deferred;
+    // The lines as they are made; the block keeps an exact copy.
+    std::vector<LineRec>& lines;
 };
 
 int TSection::LineEndLimit(int p) const {
-    if (hardBreaks_.empty()) return Length();
-    auto it = std::upper_bound(hardBreaks_.begin(), hardBreaks_.end(), p);
-    return it == hardBreaks_.end() ? Length() : *it;
+    if (HardBreaks().empty()) return Length();
+    auto it = std::upper_bound(HardBreaks().begin(), HardBreaks().end(), p);
+    return it == HardBreaks().end() ? Length() : *it;
 }
 
 int TSection::ClearDrop(const IndentManager& indents, int y) const {
@@ -88,23 +137,25 @@ int TSection::ClearDrop(const IndentManager& indents, int y) const {
 
 int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p, int max, int width, int y,
                        FitState& state) {
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
     int used = 0, count = 0;
     bool atLineStart = true;
     state.tallestFloat = 0;
     state.inlineWidth = 0;
     const int length = Length();
     RunCursor runs(Fonts, p);
-    std::size_t nextImage = Images.LowerBound(p);
-    std::size_t nextControl = Controls.LowerBound(p);
+    std::size_t nextImage = images.LowerBound(p);
+    std::size_t nextControl = controls.LowerBound(p);
     for (;;) {
         const TFontObj& run = runs.At(p);
-        while (nextImage < Images.Count() && Images[nextImage].Pos < p) ++nextImage;
-        while (nextControl < Controls.Count() && Controls[nextControl].Pos < p) ++nextControl;
-        int toImage = nextImage < Images.Count() ? Images[nextImage].Pos - p : length - p;
-        int toControl = nextControl < Controls.Count() ? Controls[nextControl].Pos - p : length - p;
+        while (nextImage < images.Count() && images[nextImage].Pos < p) ++nextImage;
+        while (nextControl < controls.Count() && controls[nextControl].Pos < p) ++nextControl;
+        int toImage = nextImage < images.Count() ? images[nextImage].Pos - p : length - p;
+        int toControl = nextControl < controls.Count() ? controls[nextControl].Pos - p : length - p;
         int n = 0;
         if (toImage == 0) {
-            InlineImage& image = *Images[nextImage].Image;
+            InlineImage& image = *images[nextImage].Image;
             if (image.Floating()) {
                 if (atLineStart) {
                     image.FloatX = indents.AddFloat(y, image.Placement == ImagePlacement::Left ? FloatSide::Left
@@ -123,7 +174,7 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
             n = 1;
             if (used > width) return count;
         } else if (toControl == 0) {
-            InlineControl& control = *Controls[nextControl].Control;
+            InlineControl& control = *controls[nextControl].Control;
             int w = control.HasWidget() ? control.WidgetWidth() : 0;
             used += w;
             state.inlineWidth += w;
@@ -137,7 +188,7 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
                 // Nothing breaks a pre-formatted line: measure, never fit.
                 n = stretch;
                 extent = metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(n))) -
-                         run.Overhang;
+                         run.Overhang();
             } else {
                 n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
             }
@@ -161,6 +212,8 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
 
 void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y,
                           FitState& state) {
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
     LineRec line;
     line.Start = p;
     line.Count = n;
@@ -173,13 +226,13 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
         for (std::size_t index = first; index < Fonts.Count(); ++index) {
             const TFontObj& run = Fonts[index];
             if (index != first && run.Pos >= p + n) break;
-            line.TextHeight = std::max(line.TextHeight, run.LineHeight);
-            line.Descent = std::max(line.Descent, run.Descent);
-            lastDescent = run.Descent;
+            line.TextHeight = std::max(line.TextHeight, run.LineHeight());
+            line.Descent = std::max(line.Descent, run.Descent());
+            lastDescent = run.Descent();
         }
     }
-    for (std::size_t i = Images.LowerBound(p); i < Images.Count() && Images[i].Pos < p + n; ++i) {
-        const InlineImage& image = *Images[i].Image;
+    for (std::size_t i = images.LowerBound(p); i < images.Count() && images[i].Pos < p + n; ++i) {
+        const InlineImage& image = *images[i].Image;
         int h = image.BoxHeight;
         switch (image.Placement) {
             case ImagePlacement::Top: line.GapBelow = std::max(line.GapBelow, h - line.TextHeight); break;
@@ -195,8 +248,8 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
             default: break;
         }
     }
-    for (std::size_t i = Controls.LowerBound(p); i < Controls.Count() && Controls[i].Pos < p + n; ++i) {
-        const InlineControl& control = *Controls[i].Control;
+    for (std::size_t i = controls.LowerBound(p); i < controls.Count() && controls[i].Pos < p + n; ++i) {
+        const InlineControl& control = *controls[i].Control;
         if (!control.HasWidget()) continue;
         int h = control.WidgetHeight();
         if (control.BaselineAligned())
@@ -225,7 +278,7 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
         line.PaintHeight = std::max(line.PaintHeight, image->BoxHeight + advance);
     }
     state.deferred.clear();
-    Lines.push_back(line);
+    state.lines.push_back(line);
 }
 
 int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, int& pos, int& width) {
@@ -245,25 +298,30 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     LeftAtTop = indents.LeftIndent(y);
     width = indents.ContentWidth;
     int avail = indents.RightIndent(y) - indents.LeftIndent(y);
-    for (const auto& e : Images) {
+    for (const auto& e : Images()) {
         e.Image->SizeFor(*DocList, metrics, avail, *Fonts.RunAt(e.Pos));
         width = std::max(width, e.Image->BoxWidth + LevelIndent);
     }
-    for (const auto& e : Controls)
+    for (const auto& e : Controls())
         if (e.Control->HasWidget()) width = std::max(width, e.Control->WidgetWidth() + LevelIndent);
 
     if (preformatted_) {
-        Lines.reserve(hardBreaks_.size() + 1 + (ClearSide ? 1 : 0));
+        Lines.reserve(HardBreaks().size() + 1 + (ClearSide ? 1 : 0));
         int widest = 0;
         if (LayoutPreformattedLines(metrics, indents, y, widest)) {
             pos = FirstPos + PosCount;
             if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
             PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
             width = widest + LevelIndent;
+            Lines.shrink_to_fit();
             return BlockHeight;
         }
     }
-    FitState state;
+    // The lines are gathered in the document's scratch list and copied once, exactly sized:
+    // a model of 300,000 lines grows no vectors line by line (a block laid out inside this
+    // one's layout finds the scratch taken and uses a list of its own).
+    std::vector<LineRec> scratch = std::move(DocList->LineScratch);
+    FitState state(scratch);
     const int length = Length();
     int widest = 0;  // widest line content, for pre-formatted text
     int p = 0;
@@ -277,7 +335,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
                 gap.Start = p;
                 gap.TextHeight = gap.PaintHeight = d;
                 gap.LineLeft = indents.LeftIndent(y);
-                Lines.push_back(gap);
+                state.lines.push_back(gap);
                 BlockHeight = AddY(BlockHeight, d);
                 y = AddY(y, d);
             }
@@ -314,6 +372,8 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
     PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
     if (preformatted_) width = widest + LevelIndent;
+    Lines.assign(scratch.data(), scratch.data() + scratch.size());
+    DocList->LineScratch = std::move(scratch);
     return BlockHeight;
 }
 
@@ -321,7 +381,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
 // text as it stands, measured once; the indents cannot change within the block. Answers
 // false, having done nothing, when the block needs the general line layout.
 bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest) {
-    if (!Images.Empty() || !Controls.Empty() || Fonts.Count() != 1 || ClearSide != 0) return false;
+    if (!Images().Empty() || !Controls().Empty() || Fonts.Count() != 1 || ClearSide != 0) return false;
     for (const auto* recs : {&indents.LeftRecs, &indents.RightRecs})
         for (const IndentRec& r : *recs)
             if (r.TopY > y || r.BottomY != kOpenLevelBottom) return false;
@@ -333,15 +393,16 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
     auto measure = [&](int start, int n) {
         if (n <= 0) return 0;
         if (advance >= 0) return static_cast<int>(std::min<std::int64_t>(std::int64_t{n} * advance, kUnlimitedWidth));
-        return metrics.textWidth(font, std::string_view(text + start, static_cast<std::size_t>(n))) - run.Overhang;
+        return metrics.textWidth(font, std::string_view(text + start, static_cast<std::size_t>(n))) - run.Overhang();
     };
     LineRec line;
-    line.TextHeight = line.PaintHeight = run.LineHeight;
-    line.Descent = run.Descent;
+    line.TextHeight = line.PaintHeight = run.LineHeight();
+    line.Descent = run.Descent();
     int start = 0;
     widest = 0;
-    for (std::size_t k = 0; k <= hardBreaks_.size(); ++k) {
-        const int end = k < hardBreaks_.size() ? hardBreaks_[k] : Length();
+    const std::vector<int>& breaks = HardBreaks();
+    for (std::size_t k = 0; k <= breaks.size(); ++k) {
+        const int end = k < breaks.size() ? breaks[k] : Length();
         const int w = measure(start, end - start);
         widest = std::max(widest, w);
         line.Start = start;
@@ -355,7 +416,7 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
             line.LineLeft = Justification == 2 ? std::max(left, (right + left - tw) / 2) : right - tw;
         }
         Lines.push_back(line);
-        BlockHeight = AddY(BlockHeight, run.LineHeight);
+        BlockHeight = AddY(BlockHeight, run.LineHeight());
         start = end;
     }
     return true;
@@ -368,57 +429,31 @@ int TPreFormated::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indent
 int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrailing) const {
     if (ignoreTrailing)
         while (n > 1 && Text[static_cast<std::size_t>(p + n - 1)] == ' ') --n;
-    int w = 0;
     const int end = std::min(p + n, Length());
     if (p >= end) return 0;
-    if (Images.Empty() && Controls.Empty() && Fonts.Count() == 1) {
+    if (Images().Empty() && Controls().Empty() && Fonts.Count() == 1) {
         const TFontObj& run = Fonts[0];
         return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
-               run.Overhang;
+               run.Overhang();
     }
-    RunCursor runs(Fonts, p);
-    std::size_t nextImage = Images.LowerBound(p);
-    std::size_t nextControl = Controls.LowerBound(p);
-    int i = p;
-    while (i < end) {
-        if (nextImage < Images.Count() && Images[nextImage].Pos == i) {
-            const InlineImage& image = *Images[nextImage].Image;
-            if (!image.Floating()) w += image.BoxWidth;
-            ++nextImage;
-            ++i;
-            continue;
-        }
-        if (nextControl < Controls.Count() && Controls[nextControl].Pos == i) {
-            const InlineControl& control = *Controls[nextControl].Control;
-            if (control.HasWidget()) w += control.WidgetWidth();
-            ++nextControl;
-            ++i;
-            continue;
-        }
-        const TFontObj& run = runs.At(i);
-        int stop = std::min(end, runs.End(Length()));
-        if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
-        if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
-        w += metrics.textWidth(run.Realised(), std::string_view(Text.data() + i, static_cast<std::size_t>(stop - i))) -
-             run.Overhang;
-        i = stop;
-    }
-    return w;
+    return ForwardMeasure(*this, p).Width(metrics, p, end);
 }
 
 int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start) const {
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
     int used = 0, count = 0;
     const int length = Length();
     max = std::min(max, length - start);
     if (max <= 0) return std::max(max, 0);
     RunCursor runs(Fonts, start);
-    std::size_t nextImage = Images.LowerBound(start);
-    std::size_t nextControl = Controls.LowerBound(start);
+    std::size_t nextImage = images.LowerBound(start);
+    std::size_t nextControl = controls.LowerBound(start);
     int i = start;
     for (;;) {
         if (count >= max) return max;
-        if (nextImage < Images.Count() && Images[nextImage].Pos == i) {
-            const InlineImage& image = *Images[nextImage].Image;
+        if (nextImage < images.Count() && images[nextImage].Pos == i) {
+            const InlineImage& image = *images[nextImage].Image;
             if (!image.Floating()) {
                 used += image.BoxWidth;
                 if (w < used) return count;
@@ -428,8 +463,8 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
             ++i;
             continue;
         }
-        if (nextControl < Controls.Count() && Controls[nextControl].Pos == i) {
-            const InlineControl& control = *Controls[nextControl].Control;
+        if (nextControl < controls.Count() && controls[nextControl].Pos == i) {
+            const InlineControl& control = *controls[nextControl].Control;
             used += control.HasWidget() ? control.WidgetWidth() : 0;
             if (w < used) return count;
             ++nextControl;
@@ -439,8 +474,8 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
         }
         const TFontObj& run = runs.At(i);
         int stop = std::min(start + max, runs.End(length));
-        if (nextImage < Images.Count()) stop = std::min(stop, Images[nextImage].Pos);
-        if (nextControl < Controls.Count()) stop = std::min(stop, Controls[nextControl].Pos);
+        if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
+        if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
         int extent = 0;
         int n = FitStretch(metrics, run, Text.data() + i, stop - i, w - used, extent);
         count += n;
@@ -455,7 +490,7 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     min = max = 0;
     if (Text.empty()) return;
     int floats = 0;
-    for (const auto& e : Images) {
+    for (const auto& e : Images()) {
         e.Image->SizeFor(*DocList, metrics, 0, *Fonts.RunAt(e.Pos));
         if (e.Image->AskPercent) continue;
         if (e.Image->Floating())
@@ -468,20 +503,21 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     const int length = Length();
     const char* t = Text.data();
     std::int64_t total = 0;
+    ForwardMeasure measure(*this, 0);
     int i = 0;
     while (i < length) {
         if (t[i] == kImagePlaceholder && ImageAt(i)) {
-            total += RunWidth(metrics, i, 1, false);
+            total += measure.Width(metrics, i, i + 1);
             ++i;
             continue;
         }
         int j = i;
         if (t[i] == ' ') {
             while (j < length && t[j] == ' ') ++j;
-            total += RunWidth(metrics, i, j - i, false);
+            total += measure.Width(metrics, i, j);
         } else {
             while (j < length && t[j] != ' ' && !(t[j] == kImagePlaceholder && ImageAt(j))) ++j;
-            int w = RunWidth(metrics, i, j - i, false);
+            int w = measure.Width(metrics, i, j);
             total += w;
             min = std::max(min, w);
         }
@@ -494,8 +530,9 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
 void TPreFormated::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     int widest = 0;
     int start = 0;
-    for (std::size_t k = 0; k <= hardBreaks_.size(); ++k) {
-        int end = k < hardBreaks_.size() ? hardBreaks_[k] : Length();
+    const std::vector<int>& breaks = HardBreaks();
+    for (std::size_t k = 0; k <= breaks.size(); ++k) {
+        int end = k < breaks.size() ? breaks[k] : Length();
         widest = std::max(widest, RunWidth(metrics, start, end - start, false));
         start = end;
     }

@@ -9,16 +9,175 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace qv::html {
+
+// A vector that costs one pointer while it has never been filled: for lists most of their
+// owners never use (a cell's float records: a table has a cell per slot), in models of
+// hundreds of thousands of owners. The subset of std::vector those owners use; iterators
+// are plain pointers.
+template <class T>
+class SparseVector {
+public:
+    SparseVector() = default;
+    SparseVector(const SparseVector& other)
+        : v_(other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.v_)) {}
+    SparseVector& operator=(const SparseVector& other) {
+        if (this != &other) v_ = other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.v_);
+        return *this;
+    }
+    SparseVector(SparseVector&&) noexcept = default;
+    SparseVector& operator=(SparseVector&&) noexcept = default;
+
+    bool empty() const noexcept { return !v_ || v_->empty(); }
+    std::size_t size() const noexcept { return v_ ? v_->size() : 0; }
+    T* begin() noexcept { return v_ ? v_->data() : nullptr; }
+    T* end() noexcept { return v_ ? v_->data() + v_->size() : nullptr; }
+    const T* begin() const noexcept { return v_ ? v_->data() : nullptr; }
+    const T* end() const noexcept { return v_ ? v_->data() + v_->size() : nullptr; }
+    T& operator[](std::size_t i) { return (*v_)[i]; }
+    const T& operator[](std::size_t i) const { return (*v_)[i]; }
+    T& back() { return v_->back(); }
+    const T& back() const { return v_->back(); }
+
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (!v_) v_ = std::make_unique<std::vector<T>>();
+        return v_->emplace_back(std::forward<Args>(args)...);
+    }
+    void push_back(const T& item) { emplace_back(item); }
+    void push_back(T&& item) { emplace_back(std::move(item)); }
+    T* erase(T* first, T* last) {
+        if (first == last) return first;
+        const auto from = first - v_->data(), to = last - v_->data();
+        v_->erase(v_->begin() + from, v_->begin() + to);
+        return v_->data() + from;
+    }
+    void clear() noexcept {
+        if (v_) v_->clear();
+    }
+    // Gives the room back; an empty one goes back to costing its pointer alone.
+    void shrink_to_fit() {
+        if (empty()) v_.reset();
+        else if (v_->capacity() > v_->size()) v_->shrink_to_fit();
+    }
+
+private:
+    std::unique_ptr<std::vector<T>> v_;
+};
+
+// A vector of plain values in 16 bytes (pointer, 32-bit size and capacity) instead of 24:
+// for the lists every block has (its runs and lines). It grows as std::vector does; the
+// subset of std::vector those owners use; iterators are plain pointers.
+template <class T>
+class CompactVector {
+    static_assert(std::is_trivially_copyable_v<T>, "values are moved by copying their bytes");
+
+public:
+    CompactVector() = default;
+    CompactVector(const CompactVector& other) { *this = other; }
+    CompactVector& operator=(const CompactVector& other) {
+        if (this != &other) {
+            clear();
+            reserve(other.size_);
+            if (other.size_) std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
+            size_ = other.size_;
+        }
+        return *this;
+    }
+    CompactVector(CompactVector&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    CompactVector& operator=(CompactVector&& other) noexcept {
+        if (this != &other) {
+            Release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    ~CompactVector() { Release(); }
+
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
+    T* begin() noexcept { return data_; }
+    T* end() noexcept { return data_ + size_; }
+    const T* begin() const noexcept { return data_; }
+    const T* end() const noexcept { return data_ + size_; }
+    T& operator[](std::size_t i) noexcept { return data_[i]; }
+    const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+    T& at(std::size_t i) {
+        if (i >= size_) throw std::out_of_range("CompactVector::at");
+        return data_[i];
+    }
+    const T& at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("CompactVector::at");
+        return data_[i];
+    }
+    T& back() noexcept { return data_[size_ - 1]; }
+    const T& back() const noexcept { return data_[size_ - 1]; }
+
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (size_ == capacity_) Reallocate(capacity_ ? std::size_t{capacity_} * 2 : 1);
+        T* item = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+        ++size_;
+        return *item;
+    }
+    void push_back(const T& item) { emplace_back(item); }
+    void clear() noexcept { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n > capacity_) Reallocate(n);
+    }
+    void shrink_to_fit() {
+        if (capacity_ > size_) Reallocate(size_);
+    }
+    // The values of [first, last), in room of exactly their number unless the room held
+    // is that already.
+    void assign(const T* first, const T* last) {
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        if (n != capacity_) {
+            Release();
+            Reallocate(n);
+        }
+        if (n) std::memcpy(static_cast<void*>(data_), first, n * sizeof(T));
+        size_ = static_cast<std::uint32_t>(n);
+    }
+
+private:
+    void Reallocate(std::size_t n) {
+        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("CompactVector: too long");
+        T* fresh = n ? std::allocator<T>{}.allocate(n) : nullptr;
+        if (size_) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
+        const std::uint32_t size = size_;
+        Release();
+        data_ = fresh;
+        size_ = size;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    void Release() noexcept {
+        if (data_) std::allocator<T>{}.deallocate(data_, capacity_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
 
 // A list that owns its items: Clear and destruction free every item, first to last,
 // before the list itself is emptied.

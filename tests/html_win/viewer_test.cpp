@@ -511,7 +511,7 @@ TEST_F(Viewer, WindowMessagesRunWhileALargePictureDecodes) {
 TImageObj* FirstImage(TSectionList& doc) {
     for (std::size_t i = 0; i < doc.Count(); ++i)
         if (auto* block = dynamic_cast<TSection*>(&doc[i]))
-            for (auto& entry : block->Images)
+            for (auto& entry : block->Images())
                 if (auto* image = dynamic_cast<TImageObj*>(entry.Image.get())) return image;
     return nullptr;
 }

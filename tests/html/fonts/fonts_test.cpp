@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,7 +90,8 @@ struct RunsFixture : ::testing::Test {
     gfx::HeadlessFontSource source;
     gfx::HeadlessMetrics screen{96, &source};
     TFontDefaults d = Defaults();
-    TFontList runs{screen};
+    TFontTable table{screen};
+    TFontList runs{table};
     TMyFont body = BodyFont(d);
 
     std::string Describe() const {
@@ -97,7 +99,7 @@ struct RunsFixture : ::testing::Test {
         for (std::size_t i = 0; i < runs.Count(); ++i) {
             const TFontObj& r = runs[i];
             s += std::to_string(r.Pos) + ":" + r.Font().Name() + "/" + std::to_string(r.Font().Size()) + "/" +
-                 std::to_string(r.Font().Style()) + "/" + std::to_string(r.Shift) + "/" + r.Link.Url + " ";
+                 std::to_string(r.Font().Style()) + "/" + std::to_string(r.Shift) + "/" + r.Link().Url + " ";
         }
         return s;
     }
@@ -120,7 +122,7 @@ TEST_F(RunsFixture, ChangeFontReusesAnEmptyRunAndCopiesTheLinkOtherwise) {
     // After text: a new run at the end, with the last run's link.
     runs.ChangeFont(d, big, 5, 0, kShiftSuperscript);
     EXPECT_EQ(Describe(), "0:Times New Roman/8/1/0/a.htm 5:Times New Roman/14/0/2/a.htm ");
-    EXPECT_EQ(runs[1].Link.Target, "main");
+    EXPECT_EQ(runs[1].Link().Target, "main");
     EXPECT_EQ(runs[1].Font().NominalSize(), 14);  // MulDiv(18, 3, 4) rounds 13.5 up
 
     // The passed font is copied, never shared.
@@ -141,7 +143,7 @@ TEST_F(RunsFixture, LinksStartAndEndWithTheirRuns) {
 
     // A FONT COLOR run takes FontColor after a refresh; the link keeps HotSpotColor and
     // its underline; sizes and faces follow the new defaults.
-    runs[0].Font().SetColor(gfx::colors::Red);
+    runs.EditFont(0, [](TMyFont& f) { f.SetColor(gfx::colors::Red); });
     d.FontSize = 10;
     d.FontName = "Arial";
     d.FontColor = gfx::colors::Maroon;
@@ -169,17 +171,17 @@ TEST_F(RunsFixture, RefreshKeepsProportionsAndFixedPitch) {
 TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
     TFontObj& first = runs.AddFirstRun(body, 0, TUrlTarget{});
     const gfx::LineMetrics& m = screen.font(body.Desc()).metrics();
-    EXPECT_EQ(first.LineHeight, m.height + m.externalLeading);
-    EXPECT_EQ(first.GlyphHeight, m.height);
-    EXPECT_EQ(first.Descent, m.descent);
-    EXPECT_EQ(first.Overhang, 0);
+    EXPECT_EQ(first.LineHeight(), m.height + m.externalLeading);
+    EXPECT_EQ(first.GlyphHeight(), m.height);
+    EXPECT_EQ(first.Descent(), m.descent);
+    EXPECT_EQ(first.Overhang(), 0);
 
     // A change of the run's font re-measures it.
-    const int before = first.LineHeight;
-    first.Font().SetNominalSize(d, 36);
-    EXPECT_GT(first.LineHeight, 2 * before);
-    first.Font().AddStyle(gfx::StyleItalic);
-    EXPECT_GT(first.Overhang, 0);
+    const int before = first.LineHeight();
+    runs.EditFont(0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
+    EXPECT_GT(first.LineHeight(), 2 * before);
+    runs.EditFont(0, [](TMyFont& f) { f.AddStyle(gfx::StyleItalic); });
+    EXPECT_GT(first.Overhang(), 0);
 
     // 50,000 switches between three fonts realise three fonts, not 50,000.
     TMyFont fonts[3] = {body, body, body};
@@ -189,6 +191,52 @@ TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
     for (int i = 0; i < 50000; ++i) runs.ChangeFont(d, fonts[i % 3], i + 1, 0, kShiftNormal);
     EXPECT_EQ(runs.Count(), 50001u);
     EXPECT_LE(source.fontCount(), realisedBefore + 3);
+    // ... and the runs share the table's entries: the first run's two fonts and the three.
+    EXPECT_LE(table.FontCount(), 6u);
+    EXPECT_EQ(&runs[1].Shared(), &runs[4].Shared());
+}
+
+TEST_F(RunsFixture, TheTableKeepsOneEntryPerDistinctFontAndLink) {
+    struct LinkCase {
+        const char* url;
+        const char* target;
+        std::size_t entry;  // which distinct entry it must be, 0 for none
+    };
+    const LinkCase links[] = {{"", "", 0},        {"a.htm", "", 1}, {"a.htm", "", 1},
+                              {"a.htm", "top", 2}, {"", "top", 3},   {"b.htm", "", 4},
+                              {"a.htm", "", 1},    {"", "", 0}};
+    std::vector<const TUrlTarget*> seen(5, nullptr);
+    for (const auto& c : links) {
+        TUrlTarget link;
+        link.Assign(c.url, c.target);
+        const TUrlTarget* entry = table.InternLink(link);
+        if (c.entry == 0) {
+            EXPECT_EQ(entry, nullptr) << c.url << "|" << c.target;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->Url, c.url);
+        EXPECT_EQ(entry->Target, c.target);
+        if (!seen[c.entry]) seen[c.entry] = entry;
+        EXPECT_EQ(entry, seen[c.entry]) << c.url << "|" << c.target;
+    }
+    EXPECT_EQ(table.LinkCount(), 4u);
+
+    // Fonts differing in any one property are distinct entries, found again whatever came
+    // between (more fonts than the few remembered last).
+    std::vector<TMyFont> fonts(12, body);
+    for (std::size_t i = 1; i < fonts.size(); ++i) fonts[i].SetColor(static_cast<gfx::Color>(i));
+    fonts[1].SetFixedPitch(true);
+    fonts[2].SetScaledSize(body.NominalSize(), body.Size());  // the same as body: no new entry
+    fonts[2].SetColor(body.Color());
+    std::vector<const TSharedFont*> first;
+    for (const auto& f : fonts) first.push_back(table.Intern(f));
+    EXPECT_EQ(first[2], first[0]);
+    EXPECT_EQ(table.FontCount(), fonts.size() - 1);
+    for (std::size_t i = fonts.size(); i-- > 0;) EXPECT_EQ(table.Intern(fonts[i]), first[i]) << i;
+    EXPECT_EQ(table.InternDerived(body, kEmphasisBold, body.NominalSize(), body.Size())->Font().Style(),
+              gfx::StyleBold);
+    EXPECT_EQ(table.FontCount(), fonts.size());
 }
 
 TEST_F(RunsFixture, PositionQueries) {
@@ -210,8 +258,8 @@ TEST_F(RunsFixture, PositionQueries) {
         EXPECT_EQ(runs.CharsToNextRun(c.p, 12), c.toNext) << c.p;
     }
     EXPECT_EQ(runs.FontAt(5).font->Style(), gfx::StyleItalic);
-    EXPECT_EQ(runs.FontAt(5).overhang, runs[1].Overhang);
-    TFontList none(screen);
+    EXPECT_EQ(runs.FontAt(5).overhang, runs[1].Overhang());
+    TFontList none(table);
     EXPECT_EQ(none.RunAt(3), nullptr);
     EXPECT_EQ(none.CharsToNextRun(3, 10), 7);
 }
@@ -225,13 +273,25 @@ TEST_F(RunsFixture, ClonesAreIndependentCopies) {
     ASSERT_EQ(copy->Count(), 2u);
     EXPECT_EQ((*copy)[1].Pos, 2);
     EXPECT_EQ((*copy)[1].Shift, kShiftSubscript);
-    EXPECT_EQ((*copy)[1].Link.Url, "x.htm");
-    EXPECT_EQ((*copy)[1].LineHeight, runs[1].LineHeight);
-    (*copy)[0].Font().SetNominalSize(d, 36);
-    (*copy)[0].Link.Clear();
+    EXPECT_EQ((*copy)[1].Link().Url, "x.htm");
+    EXPECT_EQ((*copy)[1].LineHeight(), runs[1].LineHeight());
+    copy->EditFont(0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
+    copy->SetRunLink(0, nullptr);
     EXPECT_EQ(runs[0].Font().Size(), 12);
-    EXPECT_EQ(runs[0].Link.Url, "x.htm");
-    EXPECT_NE((*copy)[0].LineHeight, runs[0].LineHeight);
+    EXPECT_EQ(runs[0].Link().Url, "x.htm");
+    EXPECT_NE((*copy)[0].LineHeight(), runs[0].LineHeight());
+
+    // Into another document's table: equal fonts and links, entered there.
+    TFontTable other{screen};
+    auto moved = runs.Clone(other);
+    ASSERT_EQ(moved->Count(), 2u);
+    EXPECT_EQ(&moved->Table(), &other);
+    EXPECT_EQ((*moved)[1].Font(), runs[1].Font());
+    EXPECT_NE(&(*moved)[1].Shared(), &runs[1].Shared());
+    EXPECT_EQ((*moved)[0].Link().Target, "top");
+    EXPECT_NE((*moved)[0].SharedLink(), runs[0].SharedLink());
+    EXPECT_EQ(other.FontCount(), 2u);
+    EXPECT_EQ(other.LinkCount(), 1u);
 }
 
 }  // namespace

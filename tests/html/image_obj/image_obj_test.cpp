@@ -222,7 +222,7 @@ TEST(ImagePainting, InlineAlignmentOnTheLine) {
         int expectedTop = 0;
         switch (c.placement) {
             case ImagePlacement::Top: expectedTop = textTop; break;
-            case ImagePlacement::Middle: expectedTop = baseline + run.Descent - run.GlyphHeight / 2 - 20; break;
+            case ImagePlacement::Middle: expectedTop = baseline + run.Descent() - run.GlyphHeight() / 2 - 20; break;
             default: expectedTop = baseline - 40; break;
         }
         Painted p({400, 300});
@@ -419,7 +419,7 @@ TEST(ImageClone, PrintCopiesShareThePictureAndCountNoUse) {
     EXPECT_EQ(d.Users(key), 1);
     {
         TSectionList copy(d.Doc(), PrintCopyTag{});
-        auto& cloned = dynamic_cast<TImageObj&>(*dynamic_cast<TSection&>(copy[0]).Images[0].Image);
+        auto& cloned = dynamic_cast<TImageObj&>(*dynamic_cast<TSection&>(copy[0]).Images()[0].Image);
         EXPECT_EQ(cloned.Picture(), image.Picture());
         EXPECT_EQ(cloned.PicWidth, 20);
         EXPECT_TRUE(cloned.SizeFixed);

@@ -146,7 +146,7 @@ TEST(Floats, ALeadingFloatNarrowsItsOwnLineAndALaterOneTheNextLines) {
         EXPECT_EQ(s.Lines[0].LineLeft, 45);
         EXPECT_EQ(s.Lines[1].LineLeft, 45);
         EXPECT_EQ(LineTexts(s)[0], "\4aaaa bbbb ");
-        EXPECT_EQ(s.Images[0].Image->FloatX, 0);
+        EXPECT_EQ(s.Images()[0].Image->FloatX, 0);
         EXPECT_EQ(s.PaintHeight, 60);
     }
     // After text on the line: the first line keeps its width, the next ones are narrower.
@@ -161,7 +161,7 @@ TEST(Floats, ALeadingFloatNarrowsItsOwnLineAndALaterOneTheNextLines) {
         const TSection& s = t.Section(0);
         EXPECT_EQ(LineTexts(s)[0], "aaaa \4bbbb ");
         EXPECT_EQ(LineTexts(s)[1], "cccc dddd ");  // 145 - 45 leaves 100 pixels
-        EXPECT_EQ(s.Images[0].Image->FloatX, 105);
+        EXPECT_EQ(s.Images()[0].Image->FloatX, 105);
         EXPECT_EQ(s.Lines[0].PaintHeight, 60 + t.LineHeight());
     }
 }
@@ -420,7 +420,7 @@ TEST(Preformatted, CountedAndMeasuredWidthsAgree) {
         int widest = 0;
         for (const auto& line : pre.Lines) {
             const TFontObj& run = pre.Fonts[0];
-            int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang;
+            int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang();
             widest = std::max(widest, w);
         }
         EXPECT_EQ(reported, widest) << face;
@@ -461,10 +461,10 @@ TEST(ObjectLists, NoFurtherItemIsAnExplicitNone) {
     b.Text("tail");
     b.Finish();
     const TSection& s = t.Section(0);
-    EXPECT_EQ(s.Images.DistanceToNext(0), std::optional<int>(12000));
-    EXPECT_EQ(s.Images.DistanceToNext(12000), std::optional<int>(0));
-    EXPECT_EQ(s.Images.DistanceToNext(12001), std::nullopt);
-    EXPECT_EQ(s.Controls.DistanceToNext(0), std::nullopt);
+    EXPECT_EQ(s.Images().DistanceToNext(0), std::optional<int>(12000));
+    EXPECT_EQ(s.Images().DistanceToNext(12000), std::optional<int>(0));
+    EXPECT_EQ(s.Images().DistanceToNext(12001), std::nullopt);
+    EXPECT_EQ(s.Controls().DistanceToNext(0), std::nullopt);
     t.Layout(400);
     // The overlong word stands alone; the image opens the next line and makes it taller.
     ASSERT_EQ(s.Lines.size(), 2u);

@@ -29,7 +29,7 @@ BoxImage::BoxImage(int width, int height, ImagePlacement placement) : PicWidth(w
 void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, const TFontObj& run) {
     AskPercent = PercentWidth > 0;
     int w = AskPercent ? referenceWidth * PercentWidth / 100 : PicWidth;
-    Framed = !run.Link.Url.empty();
+    Framed = run.IsLink();
     BoxWidth = w + (Framed ? 2 : 0);
     BoxHeight = PicHeight + (Framed ? 2 : 0);
 }

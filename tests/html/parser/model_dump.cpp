@@ -75,8 +75,8 @@ private:
         if ((f.Color() & 0xFFFFFF) != (doc_.FontColor & 0xFFFFFF)) parts.push_back(Colour(f.Color()));
         if (run.Shift == kShiftSubscript) parts.push_back("sub");
         if (run.Shift == kShiftSuperscript) parts.push_back("sup");
-        if (!run.Link.Url.empty()) parts.push_back("href=" + Quoted(run.Link.Url));
-        if (!run.Link.Target.empty()) parts.push_back("target=" + Quoted(run.Link.Target));
+        if (!run.Link().Url.empty()) parts.push_back("href=" + Quoted(run.Link().Url));
+        if (!run.Link().Target.empty()) parts.push_back("target=" + Quoted(run.Link().Target));
         std::string s = "{";
         for (std::size_t i = 0; i < parts.size(); ++i) s += (i ? " " : "") + parts[i];
         return s + "}";

@@ -223,7 +223,7 @@ TEST(PictureDocument, TheFileNameNeverPassesTheReader) {
     std::vector<const TImageObj*> images;
     ForEachSection(l.doc, [&](TSectionBase& s) {
         if (auto* sec = dynamic_cast<TSection*>(&s))
-            for (const auto& e : sec->Images) images.push_back(dynamic_cast<const TImageObj*>(e.Image.get()));
+            for (const auto& e : sec->Images()) images.push_back(dynamic_cast<const TImageObj*>(e.Image.get()));
     });
     ASSERT_EQ(images.size(), 1u);
     ASSERT_NE(images[0], nullptr);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,84 @@ TEST(FreeList, FreesEveryItemFirstToLast) {
         EXPECT_EQ(taken->id, 4);
     }
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5}));  // the extracted item goes first: it was declared last
+}
+
+struct Point3 {
+    int x, y, z;
+    friend bool operator==(const Point3&, const Point3&) = default;
+};
+
+std::vector<Point3> Values(const CompactVector<Point3>& v) { return {v.begin(), v.end()}; }
+
+TEST(CompactVector, GrowsKeepsItsValuesAndAssignsInExactRoom) {
+    CompactVector<Point3> v;
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.begin(), v.end());
+    std::vector<Point3> expected;
+    for (int i = 0; i < 100; ++i) {
+        v.push_back({i, -i, i * i});
+        expected.push_back({i, -i, i * i});
+        ASSERT_EQ(Values(v), expected) << i;  // every regrowth copies what was there
+    }
+    EXPECT_GE(v.capacity(), 100u);
+    EXPECT_EQ(v.back(), (Point3{99, -99, 9801}));
+    EXPECT_THROW(v.at(100), std::out_of_range);
+
+    // Copies and moves are independent values.
+    CompactVector<Point3> copy = v;
+    copy[0].x = 7;
+    EXPECT_EQ(v[0].x, 0);
+    CompactVector<Point3> moved = std::move(copy);
+    EXPECT_EQ(moved.size(), 100u);
+    EXPECT_EQ(moved[0].x, 7);
+
+    // assign takes exactly the room its values need, and reuses room of that size.
+    const Point3 three[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    v.assign(three, three + 3);
+    EXPECT_EQ(v.size(), 3u);
+    EXPECT_EQ(v.capacity(), 3u);
+    v.assign(three + 1, three + 3);
+    EXPECT_EQ(Values(v), (std::vector<Point3>{{4, 5, 6}, {7, 8, 9}}));
+    EXPECT_EQ(v.capacity(), 2u);
+    const Point3 other[] = {{0, 0, 1}, {0, 0, 2}};
+    const auto before = reinterpret_cast<std::uintptr_t>(v.begin());
+    v.assign(other, other + 2);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.begin()), before);  // same count: no new room
+    EXPECT_EQ(Values(v), (std::vector<Point3>{{0, 0, 1}, {0, 0, 2}}));
+    v.assign(other, other);
+    EXPECT_TRUE(v.empty());
+
+    // clear keeps the room; shrink_to_fit gives it back.
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_GE(moved.capacity(), 100u);
+    moved.push_back({1, 1, 1});
+    moved.shrink_to_fit();
+    EXPECT_EQ(moved.capacity(), 1u);
+    EXPECT_EQ(moved[0], (Point3{1, 1, 1}));
+}
+
+TEST(SparseVector, CostsOnePointerUntilFilledAndBehavesAsAVector) {
+    EXPECT_EQ(sizeof(SparseVector<int>), sizeof(void*));
+    SparseVector<int> v;
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.size(), 0u);
+    EXPECT_EQ(v.begin(), v.end());
+    for (int i = 0; i < 10; ++i) v.push_back(i);
+    EXPECT_EQ(std::vector<int>(v.begin(), v.end()), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    v.erase(std::remove_if(v.begin(), v.end(), [](int x) { return x % 3 == 0; }), v.end());
+    EXPECT_EQ(std::vector<int>(v.begin(), v.end()), (std::vector<int>{1, 2, 4, 5, 7, 8}));
+    SparseVector<int> copy = v;
+    copy[0] = 100;
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(copy.back(), 8);
+    v.clear();
+    EXPECT_TRUE(v.empty());
+    v.shrink_to_fit();
+    SparseVector<int> empty;
+    copy = empty;  // copying an empty one leaves nothing allocated behind
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(copy.begin(), nullptr);
 }
 
 TEST(AttributeList, FindReturnsTheFirstAndClearingForgetsAll) {
