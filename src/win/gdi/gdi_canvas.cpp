@@ -113,15 +113,23 @@ void GdiCanvas::useFont(const GdiFont& font) {
     selectedFont_ = &font;
 }
 
+// Measuring from a known table needs no font in the DC: selecting fonts is what would cost
+// most when runs of different fonts are measured in turn.
+const GdiFont::AdvanceTable* GdiCanvas::advancesOf(const GdiFont& f) {
+    if (f.advancesKnown()) return f.knownAdvances();
+    useFont(f);
+    return f.advancesOn(dc_);
+}
+
 int GdiCanvas::textWidth(const gfx::Font& font, std::string_view text) {
     if (text.empty()) return 0;
     const GdiFont& f = fonts_.adopt(font, dc_);
-    useFont(f);
-    if (const GdiFont::AdvanceTable* advances = f.advancesOn(dc_)) {
+    if (const GdiFont::AdvanceTable* advances = advancesOf(f)) {
         std::int64_t sum = 0;
         for (unsigned char c : text) sum += (*advances)[c];
         return static_cast<int>(std::min<std::int64_t>(sum, INT_MAX));
     }
+    useFont(f);
     SIZE size{};
     if (!GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)), &size))
         return 0;
@@ -132,8 +140,7 @@ gfx::FitResult GdiCanvas::fitText(const gfx::Font& font, std::string_view text, 
     gfx::FitResult r;
     if (text.empty() || maxWidth < 0) return r;
     const GdiFont& f = fonts_.adopt(font, dc_);
-    useFont(f);
-    if (const GdiFont::AdvanceTable* advances = f.advancesOn(dc_)) {
+    if (const GdiFont::AdvanceTable* advances = advancesOf(f)) {
         int width = 0, count = 0;
         for (unsigned char c : text) {
             const int next = (*advances)[c];
@@ -145,6 +152,7 @@ gfx::FitResult GdiCanvas::fitText(const gfx::Font& font, std::string_view text, 
         r.width = width;
         return r;
     }
+    useFont(f);
     // No more characters can fit than pixels, unless some are zero-width; measuring at
     // most that prefix keeps the work bounded for huge strings.
     const int n = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX / 8));

@@ -63,6 +63,7 @@ public:
     static COLORREF ToColorRef(gfx::Color c);
 
 private:
+    const GdiFont::AdvanceTable* advancesOf(const GdiFont& font);
     void useFont(const GdiFont& font);
     void usePen(const gfx::Pen& pen);
     void useBrush(const gfx::Brush& brush);

@@ -34,6 +34,9 @@ public:
     // measuring text is arithmetic instead of a call into GDI per string.
     using AdvanceTable = std::array<int, 256>;
     const AdvanceTable* advancesOn(HDC dc) const;
+    // Whether advancesOn has decided, so the answer is known without a DC.
+    bool advancesKnown() const noexcept { return advancesTried_; }
+    const AdvanceTable* knownAdvances() const noexcept { return advances_.get(); }
 
 private:
     friend class GdiFontSource;
