@@ -8,6 +8,7 @@
 
 #include "app/control_ids.h"
 #include "base/stream.h"
+#include "find_control.h"
 
 namespace qv::e2e {
 
@@ -113,15 +114,6 @@ BOOL CALLBACK MatchMain(HWND w, LPARAM p) {
     }
     return TRUE;
 }
-struct FindId {
-    int id;
-    HWND found = nullptr;
-};
-BOOL CALLBACK MatchId(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindId*>(p);
-    if (!f->found && ::GetDlgCtrlID(w) == f->id) f->found = w;
-    return TRUE;
-}
 struct Boxes {
     DWORD pid;
     std::vector<MessageBoxInfo> found;
@@ -196,9 +188,7 @@ HWND PellimProcess::WaitForMainWindow(int timeoutMs) {
 }
 
 HWND PellimProcess::Descendant(HWND root, int id) {
-    FindId f{id};
-    ::EnumChildWindows(root, &MatchId, reinterpret_cast<LPARAM>(&f));
-    return f.found;
+    return qv::win::testing::FindControlById(root, id);
 }
 
 HWND PellimProcess::Control(int id) const { return main_ ? Descendant(main_, id) : nullptr; }

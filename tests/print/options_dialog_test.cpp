@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modal_driver.h"
+#include "find_control.h"
 #include "win/application.h"
 
 namespace {
@@ -15,23 +16,7 @@ namespace {
 using qv::print::TOptions;
 using qv::win::ModalResult;
 
-struct FindId {
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchId(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindId*>(p);
-    if (::GetDlgCtrlID(w) == f->id && !f->found) f->found = w;
-    return TRUE;
-}
-
-// Controls sit on the page inside the dialog; find the id anywhere below it.
-HWND Control(HWND root, int id) {
-    FindId f{id};
-    ::EnumChildWindows(root, &MatchId, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
+HWND Control(HWND root, int id) { return qv::win::testing::FindControlById(root, id); }
 
 std::string Text(HWND w) {
     if (!w) return "<no control>";

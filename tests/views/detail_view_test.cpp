@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/stream.h"
+#include "find_control.h"
 #include "win/application.h"
 #include "win/form.h"
 
@@ -14,23 +15,7 @@ namespace {
 
 using qv::views::TfrmDetail;
 
-struct FindId {
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK MatchId(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindId*>(p);
-    if (::GetDlgCtrlID(w) == f->id && !f->found) f->found = w;
-    return TRUE;
-}
-
-// The labels sit on the pages inside the form; find the id anywhere below it.
-HWND Control(HWND root, int id) {
-    FindId f{id};
-    ::EnumChildWindows(root, &MatchId, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
+HWND Control(HWND root, int id) { return qv::win::testing::FindControlById(root, id); }
 
 std::string LabelText(HWND root, int id) {
     HWND w = Control(root, id);
