@@ -54,24 +54,28 @@ bool EqualsLower(std::string_view value, std::string_view lower) {
     return true;
 }
 
-// ALIGN "left", "center", "right" (any case) as 1, 2, 3; anything else gives `otherwise`.
-int AlignValue(const TAttributeList& attributes, int otherwise) {
-    const TAttribute* a = attributes.Find(attrAlign);
+// The place of the attribute's value (any case) among `words`, counted from `first`;
+// `otherwise` when the attribute is absent or its value is none of them.
+int KeywordValue(const TAttributeList& attributes, Symbol code, std::initializer_list<std::string_view> words,
+                 int first, int otherwise) {
+    const TAttribute* a = attributes.Find(code);
     if (!a) return otherwise;
-    if (EqualsLower(a->StrValue, "left")) return 1;
-    if (EqualsLower(a->StrValue, "center")) return 2;
-    if (EqualsLower(a->StrValue, "right")) return 3;
+    int n = first;
+    for (std::string_view w : words) {
+        if (EqualsLower(a->StrValue, w)) return n;
+        ++n;
+    }
     return otherwise;
+}
+
+// ALIGN "left", "center", "right" as 1, 2, 3.
+int AlignValue(const TAttributeList& attributes, int otherwise) {
+    return KeywordValue(attributes, attrAlign, {"left", "center", "right"}, 1, otherwise);
 }
 
 // VALIGN "top", "middle", "bottom" as 0, 1, 2.
 int VAlignValue(const TAttributeList& attributes, int otherwise) {
-    const TAttribute* a = attributes.Find(attrValign);
-    if (!a) return otherwise;
-    if (EqualsLower(a->StrValue, "top")) return 0;
-    if (EqualsLower(a->StrValue, "middle")) return 1;
-    if (EqualsLower(a->StrValue, "bottom")) return 2;
-    return otherwise;
+    return KeywordValue(attributes, attrValign, {"top", "middle", "bottom"}, 0, otherwise);
 }
 
 bool IsControlByte(char c) {
