@@ -105,23 +105,8 @@ void TVantorViewer::BuildControls() {
     });
     ToolBar1->AddButton(ids::StartEditor, STD_PROPERTIES, "", [this] { StartEditorClick(); });
 
-    ToolBar2 = std::make_unique<ToolBar>(self, ids::ToolBar2);
-    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [this] { SlideButtonClick(ids::btnSlideLeft); });
-    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide",
-                        [this] { SlideButtonClick(ids::btnSlideRight); });
-    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow",
-                        [this] { SlideButtonClick(ids::btnSlideShowStop); });
-    int x = ToolBar2->AddPlaceholder(58);
-    SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
-    slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
-    x = ToolBar2->AddPlaceholder(36);
-    CurSlide = std::make_unique<Edit>(ToolBar2->Handle(), "0", x + 2, 1, 30, 21, ids::CurSlide, Edit::ReadOnly);
-    x = ToolBar2->AddPlaceholder(70);
-    slideOfLabel_ = std::make_unique<Label>(ToolBar2->Handle(), " of  ", x + 2, 4, 24, 16);
-    CntSlides = std::make_unique<Label>(ToolBar2->Handle(), "0", x + 28, 4, 40, 16, ids::CntSlides);
-
     ToolBar3 = std::make_unique<ToolBar>(self, ids::ToolBar3);
-    x = ToolBar3->AddPlaceholder(176);
+    int x = ToolBar3->AddPlaceholder(176);
     Fonts = std::make_unique<ComboBox>(ToolBar3->Handle(), x + 2, 0, 170, 300, ids::Fonts, ComboBox::Kind::DropDown,
                                        true);
     Fonts->SetText("Times New Roman");
@@ -133,7 +118,7 @@ void TVantorViewer::BuildControls() {
     FileList = std::make_unique<ComboBox>(fileListHolder_->Handle(), 0, 0, 300, 300, ids::FileList);
 
     CoolBar1->AddBand(*ToolBar1, "", 180, 26, 2000);
-    CoolBar1->AddBand(*ToolBar2, "Slideshow ", 260, 26, 300);
+    CoolBar1->AddHiddenBand("Slideshow ", 260, 26, 300);  // its tool bar comes with its first showing
     CoolBar1->AddBand(*ToolBar3, "Font  ", 250, 26, 260);
     CoolBar1->AddBand(*fileListHolder_, "", 200, 24, 400);
 
@@ -175,6 +160,37 @@ void TVantorViewer::BuildControls() {
     Notebook1->OnChange = [this] { Notebook1Change(); };
     FindDialog1.OnFind = [this] { FindDialog1Find(); };
     LayoutBars();
+}
+
+// The slide band is hidden until a drop fills the slide list, so its tool bar and controls
+// are made the first time it shows: every window made at start-up is start-up time.
+void TVantorViewer::EnsureSlideBand() {
+    using namespace qv::win;
+    if (ToolBar2) return;
+    HWND band = CoolBar1->Handle();
+    ToolBar2 = std::make_unique<ToolBar>(band, ids::ToolBar2);
+    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [this] { SlideButtonClick(ids::btnSlideLeft); });
+    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide",
+                        [this] { SlideButtonClick(ids::btnSlideRight); });
+    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow",
+                        [this] { SlideButtonClick(ids::btnSlideShowStop); });
+    int x = ToolBar2->AddPlaceholder(58);
+    SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
+    slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
+    x = ToolBar2->AddPlaceholder(36);
+    CurSlide = std::make_unique<Edit>(ToolBar2->Handle(), "0", x + 2, 1, 30, 21, ids::CurSlide, Edit::ReadOnly);
+    x = ToolBar2->AddPlaceholder(70);
+    slideOfLabel_ = std::make_unique<Label>(ToolBar2->Handle(), " of  ", x + 2, 4, 24, 16);
+    CntSlides = std::make_unique<Label>(ToolBar2->Handle(), "0", x + 28, 4, 40, 16, ids::CntSlides);
+    CoolBar1->SetBandChild(kSlideBand, *ToolBar2);
+}
+
+// The three slide buttons are enabled exactly while the slide band shows.
+void TVantorViewer::ShowSlideControls(bool on) {
+    if (on) EnsureSlideBand();
+    if (ToolBar2)
+        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, on);
+    CoolBar1->SetBandVisible(kSlideBand, on);
 }
 
 // The contents of the pages that few files need are made when their page is first shown:
@@ -259,8 +275,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     StatusBar1->SetSimpleText("");
     Notebook1->SetTabVisible(Page("SlideShowInfo"), false);
     StopSlideShow();
-    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
-    CoolBar1->SetBandVisible(kSlideBand, SlideList->Count() > 1);
+    ShowSlideControls(SlideList->Count() > 1);
     CoolBar1->SetBandWidth(0, 2000);
     // 4: what the shell's DragAcceptFiles sets, without loading the shell at start-up.
     ::SetWindowLongA(Handle(), GWL_EXSTYLE, ::GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
@@ -722,10 +737,9 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     if (count == 0) return;
     // 3
     SlideList->Clear();
-    CurSlide->SetText("0");
-    CntSlides->SetText("0");
-    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
-    CoolBar1->SetBandVisible(kSlideBand, false);
+    if (CurSlide) CurSlide->SetText("0");  // made with "0" otherwise
+    if (CntSlides) CntSlides->SetText("0");
+    ShowSlideControls(false);
     // 4: names are read at their full length.
     std::vector<std::string> names;
     for (UINT i = 0; i < count; ++i) {
@@ -743,13 +757,11 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
         for (const auto& n : names) SlideList->Add(n);
     }
     // 5
-    bool several = SlideList->Count() > 1;
-    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop})
-        ToolBar2->SetButtonEnabled(id, several);
-    CoolBar1->SetBandVisible(kSlideBand, several);
+    ShowSlideControls(SlideList->Count() > 1);
     // 6
     if (count > 1) {
         SlideIndex = 0;
+        EnsureSlideBand();
         CntSlides->SetText(std::to_string(SlideList->Count()));
         StartSlideShow();
     }

@@ -180,3 +180,32 @@ TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band whose tool bar is made only when it first shows keeps its place among the others,
+// and its child is seen exactly while the band is.
+TEST_F(Toolkit, AHiddenBandTakesItsChildLaterAndShowsItOnlyWithTheBand) {
+    CoolBar bar(form.Handle());
+    ToolBar first(form.Handle()), last(form.Handle());
+    bar.AddBand(first, "", 100, 26);
+    EXPECT_EQ(bar.AddHiddenBand("Later ", 120, 26), 1);
+    bar.AddBand(last, "Last", 100, 26);
+    ASSERT_EQ(bar.BandCount(), 3);
+    EXPECT_FALSE(bar.BandVisible(1));
+    EXPECT_EQ(bar.BandText(1), "Later ");
+
+    ToolBar later(bar.Handle());
+    bar.SetBandChild(1, later);
+    EXPECT_FALSE(bar.BandVisible(1));
+    EXPECT_FALSE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    bar.SetBandVisible(1, true);
+    EXPECT_TRUE(bar.BandVisible(1));
+    EXPECT_TRUE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(::GetParent(later.Handle()), bar.Handle());
+    bar.SetBandVisible(1, false);
+    EXPECT_FALSE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(bar.BandText(2), "Last");
+}
+
+}  // namespace
