@@ -90,7 +90,10 @@ void TVantorViewer::BuildMenu() {
 void TVantorViewer::BuildControls() {
     using namespace qv::win;
     HWND self = Handle();
+    // Each bar is made at its place in the window: a control that is moved after it was
+    // made lays itself out again, and the page control moves every page.
     CoolBar1 = std::make_unique<CoolBar>(self, ids::CoolBar1);
+    CoolBar1->SetBounds(0, 0, ClientWidth(), kCoolBarHeight);
 
     ToolBar1 = std::make_unique<ToolBar>(self, ids::ToolBar1);
     ToolBar1->AddButton(ids::btnOpen, STD_FILEOPEN, "Open", [this] { Open1Click(); });
@@ -122,14 +125,19 @@ void TVantorViewer::BuildControls() {
     CoolBar1->AddBand(*ToolBar3, "Font  ", 250, 26, 260);
     CoolBar1->AddBand(*fileListHolder_, "", 200, 24, 400);
 
-    Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, 576, 400, ids::Notebook1, true);
+    StatusBar1 = std::make_unique<StatusBar>(self, std::vector<int>{300, 50}, ids::StatusBar1);
+    StatusBar1->AutoSize();
+
+    Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, ClientWidth(),
+                                              std::max(0, ClientHeight() - kCoolBarHeight - StatusBar1->Height()),
+                                              ids::Notebook1, true);
     for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE",
                              "SlideShowInfo"})
         Notebook1->AddPage(name);
 
-    SlideList = std::make_unique<ListBox>(Page("SlideShowInfo").Handle(), 0, 0, 300, 300, ids::SlideList);
-
-    StatusBar1 = std::make_unique<StatusBar>(self, std::vector<int>{300, 50}, ids::StatusBar1);
+    TabSheet& slides = Page("SlideShowInfo");
+    SlideList = std::make_unique<ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
+                                          ids::SlideList);
 
     OpenDialog1.Title = "Open File";
     OpenDialog1.DefaultExtension = "htm";

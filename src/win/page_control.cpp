@@ -2,9 +2,9 @@
 
 namespace qv::win {
 
-TabSheet::TabSheet(PageControl& owner, const std::string& caption) : owner_(owner), caption_(caption) {
+TabSheet::TabSheet(PageControl& owner, const std::string& caption, const RECT& area) : owner_(owner), caption_(caption) {
     CreateOwn("QuorvalePage", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner.Handle(),
-              caption, 0, 0, 10, 10);
+              caption, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 PageControl::PageControl(HWND parent, int x, int y, int width, int height, int id, bool tabsAtBottom) {
@@ -18,22 +18,27 @@ PageControl::~PageControl() {
     DestroyHandle();
 }
 
-// A new page's tab goes at the end; only that page is placed.
+// A new page's tab goes at the end, and the page is made where it shows; the others move
+// only when the new tab changed the display area.
 TabSheet& PageControl::AddPage(const std::string& caption) {
-    pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
-    TabSheet* page = pages_.back().get();
+    std::string text = caption;
     TCITEMA item{};
     item.mask = TCIF_TEXT;
-    item.pszText = page->caption_.data();
+    item.pszText = text.data();
     ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+    pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption, DisplayArea())));
+    TabSheet* page = pages_.back().get();
     tabs_.push_back(page);
+    LayoutPages();
+    if (!active_) SetActivePage(page);
+    return *page;
+}
+
+RECT PageControl::DisplayArea() const {
     RECT r{};
     ::GetClientRect(Handle(), &r);
     ::SendMessageA(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-    ::MoveWindow(page->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-    displayArea_ = r;
-    if (!active_) SetActivePage(page);
-    return *page;
+    return r;
 }
 
 TabSheet* PageControl::FindPage(const std::string& caption) const {
@@ -107,9 +112,7 @@ std::vector<std::string> PageControl::VisibleTabs() const {
 }
 
 void PageControl::LayoutPages() {
-    RECT r{};
-    ::GetClientRect(Handle(), &r);
-    ::SendMessageA(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    RECT r = DisplayArea();
     if (::EqualRect(&r, &displayArea_)) return;
     displayArea_ = r;
     for (auto& p : pages_)

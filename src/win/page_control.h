@@ -22,7 +22,7 @@ public:
 
 private:
     friend class PageControl;
-    TabSheet(PageControl& owner, const std::string& caption);
+    TabSheet(PageControl& owner, const std::string& caption, const RECT& area);
     PageControl& owner_;
     std::string caption_;
     bool tabVisible_ = true;
@@ -44,6 +44,8 @@ public:
     TabSheet* ActivePage() const noexcept { return active_; }
     // The captions of the visible tabs, in order.
     std::vector<std::string> VisibleTabs() const;
+    // Where the pages show, in this control's client coordinates.
+    RECT DisplayArea() const;
 
     // The user picked another tab.
     std::function<void()> OnChange;
