@@ -653,16 +653,16 @@ void TVantorViewer::ShowChildForm(const std::string& formName, const std::string
     }
 }
 
+// The tabs change together: one new tab row instead of one for each of nine pages.
 void TVantorViewer::ShowPage(const std::string& page) {
+    std::vector<std::pair<qv::win::TabSheet*, bool>> tabs;
     for (const char* name : kDocumentPages)
-        if (page != name) Notebook1->SetTabVisible(Page(name), false);
-    if (!page.empty()) {
-        EnsurePageContents(page);
-        if (auto* p = Notebook1->FindPage(page)) {
-            Notebook1->SetTabVisible(*p, true);
-            Notebook1->SetActivePage(p);
-        }
-    }
+        if (page != name) tabs.emplace_back(&Page(name), false);
+    qv::win::TabSheet* shown = page.empty() ? nullptr : Notebook1->FindPage(page);
+    if (!page.empty()) EnsurePageContents(page);
+    if (shown) tabs.emplace_back(shown, true);
+    Notebook1->SetTabsVisible(tabs);
+    if (shown) Notebook1->SetActivePage(shown);
     Notebook1Change();
 }
 

@@ -94,6 +94,18 @@ void PageControl::SetTabVisible(TabSheet& page, bool visible) {
     LayoutPages();
 }
 
+void PageControl::SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& changes) {
+    bool changed = false;
+    for (const auto& [page, visible] : changes) {
+        if (!page || page->tabVisible_ == visible) continue;
+        page->tabVisible_ = visible;
+        changed = true;
+    }
+    if (!changed) return;
+    RebuildTabs();
+    LayoutPages();
+}
+
 void PageControl::SetActivePage(TabSheet* page) {
     if (active_ && active_ != page) active_->SetVisible(false);
     active_ = page;

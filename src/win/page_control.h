@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/window.h"
@@ -39,6 +40,8 @@ public:
     TabSheet& Page(int index) const { return *pages_.at(static_cast<std::size_t>(index)); }
 
     void SetTabVisible(TabSheet& page, bool visible);
+    // Several tabs at once: the tab row is built again once, whatever the number of changes.
+    void SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& changes);
     // Shows the page (its tab selected when visible); null shows none.
     void SetActivePage(TabSheet* page);
     TabSheet* ActivePage() const noexcept { return active_; }

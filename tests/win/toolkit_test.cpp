@@ -209,3 +209,34 @@ TEST_F(Toolkit, AHiddenBandTakesItsChildLaterAndShowsItOnlyWithTheBand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many tabs changed in one call end as the same calls one by one would leave them: order
+// kept, the shown page's tab selected, only visible tabs in the control.
+TEST_F(Toolkit, TabsChangedTogetherKeepTheirOrderAndTheSelection) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    for (const char* name : {"ASCII", "HTML", "RTF", "BMP", "IE"}) pages.AddPage(name);
+    auto page = [&](const char* name) { return pages.FindPage(name); };
+    pages.SetActivePage(page("RTF"));
+    pages.SetTabsVisible({{page("ASCII"), false}, {page("HTML"), false}, {page("IE"), false}, {nullptr, false}});
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"RTF", "BMP"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 0);
+    pages.SetTabsVisible({{page("IE"), true}, {page("BMP"), false}, {page("ASCII"), true}});
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"ASCII", "RTF", "IE"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);
+    char text[16] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(pages.Handle(), TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, "IE");
+    // The shown page's own tab hidden: nothing is selected, the page stays shown.
+    pages.SetTabsVisible({{page("RTF"), false}});
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(pages.ActivePage(), page("RTF"));
+}
+
+}  // namespace
