@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "app/control_ids.h"
 #include "app/core/dispatch.h"
 #include "app/core/startup.h"
@@ -395,9 +397,18 @@ void TVantorViewer::RestoreGeometry() {
     SetBounds(r.left, r.top, r.Width(), r.Height());
 }
 
+// The boxes are filled quietly: the size box would otherwise apply and store its text once
+// on its own and once more below.
 void TVantorViewer::RestoreFonts() {
     Fonts->SetText(StoredFontNameOrDefault(ReadSetting("FontName")));
-    FontSize->SetText(StoredFontSizeOrDefault(ReadSetting("FontSize")));
+    {
+        struct Quiet {
+            std::function<void()>& slot;
+            std::function<void()> saved = std::exchange(slot, nullptr);
+            ~Quiet() { slot = std::move(saved); }
+        } quiet{FontSize->OnChange};
+        FontSize->SetText(StoredFontSizeOrDefault(ReadSetting("FontSize")));
+    }
     FontsChange();
     qv::win::Guarded([this] { FontSizeChange(); });
 }
