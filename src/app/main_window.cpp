@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <string_view>
 #include <utility>
 
 #include "app/control_ids.h"
@@ -63,7 +64,8 @@ TVantorViewer::~TVantorViewer() {
     DestroyHandle();
 }
 
-qv::win::TabSheet& TVantorViewer::Page(const char* name) const { return *Notebook1->FindPage(name); }
+// A page asked for by name is one about to be used: it gets its window if it has none yet.
+qv::win::TabSheet& TVantorViewer::Page(const char* name) const { return Notebook1->EnsureWindow(*Notebook1->FindPage(name)); }
 
 void TVantorViewer::BuildMenu() {
     menu_ = std::make_unique<qv::win::MainMenu>();
@@ -133,9 +135,13 @@ void TVantorViewer::BuildControls() {
     Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, ClientWidth(),
                                               std::max(0, ClientHeight() - kCoolBarHeight - StatusBar1->Height()),
                                               ids::Notebook1, true);
+    // Every page has its tab, but only the pages start-up uses have their windows; the
+    // others get theirs when they are first shown or used.
     for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE",
-                             "SlideShowInfo"})
-        Notebook1->AddPage(name);
+                             "SlideShowInfo"}) {
+        bool used = std::string_view(name) == "HTML" || std::string_view(name) == "SlideShowInfo";
+        Notebook1->AddPage(name, used ? PageControl::PageWindow::Now : PageControl::PageWindow::WhenNeeded);
+    }
 
     TabSheet& slides = Page("SlideShowInfo");
     SlideList = std::make_unique<ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
@@ -238,7 +244,7 @@ void TVantorViewer::LayoutBars() {
     int statusHeight = StatusBar1->Height();
     CoolBar1->SetBounds(0, 0, w, kCoolBarHeight);
     Notebook1->SetBounds(0, kCoolBarHeight, w, std::max(0, h - kCoolBarHeight - statusHeight));
-    RECT page = Page("MultiMedia").BoundsRect();
+    RECT page = Notebook1->DisplayArea();  // every page's place
     int pw = page.right - page.left, ph = page.bottom - page.top;
     if (MediaPlayer1) {
         MediaPlayer1->SetBounds(0, 0, pw, 30);
@@ -668,7 +674,7 @@ void TVantorViewer::ShowChildForm(const std::string& formName, const std::string
 void TVantorViewer::ShowPage(const std::string& page) {
     std::vector<std::pair<qv::win::TabSheet*, bool>> tabs;
     for (const char* name : kDocumentPages)
-        if (page != name) tabs.emplace_back(&Page(name), false);
+        if (page != name) tabs.emplace_back(Notebook1->FindPage(name), false);  // no window needed for a tab
     qv::win::TabSheet* shown = page.empty() ? nullptr : Notebook1->FindPage(page);
     if (!page.empty()) EnsurePageContents(page);
     if (shown) tabs.emplace_back(shown, true);

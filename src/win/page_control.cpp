@@ -2,9 +2,11 @@
 
 namespace qv::win {
 
-TabSheet::TabSheet(PageControl& owner, const std::string& caption, const RECT& area) : owner_(owner), caption_(caption) {
-    CreateOwn("QuorvalePage", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner.Handle(),
-              caption, area.left, area.top, area.right - area.left, area.bottom - area.top);
+TabSheet::TabSheet(PageControl& owner, const std::string& caption) : owner_(owner), caption_(caption) {}
+
+void TabSheet::Create(const RECT& area) {
+    CreateOwn("QuorvalePage", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner_.Handle(),
+              caption_, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 PageControl::PageControl(HWND parent, int x, int y, int width, int height, int id, bool tabsAtBottom) {
@@ -20,18 +22,24 @@ PageControl::~PageControl() {
 
 // A new page's tab goes at the end, and the page is made where it shows; the others move
 // only when the new tab changed the display area.
-TabSheet& PageControl::AddPage(const std::string& caption) {
+TabSheet& PageControl::AddPage(const std::string& caption, PageWindow window) {
     std::string text = caption;
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
     ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
-    pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption, DisplayArea())));
+    pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
     TabSheet* page = pages_.back().get();
     tabs_.push_back(page);
+    if (window == PageWindow::Now) page->Create(DisplayArea());
     LayoutPages();
     if (!active_) SetActivePage(page);
     return *page;
+}
+
+TabSheet& PageControl::EnsureWindow(TabSheet& page) {
+    if (!page.HasWindow()) page.Create(DisplayArea());
+    return page;
 }
 
 RECT PageControl::DisplayArea() const {
@@ -107,6 +115,7 @@ void PageControl::SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& 
 }
 
 void PageControl::SetActivePage(TabSheet* page) {
+    if (page) EnsureWindow(*page);
     if (active_ && active_ != page) active_->SetVisible(false);
     active_ = page;
     ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(page)), 0);
@@ -128,7 +137,7 @@ void PageControl::LayoutPages() {
     if (::EqualRect(&r, &displayArea_)) return;
     displayArea_ = r;
     for (auto& p : pages_)
-        ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
+        if (p->HasWindow()) ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
 }
 
 bool PageControl::OnNotify(NMHDR& header, LRESULT& result) {

@@ -240,3 +240,43 @@ TEST_F(Toolkit, TabsChangedTogetherKeepTheirOrderAndTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page made to get its window when needed has its tab at once and its window, in the
+// display area and named after the page, the first time it is shown or asked for.
+TEST_F(Toolkit, APageGetsItsWindowWhenFirstShownOrAskedFor) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    using When = PageControl::PageWindow;
+    TabSheet& first = pages.AddPage("ASCII", When::WhenNeeded);  // the first page is shown, so made
+    TabSheet& later = pages.AddPage("RTF", When::WhenNeeded);
+    TabSheet& asked = pages.AddPage("BMP", When::WhenNeeded);
+    EXPECT_TRUE(first.HasWindow());
+    EXPECT_FALSE(later.HasWindow());
+    EXPECT_FALSE(asked.HasWindow());
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"ASCII", "RTF", "BMP"}));
+    EXPECT_EQ(::FindWindowExA(pages.Handle(), nullptr, "QuorvalePage", "RTF"), nullptr);
+
+    pages.SetTabVisible(later, false);  // a tab needs no window
+    EXPECT_FALSE(later.HasWindow());
+    pages.SetActivePage(&later);
+    ASSERT_TRUE(later.HasWindow());
+    EXPECT_EQ(later.Text(), "RTF");
+    EXPECT_TRUE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    RECT area = pages.DisplayArea(), placed = later.BoundsRect();
+    EXPECT_TRUE(::EqualRect(&area, &placed));
+
+    EXPECT_EQ(&pages.EnsureWindow(asked), &asked);
+    ASSERT_TRUE(asked.HasWindow());
+    EXPECT_EQ(::FindWindowExA(pages.Handle(), nullptr, "QuorvalePage", "BMP"), asked.Handle());
+    EXPECT_FALSE(::GetWindowLongA(asked.Handle(), GWL_STYLE) & WS_VISIBLE);  // made, not shown
+    HWND made = asked.Handle();
+    pages.EnsureWindow(asked);
+    EXPECT_EQ(asked.Handle(), made);  // once
+    // A page made after the control was resized still fills the display area.
+    pages.SetBounds(0, 0, 400, 300);
+    RECT now = pages.DisplayArea(), moved = asked.BoundsRect();
+    EXPECT_TRUE(::EqualRect(&now, &moved));
+}
+
+}  // namespace
