@@ -98,6 +98,16 @@ function(qv_add_export_test name)
   set_tests_properties(${QV_CONFIG}.${name} PROPERTIES LABELS "${QV_CONFIG}" TIMEOUT 60)
 endfunction()
 
+# qv_add_import_test(<name> PROGRAM <target> EXPECTED <file>)
+# Compares the libraries a program or DLL imports (objdump -p) with a list of names.
+function(qv_add_import_test name)
+  cmake_parse_arguments(A "" "PROGRAM;EXPECTED" "" ${ARGN})
+  get_filename_component(expected "${A_EXPECTED}" ABSOLUTE)
+  add_test(NAME ${QV_CONFIG}.${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh ${QV_OBJDUMP} $<TARGET_FILE:${A_PROGRAM}> "${expected}")
+  set_tests_properties(${QV_CONFIG}.${name} PROPERTIES LABELS "${QV_CONFIG}" TIMEOUT 60)
+endfunction()
+
 # qv_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [RUNS n] [MAX_LEN n])
 # A libFuzzer target (the san tree: clang with ASan and UBSan). The test command runs it
 # deterministically: a fixed seed and number of runs over the kept seed corpus. New inputs

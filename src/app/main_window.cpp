@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <string_view>
+#include <utility>
+
 #include "app/control_ids.h"
 #include "app/core/dispatch.h"
 #include "app/core/startup.h"
@@ -62,7 +65,8 @@ TVantorViewer::~TVantorViewer() {
     DestroyHandle();
 }
 
-qv::win::TabSheet& TVantorViewer::Page(const char* name) const { return *Notebook1->FindPage(name); }
+// A page asked for by name is one about to be used: it gets its window if it has none yet.
+qv::win::TabSheet& TVantorViewer::Page(const char* name) const { return Notebook1->EnsureWindow(*Notebook1->FindPage(name)); }
 
 void TVantorViewer::BuildMenu() {
     menu_ = std::make_unique<qv::win::MainMenu>();
@@ -91,7 +95,10 @@ void TVantorViewer::BuildMenu() {
 void TVantorViewer::BuildControls() {
     using namespace qv::win;
     HWND self = Handle();
+    // Each bar is made at its place in the window: a control that is moved after it was
+    // made lays itself out again, and the page control moves every page.
     CoolBar1 = std::make_unique<CoolBar>(self, ids::CoolBar1);
+    CoolBar1->SetBounds(0, 0, ClientWidth(), kCoolBarHeight);
 
     ToolBar1 = std::make_unique<ToolBar>(self, ids::ToolBar1);
     ToolBar1->AddButton(ids::btnOpen, STD_FILEOPEN, "Open", [this] { Open1Click(); });
@@ -106,23 +113,8 @@ void TVantorViewer::BuildControls() {
     });
     ToolBar1->AddButton(ids::StartEditor, STD_PROPERTIES, "", [this] { StartEditorClick(); });
 
-    ToolBar2 = std::make_unique<ToolBar>(self, ids::ToolBar2);
-    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [this] { SlideButtonClick(ids::btnSlideLeft); });
-    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide",
-                        [this] { SlideButtonClick(ids::btnSlideRight); });
-    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow",
-                        [this] { SlideButtonClick(ids::btnSlideShowStop); });
-    int x = ToolBar2->AddPlaceholder(58);
-    SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
-    slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
-    x = ToolBar2->AddPlaceholder(36);
-    CurSlide = std::make_unique<Edit>(ToolBar2->Handle(), "0", x + 2, 1, 30, 21, ids::CurSlide, Edit::ReadOnly);
-    x = ToolBar2->AddPlaceholder(70);
-    slideOfLabel_ = std::make_unique<Label>(ToolBar2->Handle(), " of  ", x + 2, 4, 24, 16);
-    CntSlides = std::make_unique<Label>(ToolBar2->Handle(), "0", x + 28, 4, 40, 16, ids::CntSlides);
-
     ToolBar3 = std::make_unique<ToolBar>(self, ids::ToolBar3);
-    x = ToolBar3->AddPlaceholder(176);
+    int x = ToolBar3->AddPlaceholder(176);
     Fonts = std::make_unique<ComboBox>(ToolBar3->Handle(), x + 2, 0, 170, 300, ids::Fonts, ComboBox::Kind::DropDown,
                                        true);
     Fonts->SetText("Times New Roman");
@@ -134,18 +126,27 @@ void TVantorViewer::BuildControls() {
     FileList = std::make_unique<ComboBox>(fileListHolder_->Handle(), 0, 0, 300, 300, ids::FileList);
 
     CoolBar1->AddBand(*ToolBar1, "", 180, 26, 2000);
-    CoolBar1->AddBand(*ToolBar2, "Slideshow ", 260, 26, 300);
+    CoolBar1->AddHiddenBand("Slideshow ", 260, 26, 300);  // its tool bar comes with its first showing
     CoolBar1->AddBand(*ToolBar3, "Font  ", 250, 26, 260);
     CoolBar1->AddBand(*fileListHolder_, "", 200, 24, 400);
 
-    Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, 576, 400, ids::Notebook1, true);
-    for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE",
-                             "SlideShowInfo"})
-        Notebook1->AddPage(name);
-
-    SlideList = std::make_unique<ListBox>(Page("SlideShowInfo").Handle(), 0, 0, 300, 300, ids::SlideList);
-
     StatusBar1 = std::make_unique<StatusBar>(self, std::vector<int>{300, 50}, ids::StatusBar1);
+    StatusBar1->AutoSize();
+
+    Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, ClientWidth(),
+                                              std::max(0, ClientHeight() - kCoolBarHeight - StatusBar1->Height()),
+                                              ids::Notebook1, true);
+    // Every page has its tab, but only the pages start-up uses have their windows; the
+    // others get theirs when they are first shown or used.
+    for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE",
+                             "SlideShowInfo"}) {
+        bool used = std::string_view(name) == "HTML" || std::string_view(name) == "SlideShowInfo";
+        Notebook1->AddPage(name, used ? PageControl::PageWindow::Now : PageControl::PageWindow::WhenNeeded);
+    }
+
+    TabSheet& slides = Page("SlideShowInfo");
+    SlideList = std::make_unique<ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
+                                          ids::SlideList);
 
     OpenDialog1.Title = "Open File";
     OpenDialog1.DefaultExtension = "htm";
@@ -176,6 +177,37 @@ void TVantorViewer::BuildControls() {
     Notebook1->OnChange = [this] { Notebook1Change(); };
     FindDialog1.OnFind = [this] { FindDialog1Find(); };
     LayoutBars();
+}
+
+// The slide band is hidden until a drop fills the slide list, so its tool bar and controls
+// are made the first time it shows: every window made at start-up is start-up time.
+void TVantorViewer::EnsureSlideBand() {
+    using namespace qv::win;
+    if (ToolBar2) return;
+    HWND band = CoolBar1->Handle();
+    ToolBar2 = std::make_unique<ToolBar>(band, ids::ToolBar2);
+    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [this] { SlideButtonClick(ids::btnSlideLeft); });
+    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide",
+                        [this] { SlideButtonClick(ids::btnSlideRight); });
+    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow",
+                        [this] { SlideButtonClick(ids::btnSlideShowStop); });
+    int x = ToolBar2->AddPlaceholder(58);
+    SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
+    slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
+    x = ToolBar2->AddPlaceholder(36);
+    CurSlide = std::make_unique<Edit>(ToolBar2->Handle(), "0", x + 2, 1, 30, 21, ids::CurSlide, Edit::ReadOnly);
+    x = ToolBar2->AddPlaceholder(70);
+    slideOfLabel_ = std::make_unique<Label>(ToolBar2->Handle(), " of  ", x + 2, 4, 24, 16);
+    CntSlides = std::make_unique<Label>(ToolBar2->Handle(), "0", x + 28, 4, 40, 16, ids::CntSlides);
+    CoolBar1->SetBandChild(kSlideBand, *ToolBar2);
+}
+
+// The three slide buttons are enabled exactly while the slide band shows.
+void TVantorViewer::ShowSlideControls(bool on) {
+    if (on) EnsureSlideBand();
+    if (ToolBar2)
+        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, on);
+    CoolBar1->SetBandVisible(kSlideBand, on);
 }
 
 // The contents of the pages that few files need are made when their page is first shown:
@@ -213,7 +245,7 @@ void TVantorViewer::LayoutBars() {
     int statusHeight = StatusBar1->Height();
     CoolBar1->SetBounds(0, 0, w, kCoolBarHeight);
     Notebook1->SetBounds(0, kCoolBarHeight, w, std::max(0, h - kCoolBarHeight - statusHeight));
-    RECT page = Page("MultiMedia").BoundsRect();
+    RECT page = Notebook1->DisplayArea();  // every page's place
     int pw = page.right - page.left, ph = page.bottom - page.top;
     if (MediaPlayer1) {
         MediaPlayer1->SetBounds(0, 0, pw, 30);
@@ -260,8 +292,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     StatusBar1->SetSimpleText("");
     Notebook1->SetTabVisible(Page("SlideShowInfo"), false);
     StopSlideShow();
-    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
-    CoolBar1->SetBandVisible(kSlideBand, SlideList->Count() > 1);
+    ShowSlideControls(SlideList->Count() > 1);
     CoolBar1->SetBandWidth(0, 2000);
     // 4: what the shell's DragAcceptFiles sets, without loading the shell at start-up.
     ::SetWindowLongA(Handle(), GWL_EXSTYLE, ::GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
@@ -373,9 +404,18 @@ void TVantorViewer::RestoreGeometry() {
     SetBounds(r.left, r.top, r.Width(), r.Height());
 }
 
+// The boxes are filled quietly: the size box would otherwise apply and store its text once
+// on its own and once more below.
 void TVantorViewer::RestoreFonts() {
     Fonts->SetText(StoredFontNameOrDefault(ReadSetting("FontName")));
-    FontSize->SetText(StoredFontSizeOrDefault(ReadSetting("FontSize")));
+    {
+        struct Quiet {
+            std::function<void()>& slot;
+            std::function<void()> saved = std::exchange(slot, nullptr);
+            ~Quiet() { slot = std::move(saved); }
+        } quiet{FontSize->OnChange};
+        FontSize->SetText(StoredFontSizeOrDefault(ReadSetting("FontSize")));
+    }
     FontsChange();
     qv::win::Guarded([this] { FontSizeChange(); });
 }
@@ -631,16 +671,16 @@ void TVantorViewer::ShowChildForm(const std::string& formName, const std::string
     }
 }
 
+// The tabs change together: one new tab row instead of one for each of nine pages.
 void TVantorViewer::ShowPage(const std::string& page) {
+    std::vector<std::pair<qv::win::TabSheet*, bool>> tabs;
     for (const char* name : kDocumentPages)
-        if (page != name) Notebook1->SetTabVisible(Page(name), false);
-    if (!page.empty()) {
-        EnsurePageContents(page);
-        if (auto* p = Notebook1->FindPage(page)) {
-            Notebook1->SetTabVisible(*p, true);
-            Notebook1->SetActivePage(p);
-        }
-    }
+        if (page != name) tabs.emplace_back(Notebook1->FindPage(name), false);  // no window needed for a tab
+    qv::win::TabSheet* shown = page.empty() ? nullptr : Notebook1->FindPage(page);
+    if (!page.empty()) EnsurePageContents(page);
+    if (shown) tabs.emplace_back(shown, true);
+    Notebook1->SetTabsVisible(tabs);
+    if (shown) Notebook1->SetActivePage(shown);
     Notebook1Change();
 }
 
@@ -723,10 +763,9 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     if (count == 0) return;
     // 3
     SlideList->Clear();
-    CurSlide->SetText("0");
-    CntSlides->SetText("0");
-    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, false);
-    CoolBar1->SetBandVisible(kSlideBand, false);
+    if (CurSlide) CurSlide->SetText("0");  // made with "0" otherwise
+    if (CntSlides) CntSlides->SetText("0");
+    ShowSlideControls(false);
     // 4: names are read at their full length.
     std::vector<std::string> names;
     for (UINT i = 0; i < count; ++i) {
@@ -744,13 +783,11 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
         for (const auto& n : names) SlideList->Add(n);
     }
     // 5
-    bool several = SlideList->Count() > 1;
-    for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop})
-        ToolBar2->SetButtonEnabled(id, several);
-    CoolBar1->SetBandVisible(kSlideBand, several);
+    ShowSlideControls(SlideList->Count() > 1);
     // 6
     if (count > 1) {
         SlideIndex = 0;
+        EnsureSlideBand();
         CntSlides->SetText(std::to_string(SlideList->Count()));
         StartSlideShow();
     }

@@ -69,6 +69,8 @@ private:
 
     void BuildControls();
     void BuildMenu();
+    void EnsureSlideBand();
+    void ShowSlideControls(bool on);
     qv::win::TabSheet& Page(const char* name) const;
 
     // Start-up steps and small operations.

@@ -5,10 +5,14 @@
 
 namespace qv::app {
 
-// The library answers the length first; the value is then copied into our own buffer, so
-// no memory changes hands. A value that grows between the two calls is asked for again.
+// The library copies a value into our own buffer only when it fits and answers its length
+// either way, so no memory changes hands. Most values fit a small buffer and take one
+// call (start-up reads ten of them); a longer one is asked for again at its length, and a
+// value that grows between two calls once more.
 std::string CompanionReadString(const std::string& key, const std::string& section, const std::string& name) {
-    int length = DLLRegReadString(key.c_str(), section.c_str(), name.c_str(), nullptr, 0);
+    char small[256];
+    int length = DLLRegReadString(key.c_str(), section.c_str(), name.c_str(), small, sizeof small);
+    if (length >= 0 && length < static_cast<int>(sizeof small)) return std::string(small, static_cast<std::size_t>(length));
     for (int attempt = 0; attempt < 4 && length > 0; ++attempt) {
         std::string value(static_cast<std::size_t>(length) + 1, '\0');
         int now = DLLRegReadString(key.c_str(), section.c_str(), name.c_str(), value.data(), length + 1);

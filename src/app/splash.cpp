@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include <algorithm>
+
 #include "win/application.h"
 #include "win/module.h"
 
@@ -10,27 +12,35 @@ constexpr const char* kVersionLine = "Version 1.0";
 constexpr const char* kProductLine = "Quorvale - a viewer for HTML, text, pictures, sound and more";
 }  // namespace
 
+namespace {
+
+qv::win::OwnedIcon LoadProgramIcon(int size) {
+    return qv::win::OwnedIcon(static_cast<HICON>(
+        ::LoadImageA(qv::win::ModuleInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+// Where the splash draws its parts (client coordinates).
+constexpr RECT kPictureRect{16, 16, 64, 64};
+constexpr RECT kProgressRect{16, 120, 166, 136};
+constexpr RECT kProductPictureRect{190, 16, 222, 48};
+constexpr RECT kProductRect{190, 56, 400, 92};
+constexpr RECT kVersionRect{190, 96, 400, 114};
+
+}  // namespace
+
 qv::win::Picture ProgramIcon(int size) {
-    HICON icon = static_cast<HICON>(
-        ::LoadImageA(qv::win::ModuleInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    qv::win::OwnedIcon icon = LoadProgramIcon(size);
     if (!icon) return {};
-    return qv::win::Picture::FromIcon(qv::win::OwnedIcon(icon), size, size);
+    return qv::win::Picture::FromIcon(std::move(icon), size, size);
 }
 
 // Single border, a caption, no system buttons, on top of everything, centred.
-TfrmSplash::TfrmSplash() {
+TfrmSplash::TfrmSplash() : picture_(LoadProgramIcon(48)), productPicture_(LoadProgramIcon(32)) {
     const int w = 420, h = 200;
     int x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
     CreateTopLevel("Quorvale", x, y, w, h, WS_POPUP | WS_CAPTION | WS_BORDER, WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
                    nullptr, "TfrmSplash");
     HWND self = Handle();
-    picture_ = std::make_unique<qv::win::ImageControl>(self, 16, 16, 48, 48);
-    picture_->SetPicture(ProgramIcon(48));
-    progress_ = std::make_unique<qv::win::ProgressBar>(self, 16, 120, 150, 16);
-    productPicture_ = std::make_unique<qv::win::ImageControl>(self, 190, 16, 32, 32);
-    productPicture_->SetPicture(ProgramIcon(32));
-    product_ = std::make_unique<qv::win::Label>(self, kProductLine, 190, 56, 210, 36);
-    version_ = std::make_unique<qv::win::Label>(self, kVersionLine, 190, 96, 210, 18);
     ok_ = std::make_unique<qv::win::Button>(self, "OK", 230, 130, 75, 25, IDOK, true);
     cancel_ = std::make_unique<qv::win::Button>(self, "Cancel", 315, 130, 75, 25, IDCANCEL);
     ok_->OnClick = [this] { SetVisible(false); };
@@ -39,7 +49,47 @@ TfrmSplash::TfrmSplash() {
 
 TfrmSplash::~TfrmSplash() { DestroyHandle(); }
 
-void TfrmSplash::SetProgress(int percent) { progress_->SetPosition(percent); }
+void TfrmSplash::SetProgress(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (percent == progress_) return;
+    progress_ = percent;
+    ::InvalidateRect(Handle(), &kProgressRect, FALSE);
+}
+
+// The pictures, the two lines in the GUI font (the product line wraps), and a framed
+// progress bar filled from the left in the highlight colour.
+void TfrmSplash::Paint(HDC dc) const {
+    if (picture_)
+        ::DrawIconEx(dc, kPictureRect.left, kPictureRect.top, picture_.get(), 48, 48, 0, nullptr, DI_NORMAL);
+    if (productPicture_)
+        ::DrawIconEx(dc, kProductPictureRect.left, kProductPictureRect.top, productPicture_.get(), 32, 32, 0, nullptr,
+                     DI_NORMAL);
+    HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    RECT r = kProductRect;
+    ::DrawTextA(dc, kProductLine, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    r = kVersionRect;
+    ::DrawTextA(dc, kVersionLine, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, oldFont);
+    RECT bar = kProgressRect;
+    ::FrameRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNSHADOW));
+    ::InflateRect(&bar, -1, -1);
+    ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_WINDOW));
+    bar.right = bar.left + (bar.right - bar.left) * progress_ / 100;
+    if (bar.right > bar.left) ::FillRect(dc, &bar, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+}
+
+LRESULT TfrmSplash::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(Handle(), &ps);
+        Paint(dc);
+        ::EndPaint(Handle(), &ps);
+        return 0;
+    }
+    return Form::HandleMessage(message, wParam, lParam);
+}
 
 TfrmAbout::TfrmAbout(HWND owner) {
     const int w = 360, h = 190;

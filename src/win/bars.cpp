@@ -175,19 +175,41 @@ CoolBar::CoolBar(HWND parent, int id) {
     ::SendMessageA(Handle(), RB_SETBARINFO, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-int CoolBar::AddBand(Window& child, const std::string& text, int minWidth, int minHeight, int width) {
+namespace {
+
+int InsertBand(HWND bar, HWND child, bool hidden, const std::string& text, int minWidth, int minHeight, int width) {
     REBARBANDINFOA band{};
     band.cbSize = sizeof band;
-    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE | RBBIM_TEXT | RBBIM_SIZE;
-    band.fStyle = RBBS_CHILDEDGE | RBBS_GRIPPERALWAYS;
+    band.fMask = RBBIM_CHILDSIZE | RBBIM_STYLE | RBBIM_TEXT | RBBIM_SIZE | (child ? RBBIM_CHILD : 0);
+    band.fStyle = RBBS_CHILDEDGE | RBBS_GRIPPERALWAYS | (hidden ? RBBS_HIDDEN : 0);
     std::string t = text;
     band.lpText = t.data();
-    band.hwndChild = child.Handle();
+    band.hwndChild = child;
     band.cxMinChild = static_cast<UINT>(minWidth);
     band.cyMinChild = static_cast<UINT>(minHeight);
     band.cx = static_cast<UINT>(width > 0 ? width : minWidth);
-    ::SendMessageA(Handle(), RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
-    return BandCount() - 1;
+    ::SendMessageA(bar, RB_INSERTBANDA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
+    return static_cast<int>(::SendMessageA(bar, RB_GETBANDCOUNT, 0, 0)) - 1;
+}
+
+}  // namespace
+
+int CoolBar::AddBand(Window& child, const std::string& text, int minWidth, int minHeight, int width) {
+    return InsertBand(Handle(), child.Handle(), false, text, minWidth, minHeight, width);
+}
+
+int CoolBar::AddHiddenBand(const std::string& text, int minWidth, int minHeight, int width) {
+    return InsertBand(Handle(), nullptr, true, text, minWidth, minHeight, width);
+}
+
+// The bar shows the child at once; a hidden band hides it again.
+void CoolBar::SetBandChild(int index, Window& child) {
+    REBARBANDINFOA band{};
+    band.cbSize = sizeof band;
+    band.fMask = RBBIM_CHILD;
+    band.hwndChild = child.Handle();
+    ::SendMessageA(Handle(), RB_SETBANDINFOA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&band));
+    if (!BandVisible(index)) ::ShowWindow(child.Handle(), SW_HIDE);
 }
 
 void CoolBar::SetBandWidth(int index, int width) {

@@ -70,6 +70,10 @@ public:
     CoolBar(HWND parent, int id = 0);
     // Adds a band holding `child`; returns its index.
     int AddBand(Window& child, const std::string& text, int minWidth, int minHeight, int width = 0);
+    // Adds a hidden band whose child comes later (SetBandChild), for a band that few
+    // sessions show; returns its index.
+    int AddHiddenBand(const std::string& text, int minWidth, int minHeight, int width = 0);
+    void SetBandChild(int band, Window& child);
     void SetBandWidth(int band, int width);
     void SetBandVisible(int band, bool visible);
     bool BandVisible(int band) const;

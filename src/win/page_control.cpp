@@ -2,9 +2,11 @@
 
 namespace qv::win {
 
-TabSheet::TabSheet(PageControl& owner, const std::string& caption) : owner_(owner), caption_(caption) {
-    CreateOwn("QuorvalePage", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner.Handle(),
-              caption, 0, 0, 10, 10);
+TabSheet::TabSheet(PageControl& owner, const std::string& caption) : owner_(owner), caption_(caption) {}
+
+void TabSheet::Create(const RECT& area) {
+    CreateOwn("QuorvalePage", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, owner_.Handle(),
+              caption_, area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 PageControl::PageControl(HWND parent, int x, int y, int width, int height, int id, bool tabsAtBottom) {
@@ -18,22 +20,33 @@ PageControl::~PageControl() {
     DestroyHandle();
 }
 
-// A new page's tab goes at the end; only that page is placed.
-TabSheet& PageControl::AddPage(const std::string& caption) {
-    pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
-    TabSheet* page = pages_.back().get();
+// A new page's tab goes at the end, and the page is made where it shows; the others move
+// only when the new tab changed the display area.
+TabSheet& PageControl::AddPage(const std::string& caption, PageWindow window) {
+    std::string text = caption;
     TCITEMA item{};
     item.mask = TCIF_TEXT;
-    item.pszText = page->caption_.data();
+    item.pszText = text.data();
     ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+    pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
+    TabSheet* page = pages_.back().get();
     tabs_.push_back(page);
+    if (window == PageWindow::Now) page->Create(DisplayArea());
+    LayoutPages();
+    if (!active_) SetActivePage(page);
+    return *page;
+}
+
+TabSheet& PageControl::EnsureWindow(TabSheet& page) {
+    if (!page.HasWindow()) page.Create(DisplayArea());
+    return page;
+}
+
+RECT PageControl::DisplayArea() const {
     RECT r{};
     ::GetClientRect(Handle(), &r);
     ::SendMessageA(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-    ::MoveWindow(page->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-    displayArea_ = r;
-    if (!active_) SetActivePage(page);
-    return *page;
+    return r;
 }
 
 TabSheet* PageControl::FindPage(const std::string& caption) const {
@@ -89,7 +102,20 @@ void PageControl::SetTabVisible(TabSheet& page, bool visible) {
     LayoutPages();
 }
 
+void PageControl::SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& changes) {
+    bool changed = false;
+    for (const auto& [page, visible] : changes) {
+        if (!page || page->tabVisible_ == visible) continue;
+        page->tabVisible_ = visible;
+        changed = true;
+    }
+    if (!changed) return;
+    RebuildTabs();
+    LayoutPages();
+}
+
 void PageControl::SetActivePage(TabSheet* page) {
+    if (page) EnsureWindow(*page);
     if (active_ && active_ != page) active_->SetVisible(false);
     active_ = page;
     ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(page)), 0);
@@ -107,13 +133,11 @@ std::vector<std::string> PageControl::VisibleTabs() const {
 }
 
 void PageControl::LayoutPages() {
-    RECT r{};
-    ::GetClientRect(Handle(), &r);
-    ::SendMessageA(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    RECT r = DisplayArea();
     if (::EqualRect(&r, &displayArea_)) return;
     displayArea_ = r;
     for (auto& p : pages_)
-        ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
+        if (p->HasWindow()) ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
 }
 
 bool PageControl::OnNotify(NMHDR& header, LRESULT& result) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win/window.h"
@@ -19,10 +20,13 @@ public:
     const std::string& Caption() const noexcept { return caption_; }
     bool TabVisible() const noexcept { return tabVisible_; }
     PageControl& Owner() const noexcept { return owner_; }
+    // False for a page made to get its window when first shown, until then.
+    bool HasWindow() const noexcept { return Handle() != nullptr; }
 
 private:
     friend class PageControl;
     TabSheet(PageControl& owner, const std::string& caption);
+    void Create(const RECT& area);
     PageControl& owner_;
     std::string caption_;
     bool tabVisible_ = true;
@@ -33,17 +37,26 @@ public:
     PageControl(HWND parent, int x, int y, int width, int height, int id = 0, bool tabsAtBottom = true);
     ~PageControl() override;
 
-    TabSheet& AddPage(const std::string& caption);
+    // When a page's window is made: with the page, or the first time the page is shown
+    // or its window asked for (EnsureWindow); a page few sessions show then costs only
+    // its tab at start-up.
+    enum class PageWindow { Now, WhenNeeded };
+    TabSheet& AddPage(const std::string& caption, PageWindow window = PageWindow::Now);
+    TabSheet& EnsureWindow(TabSheet& page);
     TabSheet* FindPage(const std::string& caption) const;
     int PageCount() const noexcept { return static_cast<int>(pages_.size()); }
     TabSheet& Page(int index) const { return *pages_.at(static_cast<std::size_t>(index)); }
 
     void SetTabVisible(TabSheet& page, bool visible);
+    // Several tabs at once: the tab row is built again once, whatever the number of changes.
+    void SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& changes);
     // Shows the page (its tab selected when visible); null shows none.
     void SetActivePage(TabSheet* page);
     TabSheet* ActivePage() const noexcept { return active_; }
     // The captions of the visible tabs, in order.
     std::vector<std::string> VisibleTabs() const;
+    // Where the pages show, in this control's client coordinates.
+    RECT DisplayArea() const;
 
     // The user picked another tab.
     std::function<void()> OnChange;

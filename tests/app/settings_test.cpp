@@ -20,9 +20,13 @@ TEST(Settings, TheProgramsValuesLiveInItsOwnKey) {
     qv::app::WriteSetting("HeadLeft", "Left \xe9 @Date");
     EXPECT_EQ(Raw(key, "HeadLeft"), "Left \xe9 @Date");
     EXPECT_EQ(qv::app::ReadSetting("HeadLeft"), "Left \xe9 @Date");
-    std::string large(70000, 'v');
-    qv::app::WriteSetting("QuorvaleTestLarge", large);
-    EXPECT_EQ(qv::app::ReadSetting("QuorvaleTestLarge"), large);
+    // Around the small buffer that a value read in one call fits (255 characters and its
+    // NUL), and far beyond it.
+    for (std::size_t n : {254u, 255u, 256u, 257u, 70000u}) {
+        const std::string value(n, 'v');
+        qv::app::WriteSetting("QuorvaleTestLarge", value);
+        EXPECT_EQ(qv::app::ReadSetting("QuorvaleTestLarge"), value) << n;
+    }
     EXPECT_EQ(qv::app::ReadSetting("QuorvaleTestNever"), "");
     qv::app::CompanionSettings store;
     EXPECT_EQ(store.ReadString("Quorvale", "QuorvaleTestNever", "dflt"), "dflt");

@@ -206,3 +206,103 @@ TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band whose tool bar is made only when it first shows keeps its place among the others,
+// and its child is seen exactly while the band is.
+TEST_F(Toolkit, AHiddenBandTakesItsChildLaterAndShowsItOnlyWithTheBand) {
+    CoolBar bar(form.Handle());
+    ToolBar first(form.Handle()), last(form.Handle());
+    bar.AddBand(first, "", 100, 26);
+    EXPECT_EQ(bar.AddHiddenBand("Later ", 120, 26), 1);
+    bar.AddBand(last, "Last", 100, 26);
+    ASSERT_EQ(bar.BandCount(), 3);
+    EXPECT_FALSE(bar.BandVisible(1));
+    EXPECT_EQ(bar.BandText(1), "Later ");
+
+    ToolBar later(bar.Handle());
+    bar.SetBandChild(1, later);
+    EXPECT_FALSE(bar.BandVisible(1));
+    EXPECT_FALSE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    bar.SetBandVisible(1, true);
+    EXPECT_TRUE(bar.BandVisible(1));
+    EXPECT_TRUE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(::GetParent(later.Handle()), bar.Handle());
+    bar.SetBandVisible(1, false);
+    EXPECT_FALSE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(bar.BandText(2), "Last");
+}
+
+}  // namespace
+
+namespace {
+
+// Many tabs changed in one call end as the same calls one by one would leave them: order
+// kept, the shown page's tab selected, only visible tabs in the control.
+TEST_F(Toolkit, TabsChangedTogetherKeepTheirOrderAndTheSelection) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    for (const char* name : {"ASCII", "HTML", "RTF", "BMP", "IE"}) pages.AddPage(name);
+    auto page = [&](const char* name) { return pages.FindPage(name); };
+    pages.SetActivePage(page("RTF"));
+    pages.SetTabsVisible({{page("ASCII"), false}, {page("HTML"), false}, {page("IE"), false}, {nullptr, false}});
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"RTF", "BMP"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 0);
+    pages.SetTabsVisible({{page("IE"), true}, {page("BMP"), false}, {page("ASCII"), true}});
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"ASCII", "RTF", "IE"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);
+    char text[16] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendMessageA(pages.Handle(), TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, "IE");
+    // The shown page's own tab hidden: nothing is selected, the page stays shown.
+    pages.SetTabsVisible({{page("RTF"), false}});
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(pages.ActivePage(), page("RTF"));
+}
+
+}  // namespace
+
+namespace {
+
+// A page made to get its window when needed has its tab at once and its window, in the
+// display area and named after the page, the first time it is shown or asked for.
+TEST_F(Toolkit, APageGetsItsWindowWhenFirstShownOrAskedFor) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    using When = PageControl::PageWindow;
+    TabSheet& first = pages.AddPage("ASCII", When::WhenNeeded);  // the first page is shown, so made
+    TabSheet& later = pages.AddPage("RTF", When::WhenNeeded);
+    TabSheet& asked = pages.AddPage("BMP", When::WhenNeeded);
+    EXPECT_TRUE(first.HasWindow());
+    EXPECT_FALSE(later.HasWindow());
+    EXPECT_FALSE(asked.HasWindow());
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"ASCII", "RTF", "BMP"}));
+    EXPECT_EQ(::FindWindowExA(pages.Handle(), nullptr, "QuorvalePage", "RTF"), nullptr);
+
+    pages.SetTabVisible(later, false);  // a tab needs no window
+    EXPECT_FALSE(later.HasWindow());
+    pages.SetActivePage(&later);
+    ASSERT_TRUE(later.HasWindow());
+    EXPECT_EQ(later.Text(), "RTF");
+    EXPECT_TRUE(::GetWindowLongA(later.Handle(), GWL_STYLE) & WS_VISIBLE);
+    RECT area = pages.DisplayArea(), placed = later.BoundsRect();
+    EXPECT_TRUE(::EqualRect(&area, &placed));
+
+    EXPECT_EQ(&pages.EnsureWindow(asked), &asked);
+    ASSERT_TRUE(asked.HasWindow());
+    EXPECT_EQ(::FindWindowExA(pages.Handle(), nullptr, "QuorvalePage", "BMP"), asked.Handle());
+    EXPECT_FALSE(::GetWindowLongA(asked.Handle(), GWL_STYLE) & WS_VISIBLE);  // made, not shown
+    HWND made = asked.Handle();
+    pages.EnsureWindow(asked);
+    EXPECT_EQ(asked.Handle(), made);  // once
+    // A page made after the control was resized still fills the display area.
+    pages.SetBounds(0, 0, 400, 300);
+    RECT now = pages.DisplayArea(), moved = asked.BoundsRect();
+    EXPECT_TRUE(::EqualRect(&now, &moved));
+}
+
+}  // namespace
