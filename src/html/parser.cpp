@@ -274,15 +274,7 @@ void HtmlParser::ParseBody(int level, const Stop& stop) {
             case symMenu:
             case symDL:
             case symBlockquote:
-                if (!MayOpen(openLists_)) {
-                    NextSymbol();
-                    break;
-                }
-                if (sym == symBlockquote) FinishSection();
-                ParseList(1, sym, stop);
-                // Only the list's own end is consumed: a stop symbol (a cell tag, say)
-                // that closed the list belongs to the routine that set it.
-                if (IsListEnd(r.Sym)) NextSymbol();
+                OpenList(1, sym, stop);
                 break;
             case symCenter:
             case symDiv:
@@ -647,6 +639,19 @@ bool HtmlParser::SizeStep(bool bigger) {
     return true;
 }
 
+// A list (or BLOCKQUOTE) at `level`, unless the nesting limit is reached: then the tag is
+// passed over. Only the list's own end is consumed: a stop symbol (a cell tag, say) that
+// closed the list belongs to the routine that set it.
+void HtmlParser::OpenList(int level, Symbol listSym, const Stop& stop) {
+    if (!MayOpen(openLists_)) {
+        NextSymbol();
+        return;
+    }
+    if (listSym == symBlockquote) FinishSection();
+    ParseList(level, listSym, stop);
+    if (IsListEnd(reader_.Sym)) NextSymbol();
+}
+
 void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
     HtmlTokenizer& r = reader_;
     int number = 1;
@@ -699,13 +704,7 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
             case symMenu:
             case symDL:
             case symBlockquote:
-                if (!MayOpen(openLists_)) {
-                    NextSymbol();
-                    break;
-                }
-                if (sym == symBlockquote) FinishSection();
-                ParseList(level + 1, sym, stop);
-                if (IsListEnd(r.Sym)) NextSymbol();
+                OpenList(level + 1, sym, stop);
                 break;
             case symCenter:
             case symDiv:

@@ -128,6 +128,7 @@ private:
     bool IsCommonSymbol(Symbol sym) const;
     void ParseCommon(int level);
     void ParseAlignmentBlock(int level, const Stop& stop);
+    void OpenList(int level, Symbol listSym, const Stop& stop);
     void ParseList(int level, Symbol listSym, const Stop& stop);
     void ParseTable(int level);
     void ParsePre(int level);
