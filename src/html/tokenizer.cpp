@@ -615,17 +615,32 @@ void HtmlTokenizer::ReadUnquotedValue(TAttribute& a) {
 
 // ---- raw content of TEXTAREA and SCRIPT -----------------------------------------------
 
-void HtmlTokenizer::NextTextAreaSymbol() {
+// What both raw readers share: the end of input and a line end are symbols of their own,
+// and text runs to the next line end or "<".
+bool HtmlTokenizer::RawLineOrEnd() {
     SymText.clear();
     if (atEnd_) {
         Sym = symEof;
-        return;
+        return true;
     }
     if (current_ == 13) {
         Sym = symEol;
         Advance();
-        return;
+        return true;
     }
+    return false;
+}
+
+void HtmlTokenizer::RawText() {
+    Sym = symText;
+    do {
+        SymText.push_back(CurChar);
+        Advance();
+    } while (SymText.size() < kMaxTextRun && !atEnd_ && current_ != 13 && current_ != '<');
+}
+
+void HtmlTokenizer::NextTextAreaSymbol() {
+    if (RawLineOrEnd()) return;
     if (current_ == '<') {
         SymText.push_back('<');
         Advance();
@@ -636,24 +651,11 @@ void HtmlTokenizer::NextTextAreaSymbol() {
         Sym = qv::SameText(SymText, "</textarea") ? symTextAreaEnd : symUnknownTag;
         return;
     }
-    Sym = symText;
-    do {
-        SymText.push_back(CurChar);
-        Advance();
-    } while (SymText.size() < kMaxTextRun && !atEnd_ && current_ != 13 && current_ != '<');
+    RawText();
 }
 
 void HtmlTokenizer::NextScriptSymbol() {
-    SymText.clear();
-    if (atEnd_) {
-        Sym = symEof;
-        return;
-    }
-    if (current_ == 13) {
-        Sym = symEol;
-        Advance();
-        return;
-    }
+    if (RawLineOrEnd()) return;
     if (current_ == '<') {
         SymText.push_back('<');
         Advance();
@@ -668,11 +670,7 @@ void HtmlTokenizer::NextScriptSymbol() {
         Sym = qv::SameText(SymText, "</script>") ? symScriptEnd : symUnknownTag;
         return;
     }
-    Sym = symText;
-    do {
-        SymText.push_back(CurChar);
-        Advance();
-    } while (SymText.size() < kMaxTextRun && !atEnd_ && current_ != 13 && current_ != '<');
+    RawText();
 }
 
 }  // namespace qv::html

@@ -102,6 +102,9 @@ public:
     static constexpr std::size_t kMaxSymText = 150;
 
 private:
+    // The shared parts of the TEXTAREA and SCRIPT readers.
+    bool RawLineOrEnd();
+    void RawText();
     static constexpr int kEnd = 256;   // the source is exhausted
     static constexpr int kNone = -1;   // no pushback
 

@@ -11,13 +11,7 @@ using testing::CountChangedOutside;
 using testing::CountIn;
 using testing::InkBounds;
 
-FontDesc Arial(int points, std::uint8_t style = StyleNone) {
-    FontDesc d;
-    d.face = "Arial";
-    d.points = points;
-    d.style = style;
-    return d;
-}
+FontDesc Arial(int points, std::uint8_t style = StyleNone) { return testing::Face("Arial", points, style); }
 
 TEST(HeadlessCanvas, FillsLandInsideTheRectangleAfterOriginAndClip) {
     struct Case {

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "gfx/headless.h"
+#include "pixel_helpers.h"
 
 namespace qv::gfx {
 namespace {
 
 FontDesc Desc(std::string face, int points, std::uint8_t style = StyleNone) {
-    FontDesc d;
-    d.face = std::move(face);
-    d.points = points;
-    d.style = style;
-    return d;
+    return testing::Face(std::move(face), points, style);
 }
 
 // Layout tests elsewhere assert exact positions, so the numbers themselves are part of

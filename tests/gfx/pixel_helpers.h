@@ -1,6 +1,11 @@
-// Pixel counting for the headless canvas tests.
+// Pixel counting and font descriptions for the canvas tests.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "gfx/font.h"
 #include "gfx/pixels.h"
 
 namespace qv::gfx::testing {
@@ -42,5 +47,14 @@ inline Rect InkBounds(const PixelBuffer& px, Color background) {
 }
 
 inline Color At(const PixelBuffer& px, int x, int y) { return ColorOfPixel(px.at(x, y)); }
+
+// A font description of a face at a size in points.
+inline FontDesc Face(std::string face, int points, std::uint8_t style = StyleNone) {
+    FontDesc d;
+    d.face = std::move(face);
+    d.points = points;
+    d.style = style;
+    return d;
+}
 
 }  // namespace qv::gfx::testing

@@ -11,13 +11,7 @@ using testing::CountChangedOutside;
 using testing::CountIn;
 using testing::InkBounds;
 
-FontDesc Times(int points, std::uint8_t style = StyleNone) {
-    FontDesc d;
-    d.face = "Times New Roman";
-    d.points = points;
-    d.style = style;
-    return d;
-}
+FontDesc Times(int points, std::uint8_t style = StyleNone) { return testing::Face("Times New Roman", points, style); }
 
 // Draws a little of everything, as a page of the engine would.
 void PaintSample(Canvas& c) {

@@ -13,13 +13,7 @@ using gfx::testing::CountChangedOutside;
 using gfx::testing::InkBounds;
 using testing::Surface;
 
-gfx::FontDesc Face(const char* face, int points, std::uint8_t style = gfx::StyleNone) {
-    gfx::FontDesc d;
-    d.face = face;
-    d.points = points;
-    d.style = style;
-    return d;
-}
+using gfx::testing::Face;
 
 TEST(GdiText, InkLiesInsideTheMeasuredBox) {
     struct Case {
