@@ -1,48 +1,24 @@
 #include "views/document_view.h"
 
-#include <algorithm>
-#include <cctype>
-#include <iterator>
-
 #include "base/errors.h"
+#include "base/stream.h"
+#include "base/text.h"
 #include "win/module.h"
 
 namespace qv::views {
 
 namespace {
 
-std::string UpperExtension(const std::string& name) {
-    const std::size_t slash = name.find_last_of("\\/:");
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string e = name.substr(dot);
-    for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return e;
-}
+// What the HTML view makes of a name, by its extension's first five characters: HTML,
+// a picture, or (anything else, ".HHC" and ".TXT" included) plain text.
+enum class NameKind { Html, Picture, PlainText };
 
-bool IsPictureName(const std::string& name) {
-    static const char* const kinds[] = {".PNG", ".BMP", ".GIF", ".JPG", ".JPEG", ".JPE"};
-    const std::string e = UpperExtension(name);
-    return std::find(std::begin(kinds), std::end(kinds), e) != std::end(kinds);
+NameKind KindOfName(const std::string& name) {
+    const std::string e = qv::UpperCase(qv::ExtractFileExt(name)).substr(0, 5);
+    if (e == ".HTM" || e == ".HTML" || e == ".ASP" || e == ".HTX" || e == ".HTR") return NameKind::Html;
+    if (e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".BMP" || e == ".PNG") return NameKind::Picture;
+    return NameKind::PlainText;
 }
-
-bool IsHtmlName(const std::string& name) {
-    static const char* const kinds[] = {".HTM", ".HTML", ".ASP", ".HTX", ".HTR", ".HHC", ".SHTML", ".HTT"};
-    const std::string e = UpperExtension(name);
-    return std::find(std::begin(kinds), std::end(kinds), e) != std::end(kinds);
-}
-
-bool FileExists(const std::string& name) {
-    const DWORD a = ::GetFileAttributesA(name.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string FilePart(const std::string& name) {
-    const std::size_t slash = name.find_last_of("\\/:");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-bool Contains(const std::string& upper, const char* what) { return upper.find(what) != std::string::npos; }
 
 }  // namespace
 
@@ -88,31 +64,31 @@ LRESULT TfrmMemoHTML::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 
 void TfrmMemoHTML::OpenFile(const std::string& path) {
     std::string name = path, anchor;
-    if (const std::size_t hash = path.find('#'); hash != std::string::npos && !FileExists(path)) {
+    if (const std::size_t hash = path.find('#'); hash != std::string::npos && !qv::FileExists(path)) {
         name = path.substr(0, hash);
         anchor = path.substr(hash + 1);
     }
-    if (!FileExists(name)) throw qv::EFOpenError("Can't locate file: " + FilePart(name));
+    if (!qv::FileExists(name)) throw qv::EFOpenError("Can't locate file: " + qv::ExtractFileName(name));
     qv::html::THTMLViewer& v = *MemoHTML;
-    if (IsPictureName(name)) {
-        v.LoadPictureFile(name);
-    } else if (IsHtmlName(name)) {
+    switch (KindOfName(name)) {
+    case NameKind::Picture: v.LoadPictureFile(name); break;
+    case NameKind::Html:
         if (v.LoadHTMLFile(name) == qv::html::LoadResult::Done && !anchor.empty()) v.ScrollToAnchor(anchor);
-    } else {
-        v.LoadPlainFile(name);
+        break;
+    case NameKind::PlainText: v.LoadPlainFile(name); break;
     }
 }
 
 void TfrmMemoHTML::OpenPictureFile(const std::string& path) {
-    if (IsPictureName(path)) OpenFile(path);
+    if (KindOfName(path) == NameKind::Picture) OpenFile(path);
 }
 
 // Web and mail addresses go to the shell; every other link is the viewer's to follow.
 void TfrmMemoHTML::MemoHTMLHotSpotClick(const std::string& url, bool& handled) {
     handled = false;
-    std::string upper = url;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (Contains(upper, "HTTP:") || Contains(upper, "HTTPS:") || Contains(upper, "MAILTO:")) {
+    const std::string upper = qv::UpperCase(url);
+    const auto contains = [&](const char* what) { return upper.find(what) != std::string::npos; };
+    if (contains("HTTP:") || contains("HTTPS:") || contains("MAILTO:")) {
         using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
         try {
             auto shellExecute = qv::win::LateBound<ShellExecuteFn>("shell32.dll", "ShellExecuteA");
