@@ -107,7 +107,9 @@ TEST_F(Viewer, KeysAndBarsScrollTheDocument) {
     EXPECT_EQ(v.VScrollPosition(), 16 + ph - 16);
     bar(SB_BOTTOM);
     EXPECT_EQ(v.VScrollPosition(), last);
-    SCROLLINFO si{sizeof si, SIF_ALL};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
     ::GetScrollInfo(v.VScrollBar().Handle(), SB_CTL, &si);
     EXPECT_EQ(si.nPos, last);
     EXPECT_EQ(si.nMax, v.DocHeight());

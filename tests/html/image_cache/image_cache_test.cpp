@@ -195,7 +195,9 @@ TEST(GifTransparentColor, OnlyAGraphicControlRightAfterTheGlobalTable) {
     for (const Case& c : cases) {
         gfx::Color color = 0;
         EXPECT_EQ(GifTransparentColor(c.data, color), c.found) << c.name;
-        if (c.found) EXPECT_EQ(color, gfx::Rgb(0x70, 0x80, 0x90)) << c.name;
+        if (c.found) {
+            EXPECT_EQ(color, gfx::Rgb(0x70, 0x80, 0x90)) << c.name;
+        }
     }
 }
 

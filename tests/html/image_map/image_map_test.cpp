@@ -85,7 +85,9 @@ TEST(ImageMap, ShapesByTheirFirstFourLetters) {
         a.Add(attrCoords, c.coords, 0);
         map.AddArea(a);
         ASSERT_EQ(map.Areas().size(), c.kept ? 1u : 0u) << (c.shape ? c.shape : "(none)") << " " << c.coords;
-        if (c.kept) EXPECT_EQ(map.Areas()[0].Shape, c.kind) << c.shape;
+        if (c.kept) {
+            EXPECT_EQ(map.Areas()[0].Shape, c.kind) << c.shape;
+        }
     }
 }
 

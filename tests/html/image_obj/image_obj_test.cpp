@@ -149,7 +149,9 @@ TEST(ImageSizing, PlaceholdersFitTheirAltText) {
         EXPECT_EQ(image.PicHeight, c.height) << c.name;
         EXPECT_EQ(image.SizeFixed, c.fixed) << c.name;
         EXPECT_EQ(image.ShowsErrorImage(), c.imagesOn) << c.name;
-        if (c.imagesOn) EXPECT_EQ(image.Transparency, kTransparencyLowerLeft) << c.name;
+        if (c.imagesOn) {
+            EXPECT_EQ(image.Transparency, kTransparencyLowerLeft) << c.name;
+        }
         EXPECT_EQ(d.images.decoder.calls, 0) << c.name;  // nothing to decode either way
     }
 }
@@ -403,7 +405,9 @@ TEST(ImageHitTest, LinksIsmapAndClientMaps) {
         LinkHit hit;
         const bool found = d.Doc().LinkAt(d.t.metrics, pr.x, pr.y, hit);
         EXPECT_EQ(found, pr.url != nullptr) << pr.x << "," << pr.y;
-        if (pr.url && hit.Link) EXPECT_EQ(hit.Link->Url, pr.url) << pr.x << "," << pr.y;
+        if (pr.url && hit.Link) {
+            EXPECT_EQ(hit.Link->Url, pr.url) << pr.x << "," << pr.y;
+        }
     }
     LinkHit hit;
     ASSERT_TRUE(d.Doc().LinkAt(d.t.metrics, 5, 5, hit));
