@@ -101,27 +101,25 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
     TSectionList& doc = *DocList;
     const int scroll = doc.ScrollY;
     if (y - scroll + PaintHeight < clip.top || y - scroll >= clip.bottom) return result;
+    // Hit tests find every line where this paint puts it, also the lines off the clip.
+    paintedX_ = x;
+    painted_ = true;
     int ly = y;
     for (std::size_t i = 0; i < Lines.size(); ++i) {
-        LineRec& line = Lines[i];
+        const LineRec& line = Lines[i];
         if (doc.Printing && ly + line.PaintHeight > doc.PageBottom && line.PaintHeight < clip.height()) {
             doc.PageBottom = std::min(doc.PageBottom, ly);
             break;
         }
         int extent = std::max(line.PaintHeight, line.Advance());
-        if (ly - scroll + extent <= clip.top || ly - scroll >= clip.bottom) {
-            // Off the clip: nothing to draw, but hit tests still find the line where it is.
-            line.PaintedX = x + line.LineLeft;
-            line.PaintedY = ly + line.GapAbove;
-        } else {
-            PaintLine(canvas, indents, line, i == 0, x, ly);
-        }
+        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom) PaintLine(canvas, indents, line, i == 0, x, ly);
         ly = AddY(ly, line.Advance());
     }
     return result;
 }
 
-void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& line, bool first, int x, int ly) {
+void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, bool first, int x,
+                         int ly) {
     TSectionList& doc = *DocList;
     const int scroll = doc.ScrollY;
     const int baseY = ly + line.GapAbove + line.TextHeight;
@@ -155,8 +153,6 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& l
     }
 
     int xx = x + line.LineLeft;
-    line.PaintedX = xx;
-    line.PaintedY = baseY - line.TextHeight;
     const int end = line.Start + line.Count;
     const int sb = doc.SelStart - FirstPos;
     const int se = doc.SelEnd - FirstPos;
@@ -274,8 +270,9 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
     int top = 0;
     for (const LineRec& line : Lines) {
         if (y >= top && y < top + line.Advance()) {
-            if (x < line.PaintedX) return false;
-            int k = CharsInWidth(metrics, x - line.PaintedX, line.Count, line.Start);
+            const int paintedX = PaintedX(line);
+            if (x < paintedX) return false;
+            int k = CharsInWidth(metrics, x - paintedX, line.Count, line.Start);
             if (k >= line.Count) return false;
             const TFontObj* run = Fonts.RunAt(line.Start + k);
             if (!run || !run->IsLink()) return false;
@@ -293,14 +290,15 @@ int TSection::PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& car
         if (y >= top && y < top + line.Advance()) {
             caret.Height = line.TextHeight;
             caret.Y = top + line.GapAbove;
-            if (x < line.PaintedX) {
+            const int paintedX = PaintedX(line);
+            if (x < paintedX) {
                 caret.XSet = false;
                 return FirstPos + line.Start;
             }
-            int d = x - line.PaintedX;
+            int d = x - paintedX;
             int k = CharsInWidth(metrics, d, line.Count, line.Start);
             int w = RunWidth(metrics, line.Start, k, false);
-            caret.X = line.PaintedX + w;
+            caret.X = paintedX + w;
             caret.XSet = true;
             if (k < line.Count) {
                 int cw = RunWidth(metrics, line.Start + k, 1, false);

@@ -91,7 +91,8 @@ protected:
     void CopyBaseTo(TSectionBase& copy) const { copy.BlockHeight = BlockHeight; }
 };
 
-// One laid-out line of a text block.
+// One laid-out line of a text block. Where the last paint put it is the block's to answer
+// (TSection::PaintedX): every line of a block is painted from the same X.
 struct LineRec {
     int Start = 0;       // buffer index of the first character
     int Count = 0;
@@ -101,8 +102,6 @@ struct LineRec {
     int GapBelow = 0;
     int PaintHeight = 0; // extent including floats that start on the line
     int LineLeft = 0;    // X of the first character relative to the cell's content left
-    int PaintedX = 0;    // screen X of the line start and document Y of its text top, at the last paint
-    int PaintedY = 0;
 
     int Advance() const noexcept { return GapAbove + TextHeight + GapBelow; }
 };
@@ -168,7 +167,9 @@ public:
 
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
-    // and forced line starts most blocks never have cost one pointer until used.
+    // and forced line starts most blocks never have cost one pointer until used. NestLevel
+    // comes first so that it fills the room the base class leaves at its end.
+    int NestLevel = 0;
     std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
     CompactVector<LineRec> Lines;
@@ -195,8 +196,12 @@ protected:
     const std::vector<int>& HardBreaks() const noexcept { return objects_ ? objects_->HardBreaks : kNoBreaks; }
 
 public:
-    int NestLevel = 0;
     int LeftAtTop = 0;
+
+private:
+    int paintedX_ = 0;  // the X of the last paint since the last layout
+
+public:
     std::int16_t LevelIndent = 0;  // NestLevel * 35, NestLevel at most kMaxNestingDepth
     MarkerKind Marker = MarkerKind::None;
     std::uint8_t Justification = 1;
@@ -204,8 +209,15 @@ public:
 
 protected:
     // Lines break only where the text says so (pre-formatted text).
-    bool preformatted_ = false;
-    bool onlyFloatsSoFar_ = true;
+    bool preformatted_ : 1 = false;
+    bool onlyFloatsSoFar_ : 1 = true;
+
+private:
+    bool painted_ : 1 = false;  // painted since the last layout
+
+public:
+    // Screen X of the line's start at the last paint; 0 for a line not painted since layout.
+    int PaintedX(const LineRec& line) const noexcept { return painted_ ? paintedX_ + line.LineLeft : 0; }
 
 public:
     // Building.
@@ -259,7 +271,7 @@ private:
                  FitState& state);
     void FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y, FitState& state);
     int ClearDrop(const IndentManager& indents, int y) const;
-    void PaintLine(gfx::Canvas& canvas, IndentManager& indents, LineRec& line, bool first, int x, int ly);
+    void PaintLine(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, bool first, int x, int ly);
     int LineEndLimit(int p) const;
     bool LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest);
 };

@@ -286,6 +286,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     FirstPos = pos;
     BlockHeight = 0;
     Lines.clear();
+    painted_ = false;
     indents.SetLevel(y, NestLevel);
     if (Text.empty()) {
         int h = ClearDrop(indents, y);

@@ -40,10 +40,15 @@ struct LineSpan {
 void CollectLines(gfx::TextMetrics& metrics, const TCell& cell, std::vector<LineSpan>& out) {
     for (const auto& s : cell) {
         if (auto* block = dynamic_cast<const TSection*>(s.get())) {
+            // The document is painted where it was laid out: a block's lines start at its TopY.
+            int top = block->TopY;
             for (const auto& line : block->Lines) {
+                const int lineTop = top;
+                top += line.Advance();
                 if (line.Count == 0) continue;
                 int w = block->RunWidth(metrics, line.Start, line.Count, false);
-                out.push_back({line.PaintedY + line.TextHeight - line.Descent, line.PaintedX, line.PaintedX + w});
+                const int x = block->PaintedX(line);
+                out.push_back({lineTop + line.GapAbove + line.TextHeight - line.Descent, x, x + w});
             }
         } else if (auto* table = dynamic_cast<const ThtmlTable*>(s.get())) {
             CollectLines(metrics, *table->Caption->Cell, out);
