@@ -42,7 +42,7 @@ std::string Upper(std::string_view s) {
 // ---- slots and rows ----
 
 TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAlign)
-    : VAlign(static_cast<std::int16_t>(vAlign)), Cell(std::make_unique<TCell>(&doc)) {
+    : VAlign(static_cast<std::int16_t>(vAlign)), Cell(doc) {
     // Spans are clamped as they are read: no later step ever sees a span wider than a table may be.
     if (const TAttribute* a = attributes.Find(attrColspan); a && a->IntValue > 1)
         ColSpan = static_cast<std::int16_t>(BoundedInt(a->IntValue, {1, kMaxTableColumns}));
@@ -75,8 +75,7 @@ std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
     copy->AskWidth = AskWidth;
     copy->AskPercent = AskPercent;
     if (Cell) {
-        copy->Cell = std::make_unique<TCell>(&into);
-        Cell->CloneSectionsInto(*copy->Cell, into);
+        Cell->CloneSectionsInto(copy->Cell.emplace(into), into);
     }
     return copy;
 }

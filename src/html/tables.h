@@ -14,11 +14,33 @@
 #include "html/sections.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qv::html {
 
 class ThtmlTable;
+
+// The cell of a slot, held inside the slot instead of in a block of its own (a document
+// has a slot for every table cell). Reads like the pointer it replaces: empty for span
+// slots, get() for the address, -> and * for the cell.
+class SlotCell {
+public:
+    SlotCell() = default;
+    explicit SlotCell(TSectionList& doc) { cell_.emplace(&doc); }
+
+    TCell& emplace(TSectionList& doc) { return cell_.emplace(&doc); }
+    TCell* get() noexcept { return cell_ ? &*cell_ : nullptr; }
+    const TCell* get() const noexcept { return cell_ ? &*cell_ : nullptr; }
+    TCell* operator->() noexcept { return &*cell_; }
+    const TCell* operator->() const noexcept { return &*cell_; }
+    TCell& operator*() noexcept { return *cell_; }
+    const TCell& operator*() const noexcept { return *cell_; }
+    explicit operator bool() const noexcept { return cell_.has_value(); }
+
+private:
+    std::optional<TCell> cell_;
+};
 
 // One slot of the grid. Slots inserted for spans have ColSpan 0 and no cell.
 class TCellObj {
@@ -41,7 +63,7 @@ public:
     int AskHeight = 0;
     int VShift = 0;
     int AskWidth = 0;
-    std::unique_ptr<TCell> Cell;  // null for span slots
+    SlotCell Cell;  // empty for span slots
 
     bool Real() const noexcept { return ColSpan > 0 && Cell; }
     bool HasContent() const noexcept { return Real() && !Cell->Empty(); }

@@ -180,51 +180,117 @@ private:
 };
 
 // A list that owns its items: Clear and destruction free every item, first to last,
-// before the list itself is emptied.
+// before the list itself is emptied. It takes 16 bytes and holds a single item without a
+// block of its own: every cell is such a list, and most table cells hold one section.
 template <class T>
 class TFreeList {
 public:
-    TFreeList() = default;
+    TFreeList() noexcept : one_(nullptr) {}
     TFreeList(const TFreeList&) = delete;
     TFreeList& operator=(const TFreeList&) = delete;
-    TFreeList(TFreeList&&) noexcept = default;
+    TFreeList(TFreeList&& other) noexcept : one_(nullptr) { Take(other); }
     TFreeList& operator=(TFreeList&& other) noexcept {
         if (this != &other) {
             Clear();
-            items_ = std::move(other.items_);
+            Take(other);
         }
         return *this;
     }
-    ~TFreeList() { Clear(); }
+    ~TFreeList() {
+        Clear();
+        one_.~Slot();
+    }
 
     T& Add(std::unique_ptr<T> item) {
-        items_.push_back(std::move(item));
-        return *items_.back();
+        if (capacity_ <= 1 && size_ == 0) {
+            one_ = std::move(item);
+            size_ = capacity_ = 1;
+            return *one_;
+        }
+        if (size_ == Capacity()) Grow();
+        ::new (static_cast<void*>(many_ + size_)) Slot(std::move(item));
+        ++size_;
+        return *many_[size_ - 1];
     }
     void Clear() noexcept {
-        for (auto& item : items_) item.reset();
-        items_.clear();
+        if (capacity_ > 1) {
+            for (std::uint32_t i = 0; i < size_; ++i) many_[i].reset();
+            for (std::uint32_t i = 0; i < size_; ++i) many_[i].~Slot();
+            std::allocator<Slot>{}.deallocate(many_, capacity_);
+            ::new (static_cast<void*>(&one_)) Slot(nullptr);
+        } else {
+            one_.reset();
+        }
+        size_ = capacity_ = 0;
     }
-    std::size_t Count() const noexcept { return items_.size(); }
-    bool Empty() const noexcept { return items_.empty(); }
-    T& operator[](std::size_t i) { return *items_.at(i); }
-    const T& operator[](std::size_t i) const { return *items_.at(i); }
-    T& Last() { return *items_.back(); }
-    const T& Last() const { return *items_.back(); }
+    std::size_t Count() const noexcept { return size_; }
+    bool Empty() const noexcept { return size_ == 0; }
+    T& operator[](std::size_t i) { return *Slots()[Checked(i)]; }
+    const T& operator[](std::size_t i) const { return *Slots()[Checked(i)]; }
+    T& Last() { return *Slots()[size_ - 1]; }
+    const T& Last() const { return *Slots()[size_ - 1]; }
     // Hands one item over to the caller; the list shrinks by one.
     std::unique_ptr<T> Extract(std::size_t i) {
-        std::unique_ptr<T> item = std::move(items_.at(i));
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        Slot* slots = Slots();
+        std::unique_ptr<T> item = std::move(slots[Checked(i)]);
+        for (std::size_t k = i; k + 1 < size_; ++k) slots[k] = std::move(slots[k + 1]);
+        if (capacity_ > 1) slots[size_ - 1].~Slot();
+        --size_;
         return item;
     }
 
-    auto begin() noexcept { return items_.begin(); }
-    auto end() noexcept { return items_.end(); }
-    auto begin() const noexcept { return items_.begin(); }
-    auto end() const noexcept { return items_.end(); }
+    std::unique_ptr<T>* begin() noexcept { return Slots(); }
+    std::unique_ptr<T>* end() noexcept { return Slots() + size_; }
+    const std::unique_ptr<T>* begin() const noexcept { return Slots(); }
+    const std::unique_ptr<T>* end() const noexcept { return Slots() + size_; }
 
 private:
-    std::vector<std::unique_ptr<T>> items_;
+    using Slot = std::unique_ptr<T>;
+
+    // Up to one item the slot is this object's own; beyond, a block of capacity_ slots.
+    std::size_t Capacity() const noexcept { return capacity_ > 1 ? capacity_ : 1; }
+    Slot* Slots() noexcept { return capacity_ > 1 ? many_ : &one_; }
+    const Slot* Slots() const noexcept { return capacity_ > 1 ? many_ : &one_; }
+    std::size_t Checked(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("TFreeList index");
+        return i;
+    }
+    // Room for twice as many; the items move into a block of their own.
+    void Grow() {
+        const std::size_t n = Capacity() * 2;
+        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("TFreeList: too long");
+        Slot* fresh = std::allocator<Slot>{}.allocate(n);
+        Slot* old = Slots();
+        for (std::uint32_t i = 0; i < size_; ++i) ::new (static_cast<void*>(fresh + i)) Slot(std::move(old[i]));
+        if (capacity_ > 1) {
+            for (std::uint32_t i = 0; i < size_; ++i) old[i].~Slot();
+            std::allocator<Slot>{}.deallocate(many_, capacity_);
+        } else {
+            one_.~Slot();
+        }
+        many_ = fresh;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    // Moves other's items here (this list is empty and holds its inline slot).
+    void Take(TFreeList& other) noexcept {
+        if (other.capacity_ > 1) {
+            one_.~Slot();
+            many_ = other.many_;
+            ::new (static_cast<void*>(&other.one_)) Slot(nullptr);
+        } else {
+            one_ = std::move(other.one_);
+        }
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.size_ = other.capacity_ = 0;
+    }
+
+    union {
+        Slot one_;
+        Slot* many_;
+    };
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;  // up to 1 the list's slot is one_; beyond, many_ points at the block
 };
 
 // One attribute of a tag as it was read.

@@ -36,8 +36,12 @@ TEST(DocumentImages, ASecondDocumentReusingTwoHundredPicturesDecodesNothing) {
     qv::test::TestImageEngine images;
     qv::test::TempFolder folder;
     std::vector<std::string> files;
-    for (int i = 0; i < 200; ++i)
-        files.push_back(folder.Write("p" + std::to_string(i) + ".png", PngPicture(4 + i % 7, 3, 0x010203u * (i + 1))));
+    for (int i = 0; i < 200; ++i) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) about "p" + std::to_string(i).
+        std::string name = "p";
+        name.append(std::to_string(i)).append(".png");
+        files.push_back(folder.Write(name, PngPicture(4 + i % 7, 3, 0x010203u * (i + 1))));
+    }
     gfx::HeadlessMetrics metrics;
     const auto load = [&](TSectionList& doc) {
         doc.Imaging = &images.engine;

@@ -85,6 +85,49 @@ TEST(FreeList, FreesEveryItemFirstToLast) {
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5}));  // the extracted item goes first: it was declared last
 }
 
+// The list keeps a single item in itself and moves to a block of its own from the second:
+// every size around that change must keep order, ownership and moves intact.
+TEST(FreeList, KeepsOrderAndOwnershipAcrossItsInlineSlot) {
+    for (int n : {0, 1, 2, 3, 5}) {
+        std::vector<int> log;
+        {
+            TFreeList<Tracked> list;
+            for (int i = 1; i <= n; ++i) EXPECT_EQ(list.Add(std::make_unique<Tracked>(log, i)).id, i);
+            TFreeList<Tracked> moved(std::move(list));
+            EXPECT_TRUE(list.Empty()) << n;
+            ASSERT_EQ(moved.Count(), static_cast<std::size_t>(n));
+            std::vector<int> ids;
+            for (const auto& item : moved) ids.push_back(item->id);
+            std::vector<int> expected;
+            for (int i = 1; i <= n; ++i) expected.push_back(i);
+            EXPECT_EQ(ids, expected) << n;
+            EXPECT_THROW(moved[static_cast<std::size_t>(n)], std::out_of_range) << n;
+            if (n > 0) {
+                EXPECT_EQ(moved.Last().id, n);
+                auto first = moved.Extract(0);
+                EXPECT_EQ(first->id, 1);
+                first.reset();
+                if (n > 1) {
+                    EXPECT_EQ(moved[0].id, 2) << n;
+                }
+                // An emptied list takes items again, in its own slot or its block.
+                moved.Add(std::make_unique<Tracked>(log, 10));
+                EXPECT_EQ(moved.Last().id, 10) << n;
+            }
+            list = std::move(moved);
+            EXPECT_TRUE(moved.Empty()) << n;
+            EXPECT_EQ(list.Count(), static_cast<std::size_t>(n)) << n;
+            log.push_back(0);  // what the list frees comes after this
+        }
+        std::vector<int> expected;
+        if (n > 0) expected.push_back(1);
+        expected.push_back(0);
+        for (int i = 2; i <= n; ++i) expected.push_back(i);
+        if (n > 0) expected.push_back(10);
+        EXPECT_EQ(log, expected) << n;
+    }
+}
+
 struct Point3 {
     int x, y, z;
     friend bool operator==(const Point3&, const Point3&) = default;
