@@ -192,16 +192,16 @@ void MemoryReport() {
         std::size_t bytes = BenchInput(in.name).size();
         long long before = g_live.load();
         auto doc = Build(in.kind, in.name);
-        doc->LayoutDocument(Screen(), 8, 800);
+        const int height = doc->LayoutDocument(Screen(), 8, 800);
         long long used = g_live.load() - before;
         Census census;
         census.Count(*doc);
         const long sections = census.blocks + census.tables + census.other;
         std::printf("%-16s %12lld bytes  %.2f x input  %ld sections (%ld text blocks, %ld runs, %ld lines, %ld "
-                    "tables, %ld slots, %ld gaps and rules)  %.0f bytes/section\n",
+                    "tables, %ld slots, %ld gaps and rules)  %.0f bytes/section, height %d\n",
                     in.name, used, static_cast<double>(used) / static_cast<double>(bytes), sections, census.blocks,
                     census.runs, census.lines, census.tables, census.slots, census.other,
-                    static_cast<double>(used) / static_cast<double>(sections ? sections : 1));
+                    static_cast<double>(used) / static_cast<double>(sections ? sections : 1), height);
     }
 }
 
