@@ -161,7 +161,8 @@ private:
     void Reallocate(std::size_t n) {
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("CompactVector: too long");
         T* fresh = n ? std::allocator<T>{}.allocate(n) : nullptr;
-        if (size_) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
+        // n is never below size_: a block of values always gets room (the check tells GCC so).
+        if (size_ && fresh) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
         const std::uint32_t size = size_;
         Release();
         data_ = fresh;
