@@ -145,10 +145,24 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
     return lastLink_;
 }
 
+const TRunStyle* TFontTable::Style(const TSharedFont& font, const TUrlTarget* link) {
+    if (lastStyle_ && lastStyle_->Font == &font && lastStyle_->Link == link) return lastStyle_;
+    const std::size_t h = Mix(std::hash<const void*>{}(&font), std::hash<const void*>{}(link));
+    auto [first, last] = styleIndex_.equal_range(h);
+    for (auto it = first; it != last; ++it)
+        if (it->second->Font == &font && it->second->Link == link) return lastStyle_ = it->second;
+    lastStyle_ = &styles_.emplace_back(TRunStyle{&font, link});
+    styleIndex_.emplace(h, lastStyle_);
+    return lastStyle_;
+}
+
 void TFontTable::Clear() noexcept {
     fontIndex_.clear();
     fonts_.clear();
     for (auto& f : recent_) f = nullptr;
+    styleIndex_.clear();
+    styles_.clear();
+    lastStyle_ = nullptr;
     linkIndex_.clear();
     links_.clear();
     lastLink_ = nullptr;
@@ -161,9 +175,9 @@ const TUrlTarget TFontObj::kNoLink;
 // ---- TFontList ------------------------------------------------------------------------
 
 TFontObj& TFontList::AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link) {
-    TFontObj& run = runs_.emplace_back(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), 0);
-    run.SetLink(table_->InternLink(link));
-    return run;
+    return runs_.emplace_back(
+        *table_->Style(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), table_->InternLink(link)),
+        0);
 }
 
 const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
@@ -217,11 +231,10 @@ void TFontList::ChangeFont(const TFontDefaults& list, const TMyFont& font, int b
     if (!runs_.empty() && runs_.back().Pos >= bufferEnd) {
         // No text since the last run began: it takes the new font and keeps its link.
         run = &runs_.back();
-        run->SetFont(shared);
+        run->SetFont(*table_, shared);
     } else {
         const TUrlTarget* link = runs_.empty() ? nullptr : runs_.back().SharedLink();
-        run = &runs_.emplace_back(shared, bufferEnd);
-        run->SetLink(link);
+        run = &runs_.emplace_back(*table_->Style(shared, link), bufferEnd);
     }
     run->Shift = shift;
 }
@@ -229,14 +242,14 @@ void TFontList::ChangeFont(const TFontDefaults& list, const TMyFont& font, int b
 void TFontList::SetLink(Symbol sym, const TFontDefaults& list, const TMyFont& font, const TUrlTarget* link,
                         int bufferEnd, std::uint8_t emphasis, std::uint8_t shift) {
     ChangeFont(list, font, bufferEnd, emphasis, shift);
-    runs_.back().SetLink(sym == attrHref && link ? table_->InternLink(*link) : nullptr);
+    runs_.back().SetLink(*table_, sym == attrHref && link ? table_->InternLink(*link) : nullptr);
 }
 
 void TFontList::RefreshFonts(const TFontDefaults& list) {
     for (auto& run : runs_) {
         TMyFont f = run.Font();
         f.ApplyDefaults(list, run.IsLink() ? list.HotSpotColor : list.FontColor);
-        run.SetFont(*table_->Intern(f));
+        run.SetFont(*table_, *table_->Intern(f));
     }
 }
 
@@ -244,9 +257,11 @@ std::unique_ptr<TFontList> TFontList::Clone(TFontTable& into) const {
     auto copy = std::make_unique<TFontList>(into);
     copy->runs_.reserve(runs_.size());
     for (const auto& run : runs_) {
-        TFontObj& c = copy->runs_.emplace_back(&into == table_ ? run.Shared() : *into.Intern(run.Font()), run.Pos);
+        const TSharedFont& font = &into == table_ ? run.Shared() : *into.Intern(run.Font());
+        const TUrlTarget* link =
+            run.SharedLink() && &into != table_ ? into.InternLink(*run.SharedLink()) : run.SharedLink();
+        TFontObj& c = copy->runs_.emplace_back(*into.Style(font, link), run.Pos);
         c.Shift = run.Shift;
-        c.SetLink(run.SharedLink() && &into != table_ ? into.InternLink(*run.SharedLink()) : run.SharedLink());
     }
     return copy;
 }

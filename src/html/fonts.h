@@ -23,6 +23,7 @@
 #include "html/utilities.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -158,6 +159,13 @@ private:
     const gfx::Font* realised_ = nullptr;
 };
 
+// A run's font and link as one pair: runs point at pairs interned in the document's font
+// table, so that a run is 16 bytes.
+struct TRunStyle {
+    const TSharedFont* Font;
+    const TUrlTarget* Link;  // null: no link
+};
+
 // The distinct fonts and links of a document's runs. A document has tens of fonts and a
 // few thousand links against hundreds of thousands of runs, so runs hold pointers into
 // this table instead of copies. Entries live until Clear (or the table's end): everything
@@ -182,6 +190,8 @@ public:
                           int points) noexcept;
     // The entry equal to `link`; null for a link with neither URL nor target.
     const TUrlTarget* InternLink(const TUrlTarget& link);
+    // The pair of two entries of this table (link may be null).
+    const TRunStyle* Style(const TSharedFont& font, const TUrlTarget* link);
 
     std::size_t FontCount() const noexcept { return fonts_.size(); }
     std::size_t LinkCount() const noexcept { return links_.size(); }
@@ -203,41 +213,43 @@ private:
     std::vector<std::unique_ptr<TUrlTarget>> links_;
     std::unordered_multimap<std::size_t, const TUrlTarget*> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
+    std::deque<TRunStyle> styles_;  // a deque keeps the addresses runs point at
+    std::unordered_multimap<std::size_t, const TRunStyle*> styleIndex_;
+    const TRunStyle* lastStyle_ = nullptr;
 };
 
-// One run of a block's text: where it starts, its font and link (both shared through the
-// document's TFontTable), and its vertical shift. A plain value of 24 bytes.
+// One run of a block's text: where it starts, its font and link (one pair shared through
+// the document's TFontTable), and its vertical shift. A plain value of 16 bytes.
 class TFontObj {
 public:
-    TFontObj(const TSharedFont& font, int pos) : Pos(pos), font_(&font) {}
+    TFontObj(const TRunStyle& style, int pos) : Pos(pos), style_(&style) {}
 
     int Pos = 0;                         // buffer index of the run's first character
     std::uint8_t Shift = kShiftNormal;   // normal, subscript, superscript
 
-    const TMyFont& Font() const noexcept { return font_->Font(); }
-    const TSharedFont& Shared() const noexcept { return *font_; }
+    const TMyFont& Font() const noexcept { return style_->Font->Font(); }
+    const TSharedFont& Shared() const noexcept { return *style_->Font; }
     // The realised font from the shared cache, for measuring and drawing.
-    const gfx::Font& Realised() const noexcept { return font_->Realised(); }
+    const gfx::Font& Realised() const noexcept { return style_->Font->Realised(); }
     // The measurements of the font.
-    int LineHeight() const noexcept { return font_->LineHeight; }
-    int GlyphHeight() const noexcept { return font_->GlyphHeight; }
-    int Overhang() const noexcept { return font_->Overhang; }
-    int Descent() const noexcept { return font_->Descent; }
+    int LineHeight() const noexcept { return style_->Font->LineHeight; }
+    int GlyphHeight() const noexcept { return style_->Font->GlyphHeight; }
+    int Overhang() const noexcept { return style_->Font->Overhang; }
+    int Descent() const noexcept { return style_->Font->Descent; }
 
     // The run's link; empty URL: not a link.
-    const TUrlTarget& Link() const noexcept { return link_ ? *link_ : kNoLink; }
-    bool IsLink() const noexcept { return link_ && !link_->Url.empty(); }
+    const TUrlTarget& Link() const noexcept { return style_->Link ? *style_->Link : kNoLink; }
+    bool IsLink() const noexcept { return style_->Link && !style_->Link->Url.empty(); }
+    const TUrlTarget* SharedLink() const noexcept { return style_->Link; }
 
-    // Entries of the table of the list holding the run.
-    void SetFont(const TSharedFont& font) noexcept { font_ = &font; }
-    void SetLink(const TUrlTarget* link) noexcept { link_ = link; }
-    const TUrlTarget* SharedLink() const noexcept { return link_; }
+    // Entries of `table`, the table of the list holding the run.
+    void SetFont(TFontTable& table, const TSharedFont& font) { style_ = table.Style(font, style_->Link); }
+    void SetLink(TFontTable& table, const TUrlTarget* link) { style_ = table.Style(*style_->Font, link); }
 
 private:
     static const TUrlTarget kNoLink;
 
-    const TSharedFont* font_;
-    const TUrlTarget* link_ = nullptr;
+    const TRunStyle* style_;
 };
 
 // The runs of one block, ordered by strictly increasing Pos; the first starts at 0.
@@ -280,11 +292,11 @@ public:
     void EditFont(std::size_t i, Edit&& edit) {
         TMyFont f = runs_.at(i).Font();
         edit(f);
-        runs_[i].SetFont(*table_->Intern(f));
+        runs_[i].SetFont(*table_, *table_->Intern(f));
     }
     // Run i's link from now on (copied into the table); none for null.
     void SetRunLink(std::size_t i, const TUrlTarget* link) {
-        runs_.at(i).SetLink(link ? table_->InternLink(*link) : nullptr);
+        runs_.at(i).SetLink(*table_, link ? table_->InternLink(*link) : nullptr);
     }
 
     // Block operations. `bufferEnd` is the block's current text length; `emphasis` and
