@@ -160,6 +160,7 @@ void TFontTable::Clear() noexcept {
     fontIndex_.clear();
     fonts_.clear();
     for (auto& f : recent_) f = nullptr;
+    blocks_.Reset();
     styleIndex_.clear();
     styles_.clear();
     lastStyle_ = nullptr;
@@ -176,7 +177,7 @@ const TUrlTarget TFontObj::kNoLink;
 
 TFontObj& TFontList::AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link) {
     return runs_.emplace_back(
-        *table_->Style(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), table_->InternLink(link)),
+        table_->Blocks(), *table_->Style(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), table_->InternLink(link)),
         0);
 }
 
@@ -234,7 +235,7 @@ void TFontList::ChangeFont(const TFontDefaults& list, const TMyFont& font, int b
         run->SetFont(*table_, shared);
     } else {
         const TUrlTarget* link = runs_.empty() ? nullptr : runs_.back().SharedLink();
-        run = &runs_.emplace_back(*table_->Style(shared, link), bufferEnd);
+        run = &runs_.emplace_back(table_->Blocks(), *table_->Style(shared, link), bufferEnd);
     }
     run->Shift = shift;
 }
@@ -255,12 +256,12 @@ void TFontList::RefreshFonts(const TFontDefaults& list) {
 
 std::unique_ptr<TFontList> TFontList::Clone(TFontTable& into) const {
     auto copy = std::make_unique<TFontList>(into);
-    copy->runs_.reserve(runs_.size());
+    copy->runs_.reserve(into.Blocks(), runs_.size());
     for (const auto& run : runs_) {
         const TSharedFont& font = &into == table_ ? run.Shared() : *into.Intern(run.Font());
         const TUrlTarget* link =
             run.SharedLink() && &into != table_ ? into.InternLink(*run.SharedLink()) : run.SharedLink();
-        TFontObj& c = copy->runs_.emplace_back(*into.Style(font, link), run.Pos);
+        TFontObj& c = copy->runs_.emplace_back(into.Blocks(), *into.Style(font, link), run.Pos);
         c.Shift = run.Shift;
     }
     return copy;

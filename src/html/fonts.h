@@ -19,6 +19,7 @@
 
 #include "gfx/color.h"
 #include "gfx/font.h"
+#include "html/block_arena.h"
 #include "html/symbols.h"
 #include "html/utilities.h"
 
@@ -193,15 +194,19 @@ public:
     // The pair of two entries of this table (link may be null).
     const TRunStyle* Style(const TSharedFont& font, const TUrlTarget* link);
 
+    // Where the runs and lines of the document's blocks live.
+    BlockArena& Blocks() noexcept { return blocks_; }
+
     std::size_t FontCount() const noexcept { return fonts_.size(); }
     std::size_t LinkCount() const noexcept { return links_.size(); }
-    // Forgets every entry (the runs pointing at them must be gone).
+    // Forgets every entry and every block (the runs and lines must be gone).
     void Clear() noexcept;
 
 private:
     static std::size_t Hash(const TMyFont& font) noexcept;
 
     gfx::TextMetrics& screen_;
+    BlockArena blocks_;
     std::vector<std::unique_ptr<TSharedFont>> fonts_;
     std::unordered_multimap<std::size_t, const TSharedFont*> fontIndex_;
     // The fonts asked for last: text mostly switches between a handful (body, bold, italic,
@@ -256,6 +261,9 @@ private:
 class TFontList {
 public:
     explicit TFontList(TFontTable& table) : table_(&table) {}
+    TFontList(TFontList&&) noexcept = default;
+    TFontList& operator=(TFontList&&) = delete;
+    ~TFontList() { runs_.Release(table_->Blocks()); }
 
     // The block's first run at 0: the parser's current font plus the emphasis, with the
     // current link.
@@ -320,12 +328,12 @@ public:
     std::unique_ptr<TFontList> Clone() const { return Clone(*table_); }
     // Gives back spare room once the block is finished.
     void ShrinkToFit() {
-        if (runs_.capacity() > runs_.size()) runs_.shrink_to_fit();
+        if (runs_.capacity() > runs_.size()) runs_.shrink_to_fit(table_->Blocks());
     }
 
 private:
     TFontTable* table_;
-    CompactVector<TFontObj> runs_;
+    ArenaVector<TFontObj> runs_;  // in the table's blocks
 };
 
 }  // namespace qv::html

@@ -172,6 +172,8 @@ InlineControl* TSection::ControlAt(int i) const {
     return Controls().At(i);
 }
 
+TSection::~TSection() { Lines.Release(Blocks()); }
+
 TSection::TSection(TSectionList& into, const TSection& src)
     : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone(into.FontTable))), preformatted_(src.preformatted_) {
     src.CopyBaseTo(*this);

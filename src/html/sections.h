@@ -164,6 +164,7 @@ class TSection : public TSectionBase {
 public:
     // Level: the list nesting level; Justification 1 left, 2 centre, 3 right.
     TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
+    ~TSection() override;
 
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
@@ -172,7 +173,7 @@ public:
     int NestLevel = 0;
     std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
-    CompactVector<LineRec> Lines;
+    ArenaVector<LineRec> Lines;  // in the document's blocks (Blocks())
 
     // The images and controls placed in the text, in text order.
     const TImageList& Images() const noexcept { return objects_ ? objects_->Images : kNoImages; }
@@ -266,6 +267,8 @@ protected:
     TSection(TSectionList& into, const TSection& src);
 
 private:
+    // Where the block's runs and lines live: the arena of the document its runs were made for.
+    BlockArena& Blocks() const noexcept { return Fonts.Table().Blocks(); }
     struct FitState;
     int FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p, int max, int width, int y,
                  FitState& state);

@@ -307,14 +307,14 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
         if (e.Control->HasWidget()) width = std::max(width, e.Control->WidgetWidth() + LevelIndent);
 
     if (preformatted_) {
-        Lines.reserve(HardBreaks().size() + 1 + (ClearSide ? 1 : 0));
+        Lines.reserve(Blocks(), HardBreaks().size() + 1 + (ClearSide ? 1 : 0));
         int widest = 0;
         if (LayoutPreformattedLines(metrics, indents, y, widest)) {
             pos = FirstPos + PosCount;
             if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
             PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
             width = widest + LevelIndent;
-            Lines.shrink_to_fit();
+            Lines.shrink_to_fit(Blocks());
             return BlockHeight;
         }
     }
@@ -373,7 +373,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
     PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
     if (preformatted_) width = widest + LevelIndent;
-    Lines.assign(scratch.data(), scratch.data() + scratch.size());
+    Lines.assign(Blocks(), scratch.data(), scratch.data() + scratch.size());
     DocList->LineScratch = std::move(scratch);
     return BlockHeight;
 }
@@ -416,7 +416,7 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
             const int tw = trimmed == end ? w : measure(start, trimmed - start);
             line.LineLeft = Justification == 2 ? std::max(left, (right + left - tw) / 2) : right - tw;
         }
-        Lines.push_back(line);
+        Lines.push_back(Blocks(), line);
         BlockHeight = AddY(BlockHeight, run.LineHeight());
         start = end;
     }

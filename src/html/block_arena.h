@@ -1,0 +1,147 @@
+// Storage for the many small arrays of one document's text blocks: the runs and lines of
+// hundreds of thousands of blocks, most of them one or two entries long.
+//
+// A BlockArena carves blocks out of chunks of 64 KB (below the C allocator's threshold for
+// mapping memory of its own) in steps of 8 bytes, with no header per block; a freed block
+// goes onto the list of its size and serves the next request of that size. Blocks larger
+// than 1 KB come from the heap. The document's font table owns the arena, so the runs and
+// lines of a document and of its print copy each live with their own document; owners
+// give their blocks back explicitly (an ArenaVector does not know its arena), and the
+// chunks go when the document is cleared or destroyed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qv::html {
+
+class BlockArena {
+public:
+    BlockArena() = default;
+    BlockArena(const BlockArena&) = delete;
+    BlockArena& operator=(const BlockArena&) = delete;
+
+    // A block of at least `bytes` bytes, aligned for any value of 8 bytes or less; null for 0.
+    void* Allocate(std::size_t bytes);
+    // Gives back a block of Allocate(bytes); null is ignored.
+    void Free(void* block, std::size_t bytes) noexcept;
+    // Drops every chunk: every block of the arena must have been given back or be unused.
+    void Reset() noexcept;
+
+    // Bytes held in chunks (not counting the blocks larger than 1 KB).
+    std::size_t ChunkBytes() const noexcept { return chunks_.size() * kChunkSize; }
+
+    static constexpr std::size_t kGrain = 8;
+    static constexpr std::size_t kLargest = 1024;
+    static constexpr std::size_t kChunkSize = 64 * 1024 - 64;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static constexpr std::size_t Steps(std::size_t bytes) noexcept { return (bytes + kGrain - 1) / kGrain; }
+    void Push(void* block, std::size_t steps) noexcept;
+
+    FreeBlock* free_[kLargest / kGrain + 1] = {};
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// A vector of plain values in 16 bytes whose room comes from a BlockArena. The arena is
+// passed to every call that changes the room, and the owner gives the room back with
+// Release before the vector goes; the subset of std::vector the blocks use for reading.
+template <class T>
+class ArenaVector {
+    static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= BlockArena::kGrain,
+                  "values are moved by copying their bytes into 8-byte aligned blocks");
+
+public:
+    ArenaVector() = default;
+    ArenaVector(const ArenaVector&) = delete;
+    ArenaVector& operator=(const ArenaVector&) = delete;
+    ArenaVector(ArenaVector&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    ArenaVector& operator=(ArenaVector&&) = delete;  // the room held would need its arena
+
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
+    T* begin() noexcept { return data_; }
+    T* end() noexcept { return data_ + size_; }
+    const T* begin() const noexcept { return data_; }
+    const T* end() const noexcept { return data_ + size_; }
+    T& operator[](std::size_t i) noexcept { return data_[i]; }
+    const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+    T& at(std::size_t i) {
+        if (i >= size_) throw std::out_of_range("ArenaVector::at");
+        return data_[i];
+    }
+    const T& at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("ArenaVector::at");
+        return data_[i];
+    }
+    T& back() noexcept { return data_[size_ - 1]; }
+    const T& back() const noexcept { return data_[size_ - 1]; }
+
+    template <class... Args>
+    T& emplace_back(BlockArena& arena, Args&&... args) {
+        if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1);
+        T* item = ::new (static_cast<void*>(data_ + size_)) T(std::forward<Args>(args)...);
+        ++size_;
+        return *item;
+    }
+    void push_back(BlockArena& arena, const T& item) { emplace_back(arena, item); }
+    void clear() noexcept { size_ = 0; }
+    void reserve(BlockArena& arena, std::size_t n) {
+        if (n > capacity_) Reallocate(arena, n);
+    }
+    void shrink_to_fit(BlockArena& arena) {
+        if (capacity_ > size_) Reallocate(arena, size_);
+    }
+    // The values of [first, last), in room of exactly their number unless the room held
+    // is that already.
+    void assign(BlockArena& arena, const T* first, const T* last) {
+        const std::size_t n = static_cast<std::size_t>(last - first);
+        if (n != capacity_) {
+            Release(arena);
+            Reallocate(arena, n);
+        }
+        if (n) std::memcpy(static_cast<void*>(data_), first, n * sizeof(T));
+        size_ = static_cast<std::uint32_t>(n);
+    }
+    // Gives the room back to the arena it came from.
+    void Release(BlockArena& arena) noexcept {
+        arena.Free(data_, std::size_t{capacity_} * sizeof(T));
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+private:
+    void Reallocate(BlockArena& arena, std::size_t n) {
+        if (n > std::numeric_limits<std::uint32_t>::max() / sizeof(T)) throw std::length_error("ArenaVector: too long");
+        T* fresh = static_cast<T*>(arena.Allocate(n * sizeof(T)));
+        // n is never below size_: the values always get room (the check tells GCC so).
+        if (size_ && fresh) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
+        const std::uint32_t size = size_;
+        Release(arena);
+        data_ = fresh;
+        size_ = size;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+}  // namespace qv::html

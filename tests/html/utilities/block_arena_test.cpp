@@ -1,0 +1,101 @@
+#include "html/block_arena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace qv::html;
+
+// Blocks live side by side in the arena's chunks: a block written full must leave its
+// neighbours as they were, whatever the sizes.
+TEST(BlockArena, BlocksOfEverySizeKeepTheirBytesApart) {
+    BlockArena arena;
+    struct Block {
+        unsigned char* p;
+        std::size_t n;
+        unsigned char fill;
+    };
+    std::vector<Block> blocks;
+    const std::size_t sizes[] = {1, 7, 8, 9, 16, 24, 40, 100, 1023, 1024, 1025, 5000};
+    for (int round = 0; round < 200; ++round)
+        for (std::size_t n : sizes) {
+            auto* p = static_cast<unsigned char*>(arena.Allocate(n));
+            ASSERT_NE(p, nullptr) << n;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % BlockArena::kGrain, 0u) << n;
+            const auto fill = static_cast<unsigned char>(blocks.size());
+            std::memset(p, fill, n);
+            blocks.push_back({p, n, fill});
+        }
+    for (const Block& b : blocks)
+        ASSERT_TRUE(std::all_of(b.p, b.p + b.n, [&](unsigned char c) { return c == b.fill; })) << b.n;
+    EXPECT_GT(arena.ChunkBytes(), 0u);
+    for (const Block& b : blocks) arena.Free(b.p, b.n);
+    EXPECT_EQ(arena.Allocate(0), nullptr);
+    arena.Free(nullptr, 8);
+}
+
+TEST(BlockArena, AFreedBlockServesTheNextRequestOfItsSize) {
+    BlockArena arena;
+    void* a = arena.Allocate(24);
+    void* b = arena.Allocate(24);
+    void* c = arena.Allocate(40);
+    arena.Free(a, 24);
+    arena.Free(c, 40);
+    EXPECT_EQ(arena.Allocate(40), c);
+    EXPECT_EQ(arena.Allocate(17), a);  // 17 bytes take the 24-byte step
+    void* fresh = arena.Allocate(24);
+    EXPECT_NE(fresh, a);
+    EXPECT_NE(fresh, b);
+    // The rest of a chunk that cannot hold a request still serves its own size.
+    const std::size_t before = arena.ChunkBytes();
+    std::vector<void*> big;
+    while (arena.ChunkBytes() == before) big.push_back(arena.Allocate(BlockArena::kLargest));
+    EXPECT_EQ(arena.ChunkBytes(), before + BlockArena::kChunkSize);
+    arena.Reset();
+    EXPECT_EQ(arena.ChunkBytes(), 0u);
+    EXPECT_NE(arena.Allocate(8), nullptr);
+}
+
+struct Value {
+    int a, b;
+};
+
+TEST(ArenaVector, GrowsAssignsExactlyAndGivesItsRoomBack) {
+    BlockArena arena;
+    ArenaVector<Value> v;
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(v.begin(), v.end());
+    for (int i = 0; i < 300; ++i) {
+        v.push_back(arena, {i, -i});
+        ASSERT_EQ(v.size(), static_cast<std::size_t>(i + 1));
+        ASSERT_EQ(v[0].a, 0);
+        ASSERT_EQ(v.back().b, -i);  // regrowth keeps what was there, also past the heap threshold
+    }
+    EXPECT_THROW(v.at(300), std::out_of_range);
+    const Value three[] = {{1, 2}, {3, 4}, {5, 6}};
+    v.assign(arena, three, three + 3);
+    EXPECT_EQ(v.capacity(), 3u);
+    EXPECT_EQ(v.at(2).b, 6);
+    const Value* room = v.begin();
+    v.assign(arena, three, three + 3);
+    EXPECT_EQ(v.begin(), room);  // room of the right size is kept
+    v.clear();
+    EXPECT_TRUE(v.empty());
+    v.shrink_to_fit(arena);
+    EXPECT_EQ(v.capacity(), 0u);
+    v.push_back(arena, {7, 8});
+    ArenaVector<Value> moved(std::move(v));
+    EXPECT_TRUE(v.empty());
+    EXPECT_EQ(moved[0].a, 7);
+    void* block = moved.begin();
+    moved.Release(arena);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(arena.Allocate(sizeof(Value)), block);
+}
+
+}  // namespace
