@@ -1,5 +1,5 @@
-// Storage for the many small arrays of one document's text blocks: the runs and lines of
-// hundreds of thousands of blocks, most of them one or two entries long.
+// Storage for the many small arrays of one document's text blocks: the characters, runs
+// and lines of hundreds of thousands of blocks, most of them short.
 //
 // A BlockArena carves blocks out of chunks of 64 KB (below the C allocator's threshold for
 // mapping memory of its own) in steps of 8 bytes, with no header per block; a freed block
@@ -10,13 +10,17 @@
 // chunks go when the document is cleared or destroyed.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -142,6 +146,85 @@ private:
     T* data_ = nullptr;
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = 0;
+};
+
+// The characters of a text block in 16 bytes, their room (always with a 0 byte after the
+// last character) from a BlockArena. Like ArenaVector, the arena is passed to every call
+// that changes the room and the owner gives the room back with Release; reading is the
+// subset of std::string the engine uses.
+class BlockText {
+public:
+    BlockText() = default;
+    BlockText(const BlockText&) = delete;
+    BlockText& operator=(const BlockText&) = delete;
+    BlockText(BlockText&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    BlockText& operator=(BlockText&&) = delete;
+
+    // 0-terminated, also when empty.
+    const char* data() const noexcept { return data_ ? data_ : ""; }
+    std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
+    bool empty() const noexcept { return size_ == 0; }
+    char operator[](std::size_t i) const noexcept { return data_[i]; }
+    char back() const noexcept { return data_[size_ - 1]; }
+    std::string_view view() const noexcept { return {data(), size_}; }
+    operator std::string_view() const noexcept { return view(); }
+    std::string substr(std::size_t pos, std::size_t n = std::string::npos) const {
+        return std::string(view().substr(pos, n));
+    }
+    std::size_t find(std::string_view s, std::size_t pos = 0) const noexcept { return view().find(s, pos); }
+    friend bool operator==(const BlockText& a, std::string_view b) noexcept { return a.view() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const BlockText& t) { return out << t.view(); }
+
+    void append(BlockArena& arena, std::string_view s) {
+        if (s.empty()) return;
+        const std::size_t n = std::size_t{size_} + s.size();
+        if (n > capacity_) Reallocate(arena, std::max(n, std::size_t{capacity_} * 2));
+        std::memcpy(data_ + size_, s.data(), s.size());
+        size_ = static_cast<std::uint32_t>(n);
+        data_[size_] = 0;
+    }
+    void push_back(BlockArena& arena, char c) { append(arena, std::string_view(&c, 1)); }
+    void assign(BlockArena& arena, std::string_view s) {
+        size_ = 0;
+        if (s.size() > capacity_) Reallocate(arena, s.size());
+        if (data_) data_[0] = 0;
+        append(arena, s);
+    }
+    void reserve(BlockArena& arena, std::size_t n) {
+        if (n > capacity_) Reallocate(arena, n);
+    }
+    void shrink_to_fit(BlockArena& arena) {
+        if (capacity_ > size_) Reallocate(arena, size_);
+    }
+    void Release(BlockArena& arena) noexcept {
+        if (data_) arena.Free(data_, std::size_t{capacity_} + 1);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+private:
+    void Reallocate(BlockArena& arena, std::size_t n) {
+        if (n >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("BlockText: too long");
+        if (n == 0) {
+            Release(arena);
+            return;
+        }
+        auto* fresh = static_cast<char*>(arena.Allocate(n + 1));
+        if (size_) std::memcpy(fresh, data_, size_);
+        fresh[size_] = 0;
+        const std::uint32_t size = size_;
+        Release(arena);
+        data_ = fresh;
+        size_ = size;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+
+    char* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;  // characters, not counting the 0 byte after them
 };
 
 }  // namespace qv::html

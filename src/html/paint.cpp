@@ -333,7 +333,7 @@ bool TSection::PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& a
 namespace {
 
 // The first occurrence of text in [from, to) of buffer, or -1.
-int FindIn(const std::string& buffer, int from, int to, std::string_view text, bool matchCase) {
+int FindIn(std::string_view buffer, int from, int to, std::string_view text, bool matchCase) {
     if (text.empty()) return -1;
     if (matchCase) {
         std::size_t found = buffer.find(text, static_cast<std::size_t>(from));

@@ -107,7 +107,7 @@ void TSection::AddText(std::string_view s) {
     if (s.empty()) return;
     if (s.front() == ' ' && (Text.empty() || Text.back() == ' ' || onlyFloatsSoFar_)) s.remove_prefix(1);
     if (s.empty()) return;
-    Text.append(s);
+    Text.append(Blocks(), s);
     onlyFloatsSoFar_ = false;
 }
 
@@ -127,14 +127,14 @@ InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell)
     InlineImage& added = Objects().Images.Add(Length(), std::move(image));
     added.OwnerCell = cell;
     onlyFloatsSoFar_ = onlyFloatsSoFar_ && added.Floating();
-    Text.push_back(kImagePlaceholder);
+    Text.push_back(Blocks(), kImagePlaceholder);
     return added;
 }
 
 void TSection::AddFormControl(InlineControl& control) {
     Objects().Controls.Add(Length(), control);
     onlyFloatsSoFar_ = false;
-    Text.push_back(kControlPlaceholder);
+    Text.push_back(Blocks(), kControlPlaceholder);
 }
 
 void TSection::SetClear(const TAttributeList& attributes) {
@@ -147,7 +147,7 @@ void TSection::SetClear(const TAttributeList& attributes) {
 
 int TSection::EnsureContent() {
     if (Text.empty()) {
-        Text.push_back(' ');
+        Text.push_back(Blocks(), ' ');
         onlyFloatsSoFar_ = false;
     }
     return Justification;
@@ -172,13 +172,16 @@ InlineControl* TSection::ControlAt(int i) const {
     return Controls().At(i);
 }
 
-TSection::~TSection() { Lines.Release(Blocks()); }
+TSection::~TSection() {
+    Text.Release(Blocks());
+    Lines.Release(Blocks());
+}
 
 TSection::TSection(TSectionList& into, const TSection& src)
     : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone(into.FontTable))), preformatted_(src.preformatted_) {
     src.CopyBaseTo(*this);
-    Text.reserve(src.Text.capacity());
-    Text = src.Text;
+    Text.reserve(Blocks(), src.Text.capacity());
+    Text.assign(Blocks(), src.Text);
     for (const auto& e : src.Images()) Objects().Images.Add(e.Pos, e.Image->Clone(into));
     for (const auto& e : src.Controls()) Objects().Controls.Add(e.Pos, *e.Control);
     NestLevel = src.NestLevel;
@@ -201,7 +204,7 @@ void TSection::RefreshFonts() {
 
 void TSection::FinishBuilding() {
     // A finished block grows no more: give back what geometric growth reserved.
-    if (Text.capacity() > Text.size() + Text.size() / 8 + 16) Text.shrink_to_fit();
+    Text.shrink_to_fit(Blocks());
     ShrinkToFit();
 }
 
@@ -227,19 +230,19 @@ TPreFormated::TPreFormated(TSectionList& doc, int level, int justification, cons
 
 void TPreFormated::AddText(std::string_view s) {
     if (s.empty()) return;
-    Text.append(s);
+    Text.append(Blocks(), s);
     onlyFloatsSoFar_ = false;
 }
 
 void TPreFormated::StartLine() {
     int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
-    if (Length() == lineStart) Text.push_back(' ');
+    if (Length() == lineStart) Text.push_back(Blocks(), ' ');
     Objects().HardBreaks.push_back(Length());
 }
 
 void TPreFormated::FinishLines() {
     int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
-    if (Length() == lineStart) Text.push_back(' ');
+    if (Length() == lineStart) Text.push_back(Blocks(), ' ');
 }
 
 std::unique_ptr<TSectionBase> TPreFormated::Clone(TSectionList& into) const {

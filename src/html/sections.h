@@ -171,7 +171,7 @@ public:
     // and forced line starts most blocks never have cost one pointer until used. NestLevel
     // comes first so that it fills the room the base class leaves at its end.
     int NestLevel = 0;
-    std::string Text;  // the characters; placeholders 2 and 4 stand for controls and images
+    BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
     ArenaVector<LineRec> Lines;  // in the document's blocks (Blocks())
 
@@ -266,9 +266,12 @@ protected:
     // The copy of src for a print copy.
     TSection(TSectionList& into, const TSection& src);
 
-private:
-    // Where the block's runs and lines live: the arena of the document its runs were made for.
+protected:
+    // Where the block's text, runs and lines live: the arena of the document its runs were
+    // made for.
     BlockArena& Blocks() const noexcept { return Fonts.Table().Blocks(); }
+
+private:
     struct FitState;
     int FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p, int max, int width, int y,
                  FitState& state);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +97,40 @@ TEST(ArenaVector, GrowsAssignsExactlyAndGivesItsRoomBack) {
     moved.Release(arena);
     EXPECT_TRUE(moved.empty());
     EXPECT_EQ(arena.Allocate(sizeof(Value)), block);
+}
+
+TEST(BlockText, StaysZeroTerminatedThroughGrowthShrinkAndAssign) {
+    BlockArena arena;
+    BlockText t;
+    EXPECT_TRUE(t.empty());
+    EXPECT_STREQ(t.data(), "");
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        const std::string piece = std::to_string(i) + (i % 3 ? " " : "");
+        t.append(arena, piece);
+        expected += piece;
+        ASSERT_EQ(t.size(), expected.size());
+        ASSERT_EQ(t.data()[t.size()], '\0') << i;  // searches rely on the 0 byte after the text
+        ASSERT_EQ(t, expected) << i;
+    }
+    t.push_back(arena, '\x04');
+    expected.push_back('\x04');
+    EXPECT_EQ(t.back(), '\x04');
+    EXPECT_EQ(t.find("499"), expected.find("499"));
+    EXPECT_EQ(t.substr(1, 3), expected.substr(1, 3));
+    t.shrink_to_fit(arena);
+    EXPECT_EQ(t.capacity(), t.size());
+    EXPECT_EQ(t, expected);
+    EXPECT_EQ(t.data()[t.size()], '\0');
+    t.assign(arena, "ab");
+    EXPECT_EQ(t, "ab");
+    EXPECT_EQ(t.data()[2], '\0');
+    BlockText moved(std::move(t));
+    EXPECT_TRUE(t.empty());
+    EXPECT_EQ(moved, "ab");
+    moved.Release(arena);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_STREQ(moved.data(), "");
 }
 
 }  // namespace

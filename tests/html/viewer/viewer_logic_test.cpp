@@ -351,7 +351,7 @@ TEST(ViewerWords, DoubleClickWordInTheDocument) {
     ASSERT_NE(found, nullptr);
     const TSection& first = *found;
     const int base = first.FirstPos;
-    const std::string& text = first.Text;
+    const std::string_view text = first.Text;
     EXPECT_EQ(word(base + static_cast<int>(text.find("beta")) + 2), "beta");  // the comma stays out
     EXPECT_EQ(word(base + static_cast<int>(text.find(','))), "<none>");
     EXPECT_EQ(word(base + static_cast<int>(text.find("\xC9"))), "\xC9t\xE9");
