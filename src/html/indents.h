@@ -8,6 +8,10 @@
 
 #include "html/utilities.h"
 
+#include <memory>
+#include <span>
+#include <vector>
+
 namespace qv::html {
 
 class TCell;
@@ -25,16 +29,36 @@ struct IndentRec {
 // What a floating object tells the indent manager about itself.
 enum class FloatSide { None, Left, Right };
 
+// Every cell has one: the records and the open level, which most cells (those of table
+// slots) never have, cost one pointer until used.
 class IndentManager {
 public:
+    IndentManager() = default;
+    IndentManager(const IndentManager& other)
+        : ContentWidth(other.ContentWidth), PreClipWidth(other.PreClipWidth), LeftEdge(other.LeftEdge),
+          RightEdge(other.RightEdge), Owner(other.Owner),
+          recs_(other.recs_ ? std::make_unique<Records>(*other.recs_) : nullptr) {}
+    IndentManager& operator=(const IndentManager& other) {
+        if (this != &other) *this = IndentManager(other);
+        return *this;
+    }
+    IndentManager(IndentManager&&) noexcept = default;
+    IndentManager& operator=(IndentManager&&) noexcept = default;
+
     int ContentWidth = 0;   // width given to the cell's layout
     int PreClipWidth = 0;   // pre-formatted text is clipped to this width while painting
     int LeftEdge = 0;
     int RightEdge = 0;
-    int OpenLevel = 0;
-    SparseVector<IndentRec> LeftRecs;
-    SparseVector<IndentRec> RightRecs;
     const TCell* Owner = nullptr;  // the cell being painted (its background shows behind controls)
+
+    // The list nesting level currently open.
+    int OpenLevel() const noexcept { return recs_ ? recs_->OpenLevel : 0; }
+    std::span<const IndentRec> LeftRecs() const noexcept {
+        return recs_ ? std::span<const IndentRec>(recs_->Left) : std::span<const IndentRec>();
+    }
+    std::span<const IndentRec> RightRecs() const noexcept {
+        return recs_ ? std::span<const IndentRec>(recs_->Right) : std::span<const IndentRec>();
+    }
 
     // Empties the records and sets the edges for a layout at `width`.
     void Reset(int width);
@@ -62,6 +86,18 @@ public:
 
     // Moves every record down by dy (a cell laid out at one Y and then placed at another).
     void MoveBy(int dy);
+
+private:
+    struct Records {
+        std::vector<IndentRec> Left;
+        std::vector<IndentRec> Right;
+        int OpenLevel = 0;
+    };
+    Records& Recs() {
+        if (!recs_) recs_ = std::make_unique<Records>();
+        return *recs_;
+    }
+    std::unique_ptr<Records> recs_;
 };
 
 }  // namespace qv::html

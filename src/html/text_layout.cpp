@@ -383,8 +383,8 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
 // false, having done nothing, when the block needs the general line layout.
 bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest) {
     if (!Images().Empty() || !Controls().Empty() || Fonts.Count() != 1 || ClearSide != 0) return false;
-    for (const auto* recs : {&indents.LeftRecs, &indents.RightRecs})
-        for (const IndentRec& r : *recs)
+    for (const auto recs : {indents.LeftRecs(), indents.RightRecs()})
+        for (const IndentRec& r : recs)
             if (r.TopY > y || r.BottomY != kOpenLevelBottom) return false;
     const TFontObj& run = Fonts[0];
     const gfx::Font& font = run.Realised();

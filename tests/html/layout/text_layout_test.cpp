@@ -199,7 +199,7 @@ TEST(ListLevels, NestedLevelsIndentAndCloseAboveTheNextBlock) {
     EXPECT_EQ(t.Section(1).Lines[0].LineLeft, 70);
     const TSection& after = t.Section(2);
     EXPECT_EQ(after.Lines[0].LineLeft, 0);
-    for (const auto& r : t.doc.Indents.LeftRecs) {
+    for (const auto& r : t.doc.Indents.LeftRecs()) {
         EXPECT_EQ(r.Level, 0);
         EXPECT_EQ(r.BottomY, after.TopY - 1);
     }
