@@ -77,9 +77,10 @@ private:
     std::unique_ptr<std::vector<T>> v_;
 };
 
-// A vector of plain values in 16 bytes (pointer, 32-bit size and capacity) instead of 24:
-// for the lists every block has (its runs and lines). It grows as std::vector does; the
-// subset of std::vector those owners use; iterators are plain pointers.
+// A vector of plain values in 16 bytes (pointer, 32-bit size and capacity) instead of 24,
+// its room from the heap: for many small lists with owners that have no arena at hand (a
+// block's runs and lines use ArenaVector, block_arena.h). It grows as std::vector does; the
+// subset of std::vector its owners use; iterators are plain pointers.
 template <class T>
 class CompactVector {
     static_assert(std::is_trivially_copyable_v<T>, "values are moved by copying their bytes");
