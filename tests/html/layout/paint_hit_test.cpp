@@ -308,6 +308,47 @@ TEST(HitTests, CaretSnapsToTheNearerCharacterBoundary) {
     }
 }
 
+// Hit tests take a line's X from the block's last paint: every line of a painted block,
+// also the lines outside the clip, answers the paint's X plus its own left; a block the
+// clip missed, or one laid out again since, answers 0.
+TEST(HitTests, LinesAnswerWhereTheLastPaintPutThem) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Paragraph(2).Text("aaaa bbbb cccc dddd eeee ffff");
+    b.Paragraph().Text("below");
+    b.Finish();
+    std::vector<const TSection*> blocks;
+    for (const auto& s : t.doc)
+        if (auto* block = dynamic_cast<const TSection*>(s.get())) blocks.push_back(block);
+    ASSERT_EQ(blocks.size(), 2u);
+    const TSection& centred = *blocks[0];
+    const TSection& below = *blocks[1];
+    t.Layout(100);
+    ASSERT_GE(centred.Lines.size(), 3u);
+    auto xs = [](const TSection& block) {
+        std::vector<int> out;
+        for (const LineRec& line : block.Lines) out.push_back(block.PaintedX(line));
+        return out;
+    };
+    EXPECT_EQ(xs(centred), std::vector<int>(centred.Lines.size(), 0));
+    Painted p({400, 300});
+    const int x = 8;
+    // Only the first line lies inside the clip; the second block lies below it.
+    const int top = centred.TopY;
+    t.doc.Paint(p.canvas, {0, top, 400, top + 5}, 0, x, 2000);
+    std::vector<int> expected;
+    for (const LineRec& line : centred.Lines) expected.push_back(x + line.LineLeft);
+    EXPECT_EQ(xs(centred), expected);
+    EXPECT_GT(centred.Lines[0].LineLeft, 0);  // centred: the paint X alone would not do
+    EXPECT_EQ(xs(below), std::vector<int>(below.Lines.size(), 0));
+    // A point left of a painted line's start takes the line's first position, no caret X.
+    CaretInfo caret;
+    EXPECT_EQ(t.doc.PositionAt(t.metrics, x + centred.Lines[0].LineLeft - 1, top + 5, caret), centred.FirstPos);
+    EXPECT_FALSE(caret.XSet);
+    t.Layout(100);
+    EXPECT_EQ(xs(centred), std::vector<int>(centred.Lines.size(), 0));
+}
+
 TEST(HitTests, PositionsMapBackToPoints) {
     TestDocument t;
     ModelBuilder b(t.doc);
