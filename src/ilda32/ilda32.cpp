@@ -51,15 +51,41 @@ private:
     T* p_ = nullptr;
 };
 
+// COM comes with the first picture: a program that links this library by import loads
+// neither COM nor the imaging component until it shows one. The library is pinned for the
+// life of the process (objects it made may outlive any call, and nothing may unload it
+// while another thread decodes), so no handle to it is kept.
+struct Ole32 {
+    decltype(&::CoInitializeEx) Initialize = nullptr;
+    decltype(&::CoUninitialize) Uninitialize = nullptr;
+    decltype(&::CoCreateInstance) CreateInstance = nullptr;
+};
+
+const Ole32& Com() noexcept {
+    static const Ole32 functions = [] {
+        Ole32 f;
+        HMODULE module = ::LoadLibraryA("ole32.dll");
+        HMODULE pinned = nullptr;
+        if (!module || !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "ole32.dll", &pinned)) return f;
+        ::FreeLibrary(module);  // the pin holds it now
+        f.Initialize = reinterpret_cast<decltype(f.Initialize)>(::GetProcAddress(pinned, "CoInitializeEx"));
+        f.Uninitialize = reinterpret_cast<decltype(f.Uninitialize)>(::GetProcAddress(pinned, "CoUninitialize"));
+        f.CreateInstance = reinterpret_cast<decltype(f.CreateInstance)>(::GetProcAddress(pinned, "CoCreateInstance"));
+        if (!f.Initialize || !f.Uninitialize || !f.CreateInstance) f = Ole32{};
+        return f;
+    }();
+    return functions;
+}
+
 // COM for the length of one call, on whatever thread the caller uses. A thread that
 // already has COM in another apartment mode keeps it (the factory works in either).
 class ComScope {
 public:
-    ComScope() noexcept : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ComScope() noexcept : hr_(Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL) {}
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;
     ~ComScope() {
-        if (SUCCEEDED(hr_)) ::CoUninitialize();  // S_OK and S_FALSE both count once
+        if (SUCCEEDED(hr_)) Com().Uninitialize();  // S_OK and S_FALSE both count once
     }
     bool Usable() const noexcept { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
 
@@ -136,7 +162,7 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     ComScope com;
     if (!com.Usable()) return IldaCodecFailed;
     ComRef<IWICImagingFactory> factory;
-    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+    if (FAILED(Com().CreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                   reinterpret_cast<void**>(factory.Out()))))
         return IldaCodecFailed;
     ComRef<IWICStream> stream;

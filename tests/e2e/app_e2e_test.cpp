@@ -270,7 +270,9 @@ int VerticalPosition(HWND viewer) {
         char name[64] = {};
         ::GetClassNameA(w, name, sizeof name);
         if (_stricmp(name, "ScrollBar") != 0 || !(::GetWindowLongA(w, GWL_STYLE) & SBS_VERT)) continue;
-        SCROLLINFO si{sizeof si, SIF_POS};
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_POS;
         ::GetScrollInfo(w, SB_CTL, &si);
         return si.nPos;
     }
@@ -438,9 +440,12 @@ TEST_F(Pellim, DroppedFilesOpenOneOrFillTheSlideList) {
     int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
     std::string done = a.Path() + ".done";
     auto drop = [&](const std::vector<const TempFile*>& files) {
-        std::string cmd = "/usr/bin/python3 " + std::string(QV_DRAG_SOURCE) + " " + std::to_string(x) + " " +
-                          std::to_string(y) + " " + qv::e2e::UnixPath(done);
-        for (auto* f : files) cmd += " " + qv::e2e::UnixPath(f->Path());
+        // Appended piece by piece: GCC 12 warns (falsely) about the chain of temporaries.
+        std::string cmd = "/usr/bin/python3 ";
+        for (const std::string& part : {std::string(QV_DRAG_SOURCE), std::to_string(x), std::to_string(y),
+                                        qv::e2e::UnixPath(done)})
+            cmd.append(part).push_back(' ');
+        for (auto* f : files) cmd.append(qv::e2e::UnixPath(f->Path())).push_back(' ');
         bool finished = qv::e2e::RunLinuxProgram(cmd, done, 40000);
         std::string result = finished ? qv::ReadFileBytes(done) : "not finished";
         ::DeleteFileA(done.c_str());
