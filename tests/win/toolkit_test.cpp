@@ -54,6 +54,36 @@ TEST_F(Toolkit, ATabHiddenAndShownAgainKeepsItsPlace) {
     EXPECT_EQ(pages.FindPage("nope"), nullptr);
 }
 
+// The side of an icon, 0 for none.
+int IconSide(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info)) return 0;
+    BITMAP b{};
+    ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    return b.bmWidth;
+}
+
+TEST_F(Toolkit, TopLevelClassesShareTheModuleIconsAndChildClassesHaveNone) {
+    auto big = [](const Window& w) { return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICON)); };
+    auto small = [](const Window& w) { return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICONSM)); };
+    ASSERT_NE(big(form), nullptr);
+    EXPECT_EQ(IconSide(big(form)), ::GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(IconSide(small(form)), ::GetSystemMetrics(SM_CXSMICON));
+    Form other;
+    other.CreateTopLevel("other", 0, 0, 100, 80, WS_POPUP | WS_CAPTION, 0, nullptr, "ToolkitTestOtherForm");
+    EXPECT_EQ(big(other), big(form));
+    EXPECT_EQ(small(other), small(form));
+    Panel panel(form.Handle(), 0, 0, 50, 50);
+    Form child;
+    child.CreateChild(form.Handle(), 50, 50);
+    for (const Window* w : {static_cast<const Window*>(&panel), static_cast<const Window*>(&child)}) {
+        EXPECT_EQ(big(*w), nullptr);
+        EXPECT_EQ(small(*w), nullptr);
+    }
+}
+
 TEST_F(Toolkit, TheStatusLineIsTheStatusBarsWindowText) {
     StatusBar bar(form.Handle(), {300, 50});
     bar.SetPanelText(0, "panel text");
