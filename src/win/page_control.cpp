@@ -22,18 +22,21 @@ PageControl::~PageControl() {
 
 // A new page's tab goes at the end, and the page is made where it shows; the others move
 // only when the new tab changed the display area.
-TabSheet& PageControl::AddPage(const std::string& caption, PageWindow window) {
-    std::string text = caption;
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text.data();
-    ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+TabSheet& PageControl::AddPage(const std::string& caption, PageWindow window, Tab tab) {
     pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
     TabSheet* page = pages_.back().get();
-    tabs_.push_back(page);
+    if (tab == Tab::Shown) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = page->caption_.data();
+        ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+        tabs_.push_back(page);
+    } else {
+        page->tabVisible_ = false;
+    }
     if (window == PageWindow::Now) page->Create(DisplayArea());
     LayoutPages();
-    if (!active_) SetActivePage(page);
+    if (!active_ && tab == Tab::Shown) SetActivePage(page);
     return *page;
 }
 

@@ -41,7 +41,10 @@ public:
     // or its window asked for (EnsureWindow); a page few sessions show then costs only
     // its tab at start-up.
     enum class PageWindow { Now, WhenNeeded };
-    TabSheet& AddPage(const std::string& caption, PageWindow window = PageWindow::Now);
+    // A page whose tab starts hidden costs no tab until it is shown, and does not become
+    // the active page when it is the first.
+    enum class Tab { Shown, Hidden };
+    TabSheet& AddPage(const std::string& caption, PageWindow window = PageWindow::Now, Tab tab = Tab::Shown);
     TabSheet& EnsureWindow(TabSheet& page);
     TabSheet* FindPage(const std::string& caption) const;
     int PageCount() const noexcept { return static_cast<int>(pages_.size()); }

@@ -335,4 +335,27 @@ TEST_F(Toolkit, APageGetsItsWindowWhenFirstShownOrAskedFor) {
     EXPECT_TRUE(::EqualRect(&now, &moved));
 }
 
+TEST_F(Toolkit, APageAddedWithItsTabHiddenHasNoTabUntilShown) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    using When = PageControl::PageWindow;
+    using Tab = PageControl::Tab;
+    TabSheet& hidden = pages.AddPage("Info", When::WhenNeeded, Tab::Hidden);
+    EXPECT_EQ(pages.ActivePage(), nullptr);  // a hidden first page is not shown
+    EXPECT_FALSE(hidden.HasWindow());
+    EXPECT_FALSE(hidden.TabVisible());
+    TabSheet& shown = pages.AddPage("HTML", When::WhenNeeded);
+    pages.AddPage("RTF", When::WhenNeeded, Tab::Hidden);
+    EXPECT_EQ(pages.ActivePage(), &shown);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
+    pages.SetTabVisible(hidden, false);  // already so
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
+    pages.SetTabVisible(hidden, true);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"Info", "HTML"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);  // the selection stays on its page
+    pages.SetTabsVisible({{pages.FindPage("RTF"), true}, {&hidden, false}});
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF"}));
+}
+
 }  // namespace
