@@ -69,12 +69,18 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void RebuildTabs();
+    void ModelChanged();
+    void SyncTabs(bool force = false);
+    static bool NeedsTabs(UINT message);
     void LayoutPages();
     int TabIndexOf(const TabSheet* page) const;
 
     std::vector<std::unique_ptr<TabSheet>> pages_;
-    std::vector<TabSheet*> tabs_;  // the pages whose tab is shown, in order
+    std::vector<TabSheet*> tabs_;    // the pages whose tab is shown, in order
+    std::vector<TabSheet*> native_;  // the pages the tab control has items for, in order
+    int nativeSelection_ = -1;       // the item the tab control has selected
+    bool stale_ = false;             // native_ or its selection lag behind
+    bool syncing_ = false;
     TabSheet* active_ = nullptr;
     RECT displayArea_{};  // where the pages were last placed
 };
