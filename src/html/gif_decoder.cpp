@@ -185,10 +185,8 @@ std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCode
     return std::min(o, outSize);
 }
 
-namespace {
-
-std::shared_ptr<const GifData> Parse(std::string_view bytes, bool surveyOnly, const PixelBudget& budget,
-                                     const ColorMap& mapColor, std::size_t frameLimit) {
+std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly, const PixelBudget& budget,
+                                        const ColorMap& mapColor) {
     const Reader r{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     if (bytes.substr(0, 3) != "GIF" || !r.Has(0, 13)) return nullptr;
     auto gif = std::make_shared<GifData>();
@@ -251,6 +249,7 @@ std::shared_ptr<const GifData> Parse(std::string_view bytes, bool surveyOnly, co
             continue;
         }
         if (block != ',') break;
+        if (gif->frames.size() >= static_cast<std::size_t>(MaxFrames)) break;
         if (!r.Has(pos, 10)) break;
 
         TFrame f;
@@ -341,7 +340,6 @@ std::shared_ptr<const GifData> Parse(std::string_view bytes, bool surveyOnly, co
             gif->bitsPerPixel = std::max(gif->bitsPerPixel, f.tableBits);
             gif->isTransparent = gif->isTransparent || f.transparent;
             gif->frames.push_back(std::move(f));
-            if (gif->frames.size() >= frameLimit) break;
         }
         if (!complete) break;
     }
@@ -356,17 +354,6 @@ std::shared_ptr<const GifData> Parse(std::string_view bytes, bool surveyOnly, co
             for (std::uint32_t& c : f.colors) c = mapColor(c);
     }
     return gif;
-}
-
-}  // namespace
-
-std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly, const PixelBudget& budget,
-                                        const ColorMap& mapColor) {
-    return Parse(bytes, surveyOnly, budget, mapColor, static_cast<std::size_t>(MaxFrames));
-}
-
-std::shared_ptr<const GifData> ParseFirstGifFrame(std::string_view bytes, const PixelBudget& budget) {
-    return Parse(bytes, false, budget, {}, 1);
 }
 
 }  // namespace gif

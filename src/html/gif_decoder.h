@@ -103,11 +103,6 @@ using ColorMap = std::function<std::uint32_t(std::uint32_t)>;
 std::shared_ptr<const GifData> ParseGif(std::string_view data, bool surveyOnly, const PixelBudget& budget = {},
                                         const ColorMap& mapColor = {});
 
-// The screen and its first frame (the first of non-zero size), decoded; the file is read
-// no further, so what follows that frame, damaged or not, plays no part. Null as for
-// ParseGif.
-std::shared_ptr<const GifData> ParseFirstGifFrame(std::string_view data, const PixelBudget& budget = {});
-
 // The pixels a frame costs to decode: nothing when none is visible, else the rows down to
 // the screen's edge (every row when interlaced), each as wide as the frame. The header
 // probe and the decoder count these against the budget's frame pixels alike.

@@ -1,13 +1,10 @@
-// ILDA32: the image library's exports, GIF by our own decoder and the other formats over
-// the Windows Imaging Component.
+// ILDA32: the image library's exports over the Windows Imaging Component.
 //
 // Every call: arguments checked, the file read whole (file forms), our header probe run
-// on the bytes; a GIF's first frame is then read by the engine's LZW reader (no COM, so a
-// document of GIFs never starts it), any other picture by WIC with COM initialised for the
-// call's length. The frame is copied in bands of 64 rows (the loader callback runs after
-// each band), then for 8 and 4 bits mapped to a palette in bands as well. Everything is
-// owned by scope objects until the very end, so a failure or a 0 from the callback frees
-// every handle made so far.
+// on the bytes, COM initialised for the call's length, the frame decoded by WIC in bands
+// of 64 rows (the loader callback runs after each band), then for 8 and 4 bits
+// mapped to a palette in bands as well. Everything is owned by scope objects until the
+// very end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
 #include "ilda32/palette_map.h"
@@ -132,32 +129,90 @@ std::size_t Stride(int width, int depth) {
     return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(depth) + 31) / 32) * 4;
 }
 
-// Where the picture is and how its frame's rows are had: the picture is `width` by
-// `height`, the frame lies at (left, top) and is `frameWidth` by `frameHeight` (inside the
-// picture); outside it the picture takes `fill`. CopyRows(y, rows, out24, stride24)
-// writes frame rows [y, y + rows) at their place in a 24-bit picture, false on failure.
-struct Layout {
-    int width = 0, height = 0;
-    int left = 0, top = 0, frameWidth = 0, frameHeight = 0;
-    std::uint32_t fill = 0;  // 0x00RRGGBB
-};
+short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
+    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
+    if (!probe.accepted) return IldaRefused;
 
-// The frame's rows in bands (the loader callback after each), then the bitmap at the
-// asked depth: 24 bits directly, 8 and 4 bits through a palette made from (or given for)
-// the whole picture.
-template <class CopyRows>
-short Emit(const Request& r, const Layout& at, CopyRows&& copyRows, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    const int w = at.width, h = at.height, fh = at.frameHeight;
+    ComScope com;
+    if (!com.Usable()) return IldaCodecFailed;
+    ComRef<IWICImagingFactory> factory;
+    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  reinterpret_cast<void**>(factory.Out()))))
+        return IldaCodecFailed;
+    ComRef<IWICStream> stream;
+    if (FAILED(factory->CreateStream(stream.Out())) ||
+        FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(r.data.data())),
+                                            static_cast<DWORD>(r.data.size()))))
+        return IldaCodecFailed;
+    ComRef<IWICBitmapDecoder> decoder;
+    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
+        return IldaCodecFailed;
+    ComRef<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, frame.Out()))) return IldaCodecFailed;
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height))) return IldaCodecFailed;
+    // The codec must see the picture the probe saw. A GIF's first frame has a size of its
+    // own, which the probe held to the budget.
+    const bool gif = qv::html::IsGif(probe.kind);
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
+        (!gif && (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
+        return IldaCodecFailed;
+    ComRef<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return IldaCodecFailed;
+
+    // The frame's own size; the picture's is the same except for a GIF, whose first frame
+    // WIC delivers at its own size and place: it goes onto the logical screen at the place
+    // our parser read from its descriptor, and the rest of the screen takes the frame's
+    // transparent colour (so a mask made from that colour covers it) or black.
+    const int fw = static_cast<int>(width), fh = static_cast<int>(height);
+    int w = fw, h = fh, left = 0, top = 0;
+    std::uint32_t fill = 0;
+    if (gif) {
+        const auto layout = qv::html::gif::ParseGif(r.data, true);
+        if (!layout) return IldaCodecFailed;
+        const qv::html::gif::TFrame& first = layout->frames.front();
+        w = layout->width;
+        h = layout->height;
+        left = first.left;
+        top = first.top;
+        if (first.transparentColorKnown) fill = first.transparentColor;
+    }
     const int depth = DepthFor(r.colorBits);
     const std::size_t stride24 = Stride(w, 24);
+
+    // Wine's converter reaches 32-bit BGRA from every source format (not 24-bit BGR from
+    // the indexed ones), so bands come as 32 bits and are packed to 24 here; the alpha of
+    // transparent pixels is dropped, their colour kept.
+    const std::size_t stride32 = static_cast<std::size_t>(fw) * 4;
+    std::vector<std::uint8_t> band32(stride32 * static_cast<std::size_t>(std::min(BandRows, fh)));
+    const int visibleW = std::max(0, std::min(fw, w - left));
+    // Copies frame rows [y, y + rows) into the picture `out24` (rows of stride24 bytes).
+    auto copyBand = [&](int y, int rows, std::uint8_t* out24) {
+        const WICRect band{0, y, fw, rows};
+        if (FAILED(converter->CopyPixels(&band, static_cast<UINT>(stride32), static_cast<UINT>(stride32 * rows), band32.data())))
+            return false;
+        for (int row = 0; row < rows && top + y + row < h; ++row) {
+            const std::uint8_t* in = band32.data() + stride32 * static_cast<std::size_t>(row);
+            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(top + y + row) + static_cast<std::size_t>(left) * 3;
+            for (int x = 0; x < visibleW; ++x, in += 4, out += 3) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+            }
+        }
+        return true;
+    };
     auto fillPicture = [&](std::uint8_t* out24) {
-        if (at.frameWidth == w && fh == h) return;  // the frame covers it all
+        if (w == fw && h == fh) return;  // the frame covers it all
         for (int y = 0; y < h; ++y) {
             std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(y);
             for (int x = 0; x < w; ++x, out += 3) {
-                out[0] = static_cast<std::uint8_t>(at.fill);
-                out[1] = static_cast<std::uint8_t>(at.fill >> 8);
-                out[2] = static_cast<std::uint8_t>(at.fill >> 16);
+                out[0] = static_cast<std::uint8_t>(fill);
+                out[1] = static_cast<std::uint8_t>(fill >> 8);
+                out[2] = static_cast<std::uint8_t>(fill >> 16);
             }
         }
     };
@@ -169,7 +224,7 @@ short Emit(const Request& r, const Layout& at, CopyRows&& copyRows, HBITMAP* bit
         fillPicture(static_cast<std::uint8_t*>(bits));
         for (int y = 0; y < fh; y += BandRows) {
             const int rows = std::min(BandRows, fh - y);
-            if (!copyRows(y, rows, static_cast<std::uint8_t*>(bits), stride24)) return IldaCodecFailed;
+            if (!copyBand(y, rows, static_cast<std::uint8_t*>(bits))) return IldaCodecFailed;
             if (!KeepGoing(r.callback)) return IldaStopped;
         }
         ::GdiFlush();
@@ -183,7 +238,7 @@ short Emit(const Request& r, const Layout& at, CopyRows&& copyRows, HBITMAP* bit
     fillPicture(rgb.data());
     for (int y = 0; y < fh; y += BandRows) {
         const int rows = std::min(BandRows, fh - y);
-        if (!copyRows(y, rows, rgb.data(), stride24)) return IldaCodecFailed;
+        if (!copyBand(y, rows, rgb.data())) return IldaCodecFailed;
         if (!KeepGoing(r.callback)) return IldaStopped;
     }
     const Pixels24 pixels{rgb.data(), stride24, w, h};
@@ -227,102 +282,6 @@ short Emit(const Request& r, const Layout& at, CopyRows&& copyRows, HBITMAP* bit
     *bitmapOut = section.release();
     *paletteOut = palette.release();
     return 1;
-}
-
-// A GIF by our own LZW reader, without COM: the picture is the logical screen with the
-// first frame at its place, the rest in the frame's transparent colour (so a mask made
-// from that colour covers it) or black. A first frame cut short or holding a bad code is a
-// failed call, as a codec fails it; whatever follows that frame is not read.
-short DecodeGif(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    const auto gif = qv::html::gif::ParseFirstGifFrame(r.data);
-    if (!gif) return IldaCodecFailed;
-    const qv::html::gif::TFrame& first = gif->frames.front();
-    if (first.damaged || first.indices.size() != static_cast<std::size_t>(first.width) * static_cast<std::size_t>(first.height))
-        return IldaCodecFailed;
-    Layout at;
-    at.width = gif->width;
-    at.height = gif->height;
-    at.left = first.left;
-    at.top = first.top;
-    at.frameWidth = first.width;
-    at.frameHeight = first.height;
-    if (first.transparentColorKnown) at.fill = first.transparentColor & 0xFFFFFFu;
-    auto copyRows = [&](int y, int rows, std::uint8_t* out24, std::size_t stride24) {
-        for (int row = y; row < y + rows; ++row) {
-            const std::uint8_t* in = first.indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(first.width);
-            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(first.top + row) + static_cast<std::size_t>(first.left) * 3;
-            for (int x = 0; x < first.width; ++x, out += 3) {
-                const std::uint32_t c = first.colors[in[x]];
-                out[0] = static_cast<std::uint8_t>(c);
-                out[1] = static_cast<std::uint8_t>(c >> 8);
-                out[2] = static_cast<std::uint8_t>(c >> 16);
-            }
-        }
-        return true;
-    };
-    return Emit(r, at, copyRows, bitmapOut, paletteOut);
-}
-
-// PNG, JPEG and BMP through WIC, COM for the length of the call.
-short DecodeWithCodec(const Request& r, const qv::html::ImageProbe& probe, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    ComScope com;
-    if (!com.Usable()) return IldaCodecFailed;
-    ComRef<IWICImagingFactory> factory;
-    if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(factory.Out()))))
-        return IldaCodecFailed;
-    ComRef<IWICStream> stream;
-    if (FAILED(factory->CreateStream(stream.Out())) ||
-        FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(r.data.data())),
-                                            static_cast<DWORD>(r.data.size()))))
-        return IldaCodecFailed;
-    ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
-        return IldaCodecFailed;
-    ComRef<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.Out()))) return IldaCodecFailed;
-    UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height))) return IldaCodecFailed;
-    // The codec must see the picture the probe saw.
-    if (width == 0 || height == 0 || width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))
-        return IldaCodecFailed;
-    ComRef<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
-        return IldaCodecFailed;
-
-    Layout at;
-    at.width = at.frameWidth = static_cast<int>(width);
-    at.height = at.frameHeight = static_cast<int>(height);
-    // Wine's converter reaches 32-bit BGRA from every source format (not 24-bit BGR from
-    // the indexed ones), so bands come as 32 bits and are packed to 24 here.
-    const int fw = at.frameWidth;
-    const std::size_t stride32 = static_cast<std::size_t>(fw) * 4;
-    std::vector<std::uint8_t> band32(stride32 * static_cast<std::size_t>(std::min(BandRows, at.frameHeight)));
-    auto copyRows = [&](int y, int rows, std::uint8_t* out24, std::size_t stride24) {
-        const WICRect band{0, y, fw, rows};
-        if (FAILED(converter->CopyPixels(&band, static_cast<UINT>(stride32), static_cast<UINT>(stride32 * rows), band32.data())))
-            return false;
-        for (int row = 0; row < rows; ++row) {
-            const std::uint8_t* in = band32.data() + stride32 * static_cast<std::size_t>(row);
-            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(y + row);
-            for (int x = 0; x < fw; ++x, in += 4, out += 3) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
-        }
-        return true;
-    };
-    return Emit(r, at, copyRows, bitmapOut, paletteOut);
-}
-
-short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
-    if (!probe.accepted) return IldaRefused;
-    if (qv::html::IsGif(probe.kind)) return DecodeGif(r, bitmapOut, paletteOut);
-    return DecodeWithCodec(r, probe, bitmapOut, paletteOut);
 }
 
 // The whole file, read with writing by others denied; false when it cannot be read.

@@ -162,49 +162,6 @@ TEST(Ilda32, GifFirstFrameLandsOnTheLogicalScreen) {
     }
 }
 
-TEST(Ilda32, GifCutShortGivesTheFirstFrameOnlyWhenItIsWhole) {
-    // A picture is its first frame: damage in it fails the call (the caller shows its error
-    // image), damage after it does not matter.
-    qv::html::ManualScheduler clock;
-    const std::vector<std::uint32_t> colours = {0xFF0000, 0x00FF00, 0x0000FF, 0x808080};
-    auto frame = [](int w, int h, unsigned seed) {
-        qv::test::GifFrameFields f;
-        f.width = w;
-        f.height = h;
-        for (int i = 0; i < w * h; ++i) f.pixels.push_back(static_cast<std::uint8_t>((i * 7 + i / 5 + seed) % 4));
-        return f;
-    };
-    const std::string one = qv::test::BuildGif(64, 48, colours, {frame(64, 48, 0)});
-    const std::string two = qv::test::BuildGif(64, 48, colours, {frame(64, 48, 0), frame(64, 48, 1)});
-    qv::html::TGIFImage first(clock);
-    ASSERT_TRUE(first.LoadFromBytes(one, false));
-    struct Case {
-        const char* what;
-        std::string data;
-        bool decodes;
-    };
-    const Case cases[] = {
-        {"whole", one, true},
-        {"without its trailer", one.substr(0, one.size() - 1), true},
-        {"cut inside the first frame", one.substr(0, one.size() / 2), false},
-        {"two frames", two, true},
-        {"cut inside the second frame", two.substr(0, two.size() - 40), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (int bits : {24, 8}) {
-            Decoded d = DecodeBlock(c.data, bits);
-            if (!c.decodes) {
-                EXPECT_LT(d.result, 1) << bits;
-                EXPECT_EQ(d.bitmap, nullptr) << bits;
-                continue;
-            }
-            ASSERT_EQ(d.result, 1) << bits;
-            EXPECT_EQ(MaxDifference(qv::test::PixelsOf(d.bitmap), first.ComposedPicture()), 0) << bits;
-        }
-    }
-}
-
 TEST(Ilda32, JpegDecodesCloseToStbImage) {
     const auto rgb = qv::test::Photo(96, 64);
     const std::string jpeg = qv::test::JpegOf(rgb, 96, 64, 95);

@@ -244,51 +244,6 @@ TEST(GifRead, DamagedFilesKeepTheFramesBeforeTheDamage) {
     for (std::size_t i = same + 16; i < big.size(); ++i) ASSERT_EQ(f.indices[i], 0) << i;
 }
 
-TEST(GifRead, FirstFrameReadStopsAfterThatFrame) {
-    const GifFrameFields a = Frame(1, 0, 2, 2, {0, 1, 2, 3}), b = Frame(0, 0, 3, 2, {3, 3, 3, 2, 2, 2});
-    GifFrameFields badCodeSize = b;
-    badCodeSize.minCodeSize = 12;
-    const GifFrameFields empty = Frame(0, 0, 0, 2, {});
-    const std::string ab = BuildGif(3, 2, kFour, {a, b});
-    const std::vector<std::uint8_t> big = Pattern(64 * 64, 4, 5);
-    const std::string bigFile = BuildGif(64, 64, kFour, {Frame(0, 0, 64, 64, big), a});
-    struct Case {
-        const char* what;
-        std::string data;
-        std::vector<std::uint8_t> indices;  // of the one frame read; empty: the read fails
-        bool damaged;
-    };
-    const Case cases[] = {
-        {"two frames", ab, a.pixels, false},
-        {"cut inside frame 2", ab.substr(0, ab.size() - 4), a.pixels, false},
-        {"bad code size in frame 2", BuildGif(3, 2, kFour, {a, badCodeSize}), a.pixels, false},
-        {"a zero-sized frame first", BuildGif(3, 2, kFour, {empty, b, a}), b.pixels, false},
-        {"cut inside frame 1", bigFile.substr(0, bigFile.size() / 2), {}, true},
-        {"no frame", BuildGif(3, 2, kFour, {}), {}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto first = qv::html::gif::ParseFirstGifFrame(c.data);
-        if (c.indices.empty() && !c.damaged) {
-            EXPECT_EQ(first, nullptr);
-            continue;
-        }
-        ASSERT_NE(first, nullptr);
-        ASSERT_EQ(first->frames.size(), 1u);
-        EXPECT_EQ(first->frames[0].damaged, c.damaged);
-        if (!c.damaged) {
-            EXPECT_EQ(first->frames[0].indices, c.indices);
-            // The same frame as a whole read gives.
-            const auto all = qv::html::gif::ParseGif(c.data, false);
-            ASSERT_NE(all, nullptr);
-            EXPECT_EQ(all->frames[0].indices, first->frames[0].indices);
-            EXPECT_EQ(all->frames[0].left, first->frames[0].left);
-            EXPECT_EQ(all->frames[0].colors, first->frames[0].colors);
-            EXPECT_EQ(first->width, all->width);
-        }
-    }
-}
-
 TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
     qv::html::ManualScheduler clock;
     // A decompression bomb: a few dozen bytes that claim 65535 by 65535 pixels.
