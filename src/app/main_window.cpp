@@ -136,17 +136,14 @@ void TVantorViewer::BuildControls() {
     Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, ClientWidth(),
                                               std::max(0, ClientHeight() - kCoolBarHeight - StatusBar1->Height()),
                                               ids::Notebook1, true);
-    // Every page has its tab, but only the pages start-up uses have their windows; the
-    // others get theirs when they are first shown or used.
-    for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE",
-                             "SlideShowInfo"}) {
-        bool used = std::string_view(name) == "HTML" || std::string_view(name) == "SlideShowInfo";
-        Notebook1->AddPage(name, used ? PageControl::PageWindow::Now : PageControl::PageWindow::WhenNeeded);
-    }
-
-    TabSheet& slides = Page("SlideShowInfo");
-    SlideList = std::make_unique<ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
-                                          ids::SlideList);
+    // Every document page has its tab, but only the HTML page, which start-up shows, has
+    // its window; the others get theirs when they are first shown or used. The slide list's
+    // page is hidden at start-up and never shown, so it gets no tab, and its list box comes
+    // with the first slide list (EnsureSlideList).
+    for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE"})
+        Notebook1->AddPage(name, std::string_view(name) == "HTML" ? PageControl::PageWindow::Now
+                                                                 : PageControl::PageWindow::WhenNeeded);
+    Notebook1->AddPage("SlideShowInfo", PageControl::PageWindow::WhenNeeded, PageControl::Tab::Hidden);
 
     OpenDialog1.Title = "Open File";
     OpenDialog1.DefaultExtension = "htm";
@@ -202,6 +199,17 @@ void TVantorViewer::EnsureSlideBand() {
     CoolBar1->SetBandChild(kSlideBand, *ToolBar2);
 }
 
+// The slide list is the list box of the hidden SlideShowInfo page, made with the first
+// drop of several files; until then it is empty.
+void TVantorViewer::EnsureSlideList() {
+    if (SlideList) return;
+    qv::win::TabSheet& slides = Page("SlideShowInfo");
+    SlideList = std::make_unique<qv::win::ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
+                                                   ids::SlideList);
+}
+
+int TVantorViewer::SlideCount() const { return SlideList ? SlideList->Count() : 0; }
+
 // The three slide buttons are enabled exactly while the slide band shows.
 void TVantorViewer::ShowSlideControls(bool on) {
     if (on) EnsureSlideBand();
@@ -253,7 +261,7 @@ void TVantorViewer::LayoutBars() {
     }
     if (bmpScrollBox_) bmpScrollBox_->SetBounds(0, 0, pw, ph);
     if (clipScrollBox_) clipScrollBox_->SetBounds(0, 0, pw, ph);
-    SlideList->SetBounds(0, 0, pw, ph);
+    if (SlideList) SlideList->SetBounds(0, 0, pw, ph);
 }
 
 void TVantorViewer::FormResize() {
@@ -290,9 +298,9 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     OfficeViewerWnd = nullptr;
     Ready = false;
     StatusBar1->SetSimpleText("");
-    Notebook1->SetTabVisible(Page("SlideShowInfo"), false);
+    Notebook1->SetTabVisible(*Notebook1->FindPage("SlideShowInfo"), false);  // a tab needs no window
     StopSlideShow();
-    ShowSlideControls(SlideList->Count() > 1);
+    ShowSlideControls(SlideCount() > 1);
     CoolBar1->SetBandWidth(0, 2000);
     // 4: what the shell's DragAcceptFiles sets, without loading the shell at start-up.
     ::SetWindowLongA(Handle(), GWL_EXSTYLE, ::GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
@@ -762,7 +770,7 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return;
     // 3
-    SlideList->Clear();
+    if (SlideList) SlideList->Clear();
     if (CurSlide) CurSlide->SetText("0");  // made with "0" otherwise
     if (CntSlides) CntSlides->SetText("0");
     ShowSlideControls(false);
@@ -780,15 +788,16 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
         StopSlideShow();
         LoadTheFile(names.front());
     } else {
+        EnsureSlideList();
         for (const auto& n : names) SlideList->Add(n);
     }
     // 5
-    ShowSlideControls(SlideList->Count() > 1);
+    ShowSlideControls(SlideCount() > 1);
     // 6
     if (count > 1) {
         SlideIndex = 0;
         EnsureSlideBand();
-        CntSlides->SetText(std::to_string(SlideList->Count()));
+        CntSlides->SetText(std::to_string(SlideCount()));
         StartSlideShow();
     }
 }

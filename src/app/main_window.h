@@ -70,6 +70,8 @@ private:
     void BuildControls();
     void BuildMenu();
     void EnsureSlideBand();
+    void EnsureSlideList();
+    int SlideCount() const;
     void ShowSlideControls(bool on);
     qv::win::TabSheet& Page(const char* name) const;
 

@@ -22,18 +22,17 @@ PageControl::~PageControl() {
 
 // A new page's tab goes at the end, and the page is made where it shows; the others move
 // only when the new tab changed the display area.
-TabSheet& PageControl::AddPage(const std::string& caption, PageWindow window) {
-    std::string text = caption;
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text.data();
-    ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
+TabSheet& PageControl::AddPage(const std::string& caption, PageWindow window, Tab tab) {
     pages_.push_back(std::unique_ptr<TabSheet>(new TabSheet(*this, caption)));
     TabSheet* page = pages_.back().get();
-    tabs_.push_back(page);
+    page->tabVisible_ = tab == Tab::Shown;
+    if (page->tabVisible_) {
+        tabs_.push_back(page);
+        SyncTabs();
+    }
     if (window == PageWindow::Now) page->Create(DisplayArea());
     LayoutPages();
-    if (!active_) SetActivePage(page);
+    if (!active_ && tab == Tab::Shown) SetActivePage(page);
     return *page;
 }
 
@@ -61,46 +60,53 @@ int PageControl::TabIndexOf(const TabSheet* page) const {
     return -1;
 }
 
-void PageControl::RebuildTabs() {
-    ::SendMessageA(Handle(), TCM_DELETEALLITEMS, 0, 0);
+void PageControl::ModelChanged() {
     tabs_.clear();
-    for (auto& p : pages_) {
-        if (!p->tabVisible_) continue;
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = p->caption_.data();
-        ::SendMessageA(Handle(), TCM_INSERTITEMA, tabs_.size(), reinterpret_cast<LPARAM>(&item));
-        tabs_.push_back(p.get());
-    }
-    ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(active_)), 0);
+    for (auto& p : pages_)
+        if (p->tabVisible_) tabs_.push_back(p.get());
+    SyncTabs();
 }
 
-// Only the one tab comes or goes; the pages move only when the tab rows changed the
-// display area.
-void PageControl::SetTabVisible(TabSheet& page, bool visible) {
-    if (page.tabVisible_ == visible) return;
-    page.tabVisible_ = visible;
-    if (!visible) {
-        int index = TabIndexOf(&page);
-        if (index >= 0) {
-            ::SendMessageA(Handle(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
-            tabs_.erase(tabs_.begin() + index);
-        }
-    } else {
-        std::size_t index = 0;
-        for (auto& p : pages_) {
-            if (p.get() == &page) break;
-            if (p->tabVisible_) ++index;
-        }
+// While the control is not on the screen (the program's window is still being built) its
+// tab items wait: under Wine each item made or taken away costs about 0.3 ms, and start-up
+// would make nine tabs only to take eight of them away again. What waits is done before
+// the control paints or answers anything about its tabs (HandleMessage). Whether there is
+// a tab row at all is never deferred: it decides the display area.
+void PageControl::SyncTabs(bool force) {
+    if (syncing_) return;
+    if (!force && !::IsWindowVisible(Handle()) && tabs_.empty() == native_.empty()) {
+        stale_ = native_ != tabs_ || nativeSelection_ != TabIndexOf(active_);
+        return;
+    }
+    syncing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{syncing_};
+    // Both lists follow the page order, so taking away what the model lacks leaves a
+    // subsequence of it, and what is missing is put in at its place.
+    for (std::size_t i = native_.size(); i-- > 0;) {
+        if (native_[i]->tabVisible_) continue;
+        ::SendMessageA(Handle(), TCM_DELETEITEM, i, 0);
+        native_.erase(native_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::size_t i = 0; i < tabs_.size(); ++i) {
+        if (i < native_.size() && native_[i] == tabs_[i]) continue;
         TCITEMA item{};
         item.mask = TCIF_TEXT;
-        item.pszText = page.caption_.data();
-        ::SendMessageA(Handle(), TCM_INSERTITEMA, index, reinterpret_cast<LPARAM>(&item));
-        tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(index), &page);
+        item.pszText = tabs_[i]->caption_.data();
+        ::SendMessageA(Handle(), TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+        native_.insert(native_.begin() + static_cast<std::ptrdiff_t>(i), tabs_[i]);
     }
-    ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(active_)), 0);
-    LayoutPages();
+    const int selection = TabIndexOf(active_);
+    ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(selection), 0);
+    nativeSelection_ = selection;
+    stale_ = false;
 }
+
+// Only the tabs that change come or go; the pages move only when the tab rows changed
+// the display area.
+void PageControl::SetTabVisible(TabSheet& page, bool visible) { SetTabsVisible({{&page, visible}}); }
 
 void PageControl::SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& changes) {
     bool changed = false;
@@ -110,7 +116,7 @@ void PageControl::SetTabsVisible(const std::vector<std::pair<TabSheet*, bool>>& 
         changed = true;
     }
     if (!changed) return;
-    RebuildTabs();
+    ModelChanged();
     LayoutPages();
 }
 
@@ -118,7 +124,7 @@ void PageControl::SetActivePage(TabSheet* page) {
     if (page) EnsureWindow(*page);
     if (active_ && active_ != page) active_->SetVisible(false);
     active_ = page;
-    ::SendMessageA(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(page)), 0);
+    SyncTabs();
     LayoutPages();
     if (page) {
         page->SetVisible(true);
@@ -151,7 +157,31 @@ bool PageControl::OnNotify(NMHDR& header, LRESULT& result) {
     return true;
 }
 
+// What shows the tabs or asks about them: painting, input, and every tab message but the
+// ones SyncTabs and DisplayArea send.
+bool PageControl::NeedsTabs(UINT message) {
+    switch (message) {
+    case WM_PAINT:
+    case WM_NCPAINT:
+    case WM_ERASEBKGND:
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    case WM_GETOBJECT:
+        return true;
+    case TCM_INSERTITEMA:
+    case TCM_INSERTITEMW:
+    case TCM_DELETEITEM:
+    case TCM_SETCURSEL:
+    case TCM_ADJUSTRECT:
+        return false;
+    default:
+        return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+               (message >= TCM_FIRST && message < TCM_FIRST + 0x40);
+    }
+}
+
 LRESULT PageControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (stale_ && NeedsTabs(message)) SyncTabs(true);
     LRESULT r = DefaultHandling(message, wParam, lParam);
     if (message == WM_SIZE) LayoutPages();
     return r;

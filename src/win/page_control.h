@@ -41,7 +41,10 @@ public:
     // or its window asked for (EnsureWindow); a page few sessions show then costs only
     // its tab at start-up.
     enum class PageWindow { Now, WhenNeeded };
-    TabSheet& AddPage(const std::string& caption, PageWindow window = PageWindow::Now);
+    // A page whose tab starts hidden costs no tab until it is shown, and does not become
+    // the active page when it is the first.
+    enum class Tab { Shown, Hidden };
+    TabSheet& AddPage(const std::string& caption, PageWindow window = PageWindow::Now, Tab tab = Tab::Shown);
     TabSheet& EnsureWindow(TabSheet& page);
     TabSheet* FindPage(const std::string& caption) const;
     int PageCount() const noexcept { return static_cast<int>(pages_.size()); }
@@ -66,12 +69,18 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void RebuildTabs();
+    void ModelChanged();
+    void SyncTabs(bool force = false);
+    static bool NeedsTabs(UINT message);
     void LayoutPages();
     int TabIndexOf(const TabSheet* page) const;
 
     std::vector<std::unique_ptr<TabSheet>> pages_;
-    std::vector<TabSheet*> tabs_;  // the pages whose tab is shown, in order
+    std::vector<TabSheet*> tabs_;    // the pages whose tab is shown, in order
+    std::vector<TabSheet*> native_;  // the pages the tab control has items for, in order
+    int nativeSelection_ = -1;       // the item the tab control has selected
+    bool stale_ = false;             // native_ or its selection lag behind
+    bool syncing_ = false;
     TabSheet* active_ = nullptr;
     RECT displayArea_{};  // where the pages were last placed
 };

@@ -12,7 +12,23 @@ namespace qv::win {
 
 namespace {
 
-void RegisterOnce(const char* className, UINT classStyle, HBRUSH background, WNDPROC proc) {
+// The module's icon (resource 1) for top-level windows, big and small, loaded once and
+// shared by their classes. A class given only the big one has the system derive the small
+// one from the resource again at each registration (about a millisecond under Wine).
+struct ClassIcons {
+    HICON big, small;
+};
+
+const ClassIcons& ModuleIcons() {
+    static const ClassIcons icons{
+        ::LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(1)),
+        static_cast<HICON>(::LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                        ::GetSystemMetrics(SM_CYSMICON), LR_SHARED))};
+    return icons;
+}
+
+// A class's first window decides whether it gets the icons: a child window shows none.
+void RegisterOnce(const char* className, UINT classStyle, HBRUSH background, WNDPROC proc, bool topLevel) {
     static std::set<std::string> registered;
     if (registered.count(className)) return;
     WNDCLASSEXA wc{};
@@ -23,7 +39,10 @@ void RegisterOnce(const char* className, UINT classStyle, HBRUSH background, WND
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = background;
     wc.lpszClassName = className;
-    wc.hIcon = ::LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(1));
+    if (topLevel) {
+        wc.hIcon = ModuleIcons().big;
+        wc.hIconSm = ModuleIcons().small;
+    }
     if (!::RegisterClassExA(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw qv::Exception("Cannot register window class " + std::string(className));
     registered.insert(className);
@@ -51,7 +70,7 @@ Window* Window::FromHandle(HWND wnd) noexcept {
 
 void Window::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
                        int x, int y, int width, int height, int id, UINT classStyle, HBRUSH background) {
-    RegisterOnce(className, classStyle, background, &ClassProc);
+    RegisterOnce(className, classStyle, background, &ClassProc, (style & WS_CHILD) == 0);
     HMENU menuOrId = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
     HWND wnd = ::CreateWindowExA(exStyle, className, text.c_str(), style, x, y, width, height, parent, menuOrId,
                                  ModuleInstance(), this);

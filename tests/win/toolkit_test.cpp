@@ -54,6 +54,36 @@ TEST_F(Toolkit, ATabHiddenAndShownAgainKeepsItsPlace) {
     EXPECT_EQ(pages.FindPage("nope"), nullptr);
 }
 
+// The side of an icon, 0 for none.
+int IconSide(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info)) return 0;
+    BITMAP b{};
+    ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    return b.bmWidth;
+}
+
+TEST_F(Toolkit, TopLevelClassesShareTheModuleIconsAndChildClassesHaveNone) {
+    auto big = [](const Window& w) { return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICON)); };
+    auto small = [](const Window& w) { return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICONSM)); };
+    ASSERT_NE(big(form), nullptr);
+    EXPECT_EQ(IconSide(big(form)), ::GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(IconSide(small(form)), ::GetSystemMetrics(SM_CXSMICON));
+    Form other;
+    other.CreateTopLevel("other", 0, 0, 100, 80, WS_POPUP | WS_CAPTION, 0, nullptr, "ToolkitTestOtherForm");
+    EXPECT_EQ(big(other), big(form));
+    EXPECT_EQ(small(other), small(form));
+    Panel panel(form.Handle(), 0, 0, 50, 50);
+    Form child;
+    child.CreateChild(form.Handle(), 50, 50);
+    for (const Window* w : {static_cast<const Window*>(&panel), static_cast<const Window*>(&child)}) {
+        EXPECT_EQ(big(*w), nullptr);
+        EXPECT_EQ(small(*w), nullptr);
+    }
+}
+
 TEST_F(Toolkit, TheStatusLineIsTheStatusBarsWindowText) {
     StatusBar bar(form.Handle(), {300, 50});
     bar.SetPanelText(0, "panel text");
@@ -303,6 +333,97 @@ TEST_F(Toolkit, APageGetsItsWindowWhenFirstShownOrAskedFor) {
     pages.SetBounds(0, 0, 400, 300);
     RECT now = pages.DisplayArea(), moved = asked.BoundsRect();
     EXPECT_TRUE(::EqualRect(&now, &moved));
+}
+
+// Tab item messages sent to one window, counted by a hook on this thread.
+struct TabItemMessages {
+    static inline HWND target = nullptr;
+    static inline int count = 0;
+    static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(l);
+        if (code >= 0 && m->hwnd == target &&
+            (m->message == TCM_INSERTITEMA || m->message == TCM_DELETEITEM || m->message == TCM_DELETEALLITEMS))
+            ++count;
+        return ::CallNextHookEx(nullptr, code, w, l);
+    }
+    explicit TabItemMessages(HWND w) : hook(::SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, ::GetCurrentThreadId())) {
+        target = w;
+        count = 0;
+    }
+    ~TabItemMessages() { ::UnhookWindowsHookEx(hook); }
+    HHOOK hook;
+};
+
+TEST_F(Toolkit, TabItemsWaitWhileTheControlIsNotOnTheScreen) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    TabItemMessages sent(pages.Handle());
+    const RECT bare = pages.DisplayArea();  // no tab, no tab row
+    std::vector<std::pair<TabSheet*, bool>> allButHtml;
+    for (const char* name : {"ASCII", "HTML", "RTF", "BMP", "IE"}) {
+        TabSheet& page = pages.AddPage(name, PageControl::PageWindow::WhenNeeded);
+        if (std::string(name) != "HTML") allButHtml.emplace_back(&page, false);
+    }
+    const RECT withRow = pages.DisplayArea();
+    EXPECT_LT(withRow.bottom, bare.bottom);  // the first tab made the row at once
+    pages.SetTabsVisible(allButHtml);
+    pages.SetActivePage(pages.FindPage("HTML"));
+    EXPECT_EQ(sent.count, 1);  // the form is not shown: only that first tab was made
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML"}));
+    RECT placed = pages.FindPage("HTML")->BoundsRect(), now = pages.DisplayArea();
+    EXPECT_TRUE(::EqualRect(&placed, &withRow));
+    EXPECT_TRUE(::EqualRect(&now, &withRow));
+
+    // Asked, the control answers with the tabs as they are.
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
+    char text[32] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(::SendMessageA(pages.Handle(), TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_STREQ(text, "HTML");
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(sent.count, 3);  // ASCII taken away, HTML put in: the other tabs never came
+
+    // Without a tab there is no tab row, shown or not.
+    pages.SetTabVisible(*pages.FindPage("HTML"), false);
+    RECT none = pages.DisplayArea();
+    EXPECT_TRUE(::EqualRect(&none, &bare));
+    pages.SetTabVisible(*pages.FindPage("HTML"), true);
+
+    // On the screen every change reaches the control at once.
+    ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    sent.count = 0;
+    pages.SetTabsVisible({{pages.FindPage("RTF"), true}, {pages.FindPage("IE"), true}});
+    EXPECT_EQ(sent.count, 2);
+    pages.SetActivePage(pages.FindPage("IE"));
+    EXPECT_EQ(sent.count, 2);
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF", "IE"}));
+    ::ShowWindow(form.Handle(), SW_HIDE);
+}
+
+TEST_F(Toolkit, APageAddedWithItsTabHiddenHasNoTabUntilShown) {
+    PageControl pages(form.Handle(), 0, 0, 480, 360);
+    using When = PageControl::PageWindow;
+    using Tab = PageControl::Tab;
+    TabSheet& hidden = pages.AddPage("Info", When::WhenNeeded, Tab::Hidden);
+    EXPECT_EQ(pages.ActivePage(), nullptr);  // a hidden first page is not shown
+    EXPECT_FALSE(hidden.HasWindow());
+    EXPECT_FALSE(hidden.TabVisible());
+    TabSheet& shown = pages.AddPage("HTML", When::WhenNeeded);
+    pages.AddPage("RTF", When::WhenNeeded, Tab::Hidden);
+    EXPECT_EQ(pages.ActivePage(), &shown);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
+    pages.SetTabVisible(hidden, false);  // already so
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
+    pages.SetTabVisible(hidden, true);
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"Info", "HTML"}));
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);  // the selection stays on its page
+    pages.SetTabsVisible({{pages.FindPage("RTF"), true}, {&hidden, false}});
+    EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF"}));
 }
 
 }  // namespace

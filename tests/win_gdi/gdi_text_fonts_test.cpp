@@ -118,6 +118,44 @@ TEST(GdiText, MeasuringByAdvancesAgreesWithGdi) {
     EXPECT_GE(tabled, 3);
 }
 
+// Printable ASCII is measured when the table is made; every other block of 32 characters
+// when text first holds one of them, and then agrees with GDI like the rest.
+TEST(GdiText, BlocksBeyondAsciiAreMeasuredWhenTextFirstHoldsThem) {
+    GdiFontSource fonts;
+    Surface surface(100, 50);
+    GdiCanvas canvas(surface.dc(), fonts);
+    const auto& f = static_cast<const GdiFont&>(canvas.font(Face("Times New Roman", 12)));
+    canvas.textWidth(f, "plain");
+    ASSERT_NE(f.knownAdvances(), nullptr);
+    for (unsigned char c : std::string(" az~")) EXPECT_TRUE(f.advanceKnown(c)) << int(c);
+    for (unsigned char c : std::string("\t\x80\xE9\xFF", 4)) EXPECT_FALSE(f.advanceKnown(c)) << int(c);
+    struct Case {
+        std::string text;
+        std::string nowKnown, stillUnknown;
+    };
+    const Case cases[] = {
+        {"caf\xE9 cr\xE8me", "\xE0\xFF", "\t\x80\xA0"},
+        {"a\tb", "\x01\x1F", "\x80\xA0"},
+        {"\xA9 \xAE", "\xA0\xBF", "\x80"},
+    };
+    for (const Case& c : cases) {
+        SIZE size{};
+        const int width = canvas.textWidth(f, c.text);
+        ASSERT_TRUE(GetTextExtentPoint32A(surface.dc(), c.text.data(), static_cast<int>(c.text.size()), &size));
+        EXPECT_EQ(width, size.cx) << c.text;
+        for (unsigned char k : c.nowKnown) EXPECT_TRUE(f.advanceKnown(k)) << int(k);
+        for (unsigned char k : c.stillUnknown) EXPECT_FALSE(f.advanceKnown(k)) << int(k);
+    }
+    // Fitting measures the blocks it meets as well.
+    const std::string text = "\x85\x85\x85";
+    const gfx::FitResult r = canvas.fitText(f, text, 1000);
+    EXPECT_EQ(r.count, 3);
+    EXPECT_TRUE(f.advanceKnown(0x80));
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32A(surface.dc(), text.data(), 3, &size));
+    EXPECT_EQ(r.width, size.cx);
+}
+
 TEST(GdiFontCache, SameDescriptionSameFontAndFewHandles) {
     GdiFontSource fonts(16);
     Surface surface(200, 40);

@@ -121,13 +121,28 @@ const GdiFont::AdvanceTable* GdiCanvas::advancesOf(const GdiFont& f) {
     return f.advancesOn(dc_);
 }
 
+// The table holding the advance of c, its block measured first when needed; null when
+// the font has no table (any more).
+const GdiFont::AdvanceTable* GdiCanvas::advancesWith(const GdiFont& f, unsigned char c) {
+    if (f.advanceKnown(c)) return f.knownAdvances();
+    useFont(f);
+    return f.measureBlock(dc_, c);
+}
+
 int GdiCanvas::textWidth(const gfx::Font& font, std::string_view text) {
     if (text.empty()) return 0;
     const GdiFont& f = fonts_.adopt(font, dc_);
     if (const GdiFont::AdvanceTable* advances = advancesOf(f)) {
         std::int64_t sum = 0;
-        for (unsigned char c : text) sum += (*advances)[c];
-        return static_cast<int>(std::min<std::int64_t>(sum, INT_MAX));
+        bool whole = true;
+        for (unsigned char c : text) {
+            if (!f.advanceKnown(c) && !(advances = advancesWith(f, c))) {
+                whole = false;
+                break;
+            }
+            sum += (*advances)[c];
+        }
+        if (whole) return static_cast<int>(std::min<std::int64_t>(sum, INT_MAX));
     }
     useFont(f);
     SIZE size{};
@@ -142,15 +157,22 @@ gfx::FitResult GdiCanvas::fitText(const gfx::Font& font, std::string_view text, 
     const GdiFont& f = fonts_.adopt(font, dc_);
     if (const GdiFont::AdvanceTable* advances = advancesOf(f)) {
         int width = 0, count = 0;
+        bool decided = true;
         for (unsigned char c : text) {
+            if (!f.advanceKnown(c) && !(advances = advancesWith(f, c))) {
+                decided = false;
+                break;
+            }
             const int next = (*advances)[c];
             if (next > maxWidth - width) break;
             width += next;
             ++count;
         }
-        r.count = count;
-        r.width = width;
-        return r;
+        if (decided) {
+            r.count = count;
+            r.width = width;
+            return r;
+        }
     }
     useFont(f);
     // No more characters can fit than pixels, unless some are zero-width; measuring at

@@ -64,6 +64,7 @@ public:
 
 private:
     const GdiFont::AdvanceTable* advancesOf(const GdiFont& font);
+    const GdiFont::AdvanceTable* advancesWith(const GdiFont& font, unsigned char c);
     void useFont(const GdiFont& font);
     void usePen(const gfx::Pen& pen);
     void useBrush(const gfx::Brush& brush);

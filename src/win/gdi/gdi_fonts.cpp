@@ -34,13 +34,30 @@ bool SingleByteCodePage() {
 
 }  // namespace
 
+namespace {
+
+// Measures characters [first, first + count) into the table; false when GDI cannot or an
+// advance is negative.
+bool MeasureRange(HDC dc, GdiFont::AdvanceTable& table, unsigned first, unsigned count) {
+    if (!GetCharWidth32A(dc, first, first + count - 1, table.data() + first)) return false;
+    for (unsigned i = first; i < first + count; ++i)
+        if (table[i] < 0) return false;
+    return true;
+}
+
+constexpr unsigned kBlock = 32;
+constexpr unsigned kAsciiBlocks = 0b1110u;  // 32..127
+
+}  // namespace
+
 const GdiFont::AdvanceTable* GdiFont::advancesOn(HDC dc) const {
     if (advancesTried_) return advances_.get();
     advancesTried_ = true;
     static const bool singleByte = SingleByteCodePage();
     if (!singleByte) return nullptr;
     auto table = std::make_unique<AdvanceTable>();
-    if (!GetCharWidth32A(dc, 0, 255, table->data())) return nullptr;
+    table->fill(0);
+    if (!MeasureRange(dc, *table, kBlock, 3 * kBlock)) return nullptr;
     // Pairs that kern in many faces, ligature candidates, digits and punctuation: if the
     // sum of advances misses GDI's extent for these, it is not trusted for anything.
     static constexpr char probe[] = "The quick brown fox jumps over the lazy dog. AVAWAYTo Ty Yo fi ffl 0123456789 ()[]{}<>&%$#@!?;:'\",";
@@ -49,9 +66,21 @@ const GdiFont::AdvanceTable* GdiFont::advancesOn(HDC dc) const {
     for (int i = 0; i < n; ++i) sum += (*table)[static_cast<unsigned char>(probe[i])];
     SIZE size{};
     if (!GetTextExtentPoint32A(dc, probe, n, &size) || size.cx != sum) return nullptr;
-    for (int w : *table)
-        if (w < 0) return nullptr;
     advances_ = std::move(table);
+    measuredBlocks_ = kAsciiBlocks;
+    return advances_.get();
+}
+
+const GdiFont::AdvanceTable* GdiFont::measureBlock(HDC dc, unsigned char c) const {
+    if (!advancesOn(dc)) return nullptr;
+    if (advanceKnown(c)) return advances_.get();
+    const unsigned block = c / kBlock;
+    if (!MeasureRange(dc, *advances_, block * kBlock, kBlock)) {
+        advances_.reset();
+        measuredBlocks_ = 0;
+        return nullptr;
+    }
+    measuredBlocks_ |= 1u << block;
     return advances_.get();
 }
 

@@ -28,21 +28,31 @@ public:
     const LOGFONTA& logFont() const { return logFont_; }
     int pixelsPerInch() const { return ppi_; }
 
-    // The advances of the 256 single-byte characters, measured once on the first DC that
-    // asks (the font must be selected into it), or null when summing them would not give
-    // what GDI's own extent gives (kerning, overhang, a multi-byte code page). With a table,
-    // measuring text is arithmetic instead of a call into GDI per string.
+    // The advances of the 256 single-byte characters, or null when summing them would not
+    // give what GDI's own extent gives (kerning, overhang, a multi-byte code page). With a
+    // table, measuring text is arithmetic instead of a call into GDI per string. The table
+    // is decided on the first DC that asks (the font must be selected into it), measuring
+    // the printable ASCII characters; the other blocks of 32 are measured when text first
+    // holds one of theirs (measureBlock): under Wine each character measured costs a glyph
+    // load, and most text never leaves ASCII.
     using AdvanceTable = std::array<int, 256>;
     const AdvanceTable* advancesOn(HDC dc) const;
     // Whether advancesOn has decided, so the answer is known without a DC.
     bool advancesKnown() const noexcept { return advancesTried_; }
     const AdvanceTable* knownAdvances() const noexcept { return advances_.get(); }
+    // Whether the table holds the advance of c (false when there is no table).
+    bool advanceKnown(unsigned char c) const noexcept { return (measuredBlocks_ >> (c >> 5)) & 1u; }
+    // Measures the block of c on dc (the font selected into it). A block that cannot be
+    // measured, or gives a negative advance, leaves the font without a table from then on.
+    // The table, or null.
+    const AdvanceTable* measureBlock(HDC dc, unsigned char c) const;
 
 private:
     friend class GdiFontSource;
     LOGFONTA logFont_;
     int ppi_;
     mutable std::unique_ptr<AdvanceTable> advances_;
+    mutable unsigned measuredBlocks_ = 0;  // bit k: characters 32k..32k+31 are in the table
     mutable bool advancesTried_ = false;
     // Cache bookkeeping: the live handle (null when dropped), its place in the LRU order,
     // and how many canvases have it selected.
