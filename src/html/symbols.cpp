@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace qv::html {
 namespace {
@@ -84,19 +85,37 @@ static_assert(std::size(kAttributes) == 51);
 static_assert(std::size(kReferenceNames) == 100);
 static_assert(ReferenceCharacter(4) == 160 && ReferenceCharacter(99) == 255);
 
-// Open-addressed hash tables built at compile time: a look-up is one hash of a short
-// name and, nearly always, one comparison.
+// Open-addressed hash tables built at compile time. A name of up to 12 bytes is packed
+// with its length into two words, so a look-up is one multiply-shift hash and, nearly
+// always, one comparison of two integers: no string compare on the reader's hot path.
 constexpr std::size_t kSlots = 256;
+constexpr std::size_t kMaxKeyLength = 12;
 
-constexpr std::size_t HashName(std::string_view s) {
-    std::size_t h = s.size();
-    for (char c : s) h = h * 31 + static_cast<unsigned char>(c);
-    return (h ^ (h >> 7)) & (kSlots - 1);
+struct Key {
+    std::uint64_t lo = 0;  // bytes 0..7
+    std::uint64_t hi = 0;  // bytes 8..11, the length in the top byte
+    friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+// Only for names of at most kMaxKeyLength bytes.
+constexpr Key Pack(std::string_view s) noexcept {
+    Key k;
+    for (std::size_t i = 0; i < s.size() && i < 8; ++i)
+        k.lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    for (std::size_t i = 8; i < s.size(); ++i)
+        k.hi |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * (i - 8));
+    k.hi |= static_cast<std::uint64_t>(s.size()) << 56;
+    return k;
+}
+
+constexpr std::size_t HashKey(const Key& k) noexcept {
+    const std::uint64_t h = (k.lo ^ (k.hi * 0xff51afd7ed558ccdULL)) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h >> 56) & (kSlots - 1);
 }
 
 struct Slot {
-    std::string_view name;  // empty: free
-    int value = 0;          // index into the source table
+    Key key;         // length 0 (hi == 0): free
+    int value = -1;  // index into the source table
 };
 using Table = std::array<Slot, kSlots>;
 
@@ -106,14 +125,17 @@ constexpr Table BuildTable(GetName getName) {
     for (std::size_t i = 0; i < N; ++i) {
         std::string_view name = getName(i);
         if (name.empty()) continue;
-        std::size_t h = HashName(name);
+        const Key key = Pack(name);
+        std::size_t h = HashKey(key);
         bool duplicate = false;
-        while (!t[h].name.empty()) {
-            if (t[h].name == name) duplicate = true;  // the first entry wins
+        while (t[h].value >= 0) {
+            if (t[h].key == key) {
+                duplicate = true;  // the first entry wins
+                break;
+            }
             h = (h + 1) & (kSlots - 1);
-            if (duplicate) break;
         }
-        if (!duplicate) t[h] = Slot{name, static_cast<int>(i)};
+        if (!duplicate) t[h] = Slot{key, static_cast<int>(i)};
     }
     return t;
 }
@@ -124,11 +146,26 @@ constexpr Table kAttributeTable =
 constexpr Table kReferenceTable =
     BuildTable<std::size(kReferenceNames)>([](std::size_t i) { return kReferenceNames[i]; });
 
+// The longest probe sequence of a table: a look-up never needs more comparisons.
+constexpr int LongestProbe(const Table& t) {
+    int longest = 0;
+    for (std::size_t s = 0; s < kSlots; ++s) {
+        if (t[s].value < 0) continue;
+        int n = 1;
+        for (std::size_t h = HashKey(t[s].key); h != s; h = (h + 1) & (kSlots - 1)) ++n;
+        if (n > longest) longest = n;
+    }
+    return longest;
+}
+static_assert(LongestProbe(kTagTable) <= 4 && LongestProbe(kAttributeTable) <= 4 &&
+              LongestProbe(kReferenceTable) <= 4);
+
 int Find(const Table& t, std::string_view name) noexcept {
-    if (name.empty() || name.size() > 12) return -1;
-    std::size_t h = HashName(name);
-    while (!t[h].name.empty()) {
-        if (t[h].name == name) return t[h].value;
+    if (name.empty() || name.size() > kMaxKeyLength) return -1;
+    const Key key = Pack(name);
+    std::size_t h = HashKey(key);
+    while (t[h].value >= 0) {
+        if (t[h].key == key) return t[h].value;
         h = (h + 1) & (kSlots - 1);
     }
     return -1;

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +24,8 @@ TEST(Symbols, TagLookupIsExactAndUpperCase) {
         {"SELECTED", true, 114, -1}, {"PAGE", true, 150, -1},   {"TEXTAREA", true, 106, 107},
         {"BLOCKQUOTE", true, 52, 53}, {"html", false, 0, 0},    {"H1", false, 0, 0},
         {"BLINK", false, 0, 0},    {"", false, 0, 0},           {"BLOCKQUOTEBLOCKQUOTE", false, 0, 0},
+        {"HTM", false, 0, 0},      {"HTMLS", false, 0, 0},      {"BLOCKQUOT", false, 0, 0},
+        {"SELECTEDX", false, 0, 0}, {"TRB", false, 0, 0},       {"BB", false, 0, 0},
     };
     for (const auto& c : cases) {
         TagCodes codes{};
@@ -43,6 +46,14 @@ TEST(Symbols, AttributeAndReferenceLookups) {
     EXPECT_EQ(LookupAttribute("MARGINHEIGHT"), 163);
     EXPECT_EQ(LookupAttribute("href"), symUnknownAttr);
     EXPECT_EQ(LookupAttribute("ID"), symUnknownAttr);
+    EXPECT_EQ(LookupAttribute("MARGINHEIGH"), symUnknownAttr);
+    EXPECT_EQ(LookupAttribute("MARGINHEIGHTS"), symUnknownAttr);
+    EXPECT_EQ(LookupAttribute("HREFHREF"), symUnknownAttr);
+    // A name is its bytes and its length: a trailing NUL makes another name.
+    EXPECT_EQ(LookupAttribute(std::string_view("HREF\0", 5)), symUnknownAttr);
+    TagCodes codes{};
+    EXPECT_FALSE(LookupTag(std::string_view("B\0", 2), codes));
+    EXPECT_EQ(LookupCharacterReference(std::string_view("lt\0", 3)), -1);
 
     struct Ref {
         const char* name;
