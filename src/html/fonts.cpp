@@ -97,22 +97,32 @@ std::size_t TFontTable::Hash(const TMyFont& font) noexcept {
     return Mix(h, static_cast<std::size_t>(font.NominalSize()));
 }
 
-const TSharedFont* TFontTable::Remember(const TSharedFont* font) noexcept {
-    recent_[nextRecent_] = font;
-    nextRecent_ = (nextRecent_ + 1) % kRecent;
-    return font;
+std::size_t TFontTable::CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
+                                  std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept {
+    std::uint64_t h = static_cast<std::uint64_t>(style) | static_cast<std::uint64_t>(charset) << 8 |
+                      static_cast<std::uint64_t>(fixedPitch) << 16 | static_cast<std::uint64_t>(nameLength & 0xff) << 24 |
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(nominal)) << 32;
+    h ^= static_cast<std::uint64_t>(color) * 0xff51afd7ed558ccdULL;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(points)) * 0xc4ceb9fe1a85ec53ULL;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h >> 58) & (kCacheSlots - 1);
+}
+
+std::size_t TFontTable::CacheSlot(const TMyFont& font) noexcept {
+    return CacheSlot(font.Style(), font.NominalSize(), font.Size(), font.Color(), font.Charset(), font.FixedPitch(),
+                     font.Name().size());
 }
 
 const TSharedFont* TFontTable::Intern(const TMyFont& font) {
-    for (const TSharedFont* f : recent_)
-        if (f && f->Font() == font) return f;
+    const TSharedFont*& cached = cache_[CacheSlot(font)];
+    if (cached && cached->Font() == font) return cached;
     const std::size_t h = Hash(font);
     auto [first, last] = fontIndex_.equal_range(h);
     for (auto it = first; it != last; ++it)
-        if (it->second->Font() == font) return Remember(it->second);
+        if (it->second->Font() == font) return cached = it->second;
     fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
     fontIndex_.emplace(h, fonts_.back().get());
-    return Remember(fonts_.back().get());
+    return cached = fonts_.back().get();
 }
 
 bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
@@ -123,8 +133,10 @@ bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_
 }
 
 const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points) {
-    for (const TSharedFont* f : recent_)
-        if (f && IsDerived(f->Font(), font, addStyle, nominal, points)) return f;
+    const std::uint8_t style = static_cast<std::uint8_t>(font.Style() | addStyle);
+    const TSharedFont* cached =
+        cache_[CacheSlot(style, nominal, points, font.Color(), font.Charset(), font.FixedPitch(), font.Name().size())];
+    if (cached && IsDerived(cached->Font(), font, addStyle, nominal, points)) return cached;
     TMyFont derived(font);
     derived.AddStyle(addStyle);
     derived.SetScaledSize(nominal, points);
@@ -148,7 +160,7 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
 void TFontTable::Clear() noexcept {
     fontIndex_.clear();
     fonts_.clear();
-    for (auto& f : recent_) f = nullptr;
+    for (auto& f : cache_) f = nullptr;
     linkIndex_.clear();
     links_.clear();
     lastLink_ = nullptr;

@@ -194,12 +194,14 @@ private:
     gfx::TextMetrics& screen_;
     std::vector<std::unique_ptr<TSharedFont>> fonts_;
     std::unordered_multimap<std::size_t, const TSharedFont*> fontIndex_;
-    // The fonts asked for last: text mostly switches between a handful (body, bold, italic,
-    // link, headings).
-    static constexpr std::size_t kRecent = 4;
-    const TSharedFont* recent_[kRecent] = {};
-    std::size_t nextRecent_ = 0;
-    const TSharedFont* Remember(const TSharedFont* font) noexcept;
+    // The fonts asked for lately, by a hash of their plain fields: a document uses a few
+    // dozen fonts, and a look-up that finds its font here compares one entry and hashes no
+    // string.
+    static constexpr std::size_t kCacheSlots = 64;
+    const TSharedFont* cache_[kCacheSlots] = {};
+    static std::size_t CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
+                                 std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept;
+    static std::size_t CacheSlot(const TMyFont& font) noexcept;
     std::vector<std::unique_ptr<TUrlTarget>> links_;
     std::unordered_multimap<std::size_t, const TUrlTarget*> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
