@@ -83,6 +83,17 @@ bool IsControlByte(char c) {
     return b < 32 || b == 127;
 }
 
+// Nearly every text has none: the test runs over the whole text without an early exit,
+// which the compiler turns into a few wide compares.
+bool HasControlByte(std::string_view text) {
+    unsigned found = 0;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        found |= static_cast<unsigned>(b < 32) | static_cast<unsigned>(b == 127);
+    }
+    return found != 0;
+}
+
 bool ReadColor(const TAttribute& a, gfx::Color& color) {
     std::uint32_t c = 0;
     if (!ParseColor(a.StrValue, c)) return false;
@@ -221,7 +232,7 @@ TSection& HtmlParser::EnsureSection(int level) {
 
 void HtmlParser::AddText(std::string_view text, bool preformatted) {
     TSection& section = *currentSection_;
-    if (std::none_of(text.begin(), text.end(), IsControlByte)) {
+    if (!HasControlByte(text)) {
         section.AddText(text);
         return;
     }
