@@ -6,6 +6,8 @@
 #include "html/tables.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -83,15 +85,34 @@ bool IsControlByte(char c) {
     return b < 32 || b == 127;
 }
 
-// Nearly every text has none: the test runs over the whole text without an early exit,
-// which the compiler turns into a few wide compares.
+// Nearly every text has none, so the test looks at eight bytes at a time: a byte below 32
+// or equal to 127 sets the high bit of its lane (exactly, without carries between lanes).
 bool HasControlByte(std::string_view text) {
-    unsigned found = 0;
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        found |= static_cast<unsigned>(b < 32) | static_cast<unsigned>(b == 127);
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
+    auto controlLanes = [](std::uint64_t w) {
+        const std::uint64_t below32 = ~(((w & kLow7) + 0x60 * kLanes) | w);
+        const std::uint64_t x = w ^ (0x7f * kLanes);
+        const std::uint64_t is127 = ~(((x & kLow7) + kLow7) | x);
+        return (below32 | is127) & kHigh;
+    };
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            if (b < 32 || b == 127) return true;
+        }
+        return false;
     }
-    return found != 0;
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        if (controlLanes(w)) return true;
+    }
+    std::memcpy(&w, p + n - 8, 8);  // the last bytes, overlapping what was seen
+    return controlLanes(w) != 0;
 }
 
 bool ReadColor(const TAttribute& a, gfx::Color& color) {

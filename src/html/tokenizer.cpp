@@ -333,26 +333,6 @@ std::size_t HtmlTokenizer::SkipRun(unsigned mask) {
     return n;
 }
 
-// Text-run characters and single spaces between them, as the collapsing of blanks would
-// leave them: a space whose next byte is a text character appends that one space.
-std::size_t HtmlTokenizer::TakeWords(std::size_t limit) {
-    const unsigned char* p = cur_;
-    const unsigned char* lim = static_cast<std::size_t>(end_ - p) > limit ? p + limit : end_;
-    while (p < lim) {
-        if (kClass[*p] & kPlain) {
-            ++p;
-        } else if (*p == ' ' && p + 1 < end_ && (kClass[p[1]] & kPlain)) {
-            ++p;
-        } else {
-            break;
-        }
-    }
-    std::size_t n = static_cast<std::size_t>(p - cur_);
-    SymText.append(reinterpret_cast<const char*>(cur_), n);
-    cur_ = p;
-    return n;
-}
-
 bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     line.clear();
     if (endedByLineEnd) *endedByLineEnd = false;
@@ -399,30 +379,67 @@ void HtmlTokenizer::NextSymbol() {
 }
 
 void HtmlTokenizer::ReadTextRun() {
+    // Collected on the stack and handed over once: a run is at most kMaxTextRun characters.
+    char buf[kMaxTextRun];
+    std::size_t n = 0;
+    try {
+        CollectTextRun(buf, n);
+    } catch (const EParseError&) {
+        // What was read before an unterminated comment is the document's last text.
+        SymText.assign(buf, n);
+        throw;
+    }
+    SymText.assign(buf, n);
+}
+
+// `n` is brought up to date before every step that may raise, so the caller sees what was
+// collected; the loops themselves count in a local.
+inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
     const bool keep = KeepBlanks;
-    for (;;) {
-        const std::size_t n = SymText.size();
-        if (n >= kMaxTextRun) return;
+    const unsigned take = keep ? (kPlain | kSpace) : kPlain;
+    std::size_t k = n;
+    while (k < kMaxTextRun) {
         const int c = current_;
-        if ((kClass[static_cast<std::size_t>(c)] & kPlain) || (keep && c == ' ')) {
-            SymText.push_back(CurChar);
-            if (pushback_ == kNone && n + 1 < kMaxTextRun) {
-                if (keep) TakeRun(SymText, kPlain | kSpace, kMaxTextRun - n - 1);
-                else TakeWords(kMaxTextRun - n - 1);
+        if (kClass[static_cast<std::size_t>(c)] & take) {
+            buf[k++] = CurChar;
+            if (pushback_ == kNone) {
+                // The bytes that follow in the window, as the character reader would deliver
+                // them and the blank collapsing would leave them.
+                const unsigned char* p = cur_;
+                const unsigned char* const end = end_;
+                const unsigned char* const lim =
+                    static_cast<std::size_t>(end - p) > kMaxTextRun - k ? p + (kMaxTextRun - k) : end;
+                if (keep) {
+                    while (p < lim && (kClass[*p] & take)) ++p;
+                } else {
+                    for (;;) {
+                        while (p < lim && (kClass[*p] & kPlain)) ++p;
+                        // A space stays as it is only when a text character follows it; a run
+                        // of blanks is the slow path's to collapse.
+                        if (p < lim && *p == ' ' && p + 1 < end && (kClass[p[1]] & kPlain)) {
+                            ++p;
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                const auto taken = static_cast<std::size_t>(p - cur_);
+                if (taken > 0) std::memcpy(buf + k, cur_, taken);
+                k += taken;
+                cur_ = p;
             }
+            n = k;
             Advance();
         } else if (c == ' ' || c == 13) {
-            if (keep) {
-                SymText.push_back(CurChar);
-                Advance();
-            } else {
-                SymText.push_back(' ');
-                SkipBlanks();
-            }
+            buf[k++] = keep ? CurChar : ' ';
+            n = k;
+            if (keep) Advance();
+            else SkipBlanks();
         } else {
-            return;
+            break;
         }
     }
+    n = k;
 }
 
 // The current character is "&". Appends the decoded character, or the reference's own
@@ -545,6 +562,14 @@ void HtmlTokenizer::ReadAttributes(bool keep) {
         while (IsUpperLetter(CurCharUpper)) {
             if (n < sizeof name) name[n++] = CurCharUpper;
             else tooLong = true;
+            if (pushback_ == kNone) {
+                const unsigned char* p = cur_;
+                for (; p < end_ && (kClass[*p] & kLetter); ++p) {
+                    if (n < sizeof name) name[n++] = kUpper[*p];
+                    else tooLong = true;
+                }
+                cur_ = p;
+            }
             Advance();
         }
         const Symbol code = tooLong ? symUnknownAttr : LookupAttribute(std::string_view(name, n));
@@ -580,6 +605,13 @@ void HtmlTokenizer::ReadQuotedValue(TAttribute& a) {
     }
     if (current_ == quote) Advance();
     TrimControls(s);
+    // Most quoted values are words, URLs or colours: no number can start with their first
+    // character, so they need no conversion.
+    const char first = s.empty() ? '\0' : s[0];
+    if (!IsDigit(static_cast<unsigned char>(first)) && first != '+' && first != '-' && first != '$') {
+        a.IntValue = 0;
+        return;
+    }
     std::string_view number = s;
     std::size_t percent = number.find('%');
     if (percent != std::string_view::npos && percent + 1 == number.size()) number.remove_suffix(1);

@@ -95,6 +95,30 @@ TEST(PlainText, EveryByteIsShownLineByLine) {
     }
 }
 
+// One control byte at every place of lines of every length around the eight-byte steps of
+// the test for them, between bytes that are no control bytes (32, 126, 128, 255 included).
+TEST(PlainText, AControlByteAnywhereInALineIsSubstituted) {
+    const char neighbours[] = {' ', '~', '\x80', '\xFF', 'a', '!'};
+    const char controls[] = {'\x01', '\x1F', '\x7F', '\x00', '\x1A'};
+    for (std::size_t length = 1; length <= 25; ++length) {
+        std::string clean;
+        for (std::size_t i = 0; i < length; ++i) clean.push_back(neighbours[i % std::size(neighbours)]);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string line = clean;
+            line[at] = controls[(length + at) % std::size(controls)];
+            std::string shown = clean;
+            shown[at] = kControlSubstitute;
+            SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+            Loaded l;
+            ParseTextBuffer(l.doc, l.names, line.data(), line.size(), l.results);
+            EXPECT_EQ(PreLines(l), Lines{shown});
+        }
+        Loaded l;
+        ParseTextBuffer(l.doc, l.names, clean.data(), clean.size(), l.results);
+        EXPECT_EQ(PreLines(l), Lines{clean}) << "length " << length;
+    }
+}
+
 TEST(PlainText, LinesAreFixedPitchAndShareBoundedBlocks) {
     std::string text;
     Lines expected;
