@@ -117,11 +117,10 @@ const TSharedFont* TFontTable::Intern(const TMyFont& font) {
     const TSharedFont*& cached = cache_[CacheSlot(font)];
     if (cached && cached->Font() == font) return cached;
     const std::size_t h = Hash(font);
-    auto [first, last] = fontIndex_.equal_range(h);
-    for (auto it = first; it != last; ++it)
-        if (it->second->Font() == font) return cached = it->second;
+    if (const TSharedFont* f = fontIndex_.Find(h, [&font](const TSharedFont& e) { return e.Font() == font; }))
+        return cached = f;
     fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
-    fontIndex_.emplace(h, fonts_.back().get());
+    fontIndex_.Insert(h, fonts_.back().get());
     return cached = fonts_.back().get();
 }
 
@@ -145,23 +144,21 @@ const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t a
 
 const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
     if (link.Url.empty() && link.Target.empty()) return nullptr;
-    auto same = [&link](const TUrlTarget* l) { return l->Url == link.Url && l->Target == link.Target; };
-    if (lastLink_ && same(lastLink_)) return lastLink_;
+    auto same = [&link](const TUrlTarget& l) { return l.Url == link.Url && l.Target == link.Target; };
+    if (lastLink_ && same(*lastLink_)) return lastLink_;
     const std::size_t h = Mix(std::hash<std::string_view>{}(link.Url), std::hash<std::string_view>{}(link.Target));
-    auto [first, last] = linkIndex_.equal_range(h);
-    for (auto it = first; it != last; ++it)
-        if (same(it->second)) return lastLink_ = it->second;
+    if (const TUrlTarget* l = linkIndex_.Find(h, same)) return lastLink_ = l;
     links_.push_back(std::make_unique<TUrlTarget>(link));
     lastLink_ = links_.back().get();
-    linkIndex_.emplace(h, lastLink_);
+    linkIndex_.Insert(h, lastLink_);
     return lastLink_;
 }
 
 void TFontTable::Clear() noexcept {
-    fontIndex_.clear();
+    fontIndex_.Clear();
     fonts_.clear();
     for (auto& f : cache_) f = nullptr;
-    linkIndex_.clear();
+    linkIndex_.Clear();
     links_.clear();
     lastLink_ = nullptr;
 }
