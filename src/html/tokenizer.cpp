@@ -71,6 +71,23 @@ inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 inline bool IsLetter(int c) noexcept { return (kClass[static_cast<std::size_t>(c)] & kLetter) != 0; }
 inline bool IsUpperLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
 
+// The bytes of a plain-text line up to the first tab, line feed or carriage return: eight
+// at a time while none is below 14 (a lane below 14 sets its high bit, exactly), then one
+// by one.
+const unsigned char* SkipRawLine(const unsigned char* p, const unsigned char* end) noexcept {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (~(((w & kLow7) + (0x80 - 14) * kLanes) | w) & kHigh) break;
+        p += 8;
+    }
+    while (p < end && (kClass[*p] & kRawLine)) ++p;
+    return p;
+}
+
 // Decimal only, with an optional sign; out of the 32-bit range or malformed: nothing.
 std::optional<std::int32_t> ParseDecimal(std::string_view s) noexcept {
     std::size_t i = 0;
@@ -337,10 +354,18 @@ bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     line.clear();
     if (endedByLineEnd) *endedByLineEnd = false;
     if (atEnd_) return false;
-    const unsigned mask = mode_ == ReadMode::PlainText ? kRawLine : kHtmlLine;
+    const bool plain = mode_ == ReadMode::PlainText;
     while (!atEnd_ && current_ != 13) {
         line.push_back(CurChar);
-        if (pushback_ == kNone) TakeRun(line, mask, std::numeric_limits<std::size_t>::max());
+        if (pushback_ == kNone) {
+            if (plain) {
+                const unsigned char* p = SkipRawLine(cur_, end_);
+                line.append(reinterpret_cast<const char*>(cur_), static_cast<std::size_t>(p - cur_));
+                cur_ = p;
+            } else {
+                TakeRun(line, kHtmlLine, std::numeric_limits<std::size_t>::max());
+            }
+        }
         Advance();
     }
     if (current_ == 13) {
