@@ -85,34 +85,42 @@ bool IsControlByte(char c) {
     return b < 32 || b == 127;
 }
 
-// Nearly every text has none, so the test looks at eight bytes at a time: a byte below 32
-// or equal to 127 sets the high bit of its lane (exactly, without carries between lanes).
-bool HasControlByte(std::string_view text) {
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
-    auto controlLanes = [](std::uint64_t w) {
-        const std::uint64_t below32 = ~(((w & kLow7) + 0x60 * kLanes) | w);
-        const std::uint64_t x = w ^ (0x7f * kLanes);
-        const std::uint64_t is127 = ~(((x & kLow7) + kLow7) | x);
-        return (below32 | is127) & kHigh;
-    };
+// A lane of `w` below 32 or equal to 127 sets the high bit of that lane (exactly, without
+// carries between lanes).
+template <class Word>
+Word ControlLanes(Word w) noexcept {
+    constexpr Word kLanes = static_cast<Word>(~Word{0}) / 0xff;
+    constexpr Word kLow7 = 0x7f * kLanes;
+    constexpr Word kHigh = 0x80 * kLanes;
+    const Word below32 = static_cast<Word>(~(((w & kLow7) + 0x60 * kLanes) | w));
+    const Word x = w ^ kLow7;
+    const Word is127 = static_cast<Word>(~(((x & kLow7) + kLow7) | x));
+    return (below32 | is127) & kHigh;
+}
+
+template <class Word>
+Word LoadWord(const char* p) noexcept {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Nearly every text has none, so the test looks at several bytes at a time; the last
+// word overlaps what was seen rather than going byte by byte.
+bool HasControlByte(std::string_view text) noexcept {
     const char* p = text.data();
     const std::size_t n = text.size();
-    if (n < 8) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto b = static_cast<unsigned char>(p[i]);
-            if (b < 32 || b == 127) return true;
-        }
-        return false;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (ControlLanes(LoadWord<std::uint64_t>(p + i))) return true;
+        return ControlLanes(LoadWord<std::uint64_t>(p + n - 8)) != 0;
     }
-    std::uint64_t w;
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-        std::memcpy(&w, p + i, 8);
-        if (controlLanes(w)) return true;
+    if (n >= 4) return (ControlLanes(LoadWord<std::uint32_t>(p)) | ControlLanes(LoadWord<std::uint32_t>(p + n - 4))) != 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b < 32 || b == 127) return true;
     }
-    std::memcpy(&w, p + n - 8, 8);  // the last bytes, overlapping what was seen
-    return controlLanes(w) != 0;
+    return false;
 }
 
 bool ReadColor(const TAttribute& a, gfx::Color& color) {

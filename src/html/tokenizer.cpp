@@ -5,6 +5,7 @@
 #include "base/text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -70,6 +71,34 @@ constexpr auto kUpper = BuildUpper();
 inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 inline bool IsLetter(int c) noexcept { return (kClass[static_cast<std::size_t>(c)] & kLetter) != 0; }
 inline bool IsUpperLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+
+// Text-run characters (33..255 but "&", "<", ">") from p up to `lim`: eight at a time where
+// the byte order allows, one by one for the rest. A lane that holds one sets its high bit
+// in PlainLanes (exactly: no carry crosses a lane).
+inline std::uint64_t PlainLanes(std::uint64_t w) noexcept {
+    constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7f * kLanes;
+    const std::uint64_t atLeast33 = ((w & kLow7) + 0x5f * kLanes) | w;
+    const std::uint64_t a = w ^ ('&' * kLanes);
+    const std::uint64_t notAmpersand = ((a & kLow7) + kLow7) | a;
+    const std::uint64_t g = (w | 0x02 * kLanes) ^ ('>' * kLanes);  // "<" and ">" both give 0
+    const std::uint64_t notAngle = ((g & kLow7) + kLow7) | g;
+    return atLeast33 & notAmpersand & notAngle & (0x80 * kLanes);
+}
+
+inline const unsigned char* SkipPlain(const unsigned char* p, const unsigned char* lim) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (lim - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t other = ~PlainLanes(w) & 0x8080808080808080ULL;
+            if (other) return p + (std::countr_zero(other) >> 3);
+            p += 8;
+        }
+    }
+    while (p < lim && (kClass[*p] & kPlain)) ++p;
+    return p;
+}
 
 // The bytes of a plain-text line up to the first tab, line feed or carriage return: eight
 // at a time while none is below 14 (a lane below 14 sets its high bit, exactly), then one
@@ -438,7 +467,7 @@ inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
                     while (p < lim && (kClass[*p] & take)) ++p;
                 } else {
                     for (;;) {
-                        while (p < lim && (kClass[*p] & kPlain)) ++p;
+                        p = SkipPlain(p, lim);
                         // A space stays as it is only when a text character follows it; a run
                         // of blanks is the slow path's to collapse.
                         if (p < lim && *p == ' ' && p + 1 < end && (kClass[p[1]] & kPlain)) {
