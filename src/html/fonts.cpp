@@ -148,8 +148,7 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
     if (lastLink_ && same(*lastLink_)) return lastLink_;
     const std::size_t h = Mix(std::hash<std::string_view>{}(link.Url), std::hash<std::string_view>{}(link.Target));
     if (const TUrlTarget* l = linkIndex_.Find(h, same)) return lastLink_ = l;
-    links_.push_back(std::make_unique<TUrlTarget>(link));
-    lastLink_ = links_.back().get();
+    lastLink_ = &links_.emplace_back(link);
     linkIndex_.Insert(h, lastLink_);
     return lastLink_;
 }

@@ -23,6 +23,7 @@
 #include "html/utilities.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -257,7 +258,9 @@ private:
     static std::size_t CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
                                  std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept;
     static std::size_t CacheSlot(const TMyFont& font) noexcept;
-    std::vector<std::unique_ptr<TUrlTarget>> links_;
+    // Held by value in blocks: entries never move, and the few thousand of a document lie
+    // together, so comparing a link with its entry does not miss the cache.
+    std::deque<TUrlTarget> links_;
     TEntryIndex<TUrlTarget> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
 };
