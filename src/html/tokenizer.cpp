@@ -585,9 +585,14 @@ void HtmlTokenizer::ReadTag() {
         Advance();
     }
     TagCodes codes{};
+    bool keepsAttributes = false;
     if (LookupTag(std::string_view(name, n), codes)) {
-        if (!endTag) Sym = codes.start;
-        else if (codes.hasEnd) Sym = codes.end;
+        if (!endTag) {
+            Sym = codes.start;
+            keepsAttributes = codes.keepsAttributes;
+        } else if (codes.hasEnd) {
+            Sym = codes.end;
+        }
     }
     SkipBlanks();
     HeadingLevel = 0;
@@ -595,7 +600,7 @@ void HtmlTokenizer::ReadTag() {
         HeadingLevel = current_ - '0';
         Advance();
     }
-    const bool keep = !endTag && KeepsAttributes(Sym);
+    const bool keep = keepsAttributes;
     if (keep) Attributes.Clear();
     ReadAttributes(keep);
     // Whatever could not be read as attributes goes, up to and including the ">".

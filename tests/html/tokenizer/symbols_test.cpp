@@ -33,6 +33,7 @@ TEST(Symbols, TagLookupIsExactAndUpperCase) {
         if (!c.found) continue;
         EXPECT_EQ(codes.start, c.start) << c.name;
         EXPECT_EQ(codes.hasEnd, c.end >= 0) << c.name;
+        EXPECT_EQ(codes.keepsAttributes, KeepsAttributes(codes.start)) << c.name;
         if (c.end >= 0) {
             EXPECT_EQ(codes.end, c.end) << c.name;
         }
@@ -82,10 +83,11 @@ TEST(Symbols, TablesFormOneConsistentCodeSpace) {
                            "LI", "BR", "HR", "DD", "DT", "IMG", "BASE", "BUTTON", "INPUT", "SELECTED",
                            "BASEFONT", "AREA", "FRAME", "PAGE"};
     std::set<int> codes;
-    int withEnd = 0;
+    int withEnd = 0, keeping = 0;
     for (const char* n : names) {
         TagCodes c{};
         ASSERT_TRUE(LookupTag(n, c)) << n;
+        keeping += c.keepsAttributes;
         EXPECT_LT(c.start, kSymbolCount);
         EXPECT_TRUE(codes.insert(c.start).second) << n << " start code used twice";
         if (c.hasEnd) {
@@ -94,6 +96,7 @@ TEST(Symbols, TablesFormOneConsistentCodeSpace) {
         }
     }
     EXPECT_EQ(withEnd, 48);
+    EXPECT_EQ(keeping, 28);
     for (int own : {symUnknownAttr, symOtherChar, symUnknownTag, symText, symEof, symEol})
         EXPECT_EQ(codes.count(own), 0u) << own;
 
