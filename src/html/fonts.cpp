@@ -97,22 +97,31 @@ std::size_t TFontTable::Hash(const TMyFont& font) noexcept {
     return Mix(h, static_cast<std::size_t>(font.NominalSize()));
 }
 
-const TSharedFont* TFontTable::Remember(const TSharedFont* font) noexcept {
-    recent_[nextRecent_] = font;
-    nextRecent_ = (nextRecent_ + 1) % kRecent;
-    return font;
+std::size_t TFontTable::CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
+                                  std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept {
+    std::uint64_t h = static_cast<std::uint64_t>(style) | static_cast<std::uint64_t>(charset) << 8 |
+                      static_cast<std::uint64_t>(fixedPitch) << 16 | static_cast<std::uint64_t>(nameLength & 0xff) << 24 |
+                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(nominal)) << 32;
+    h ^= static_cast<std::uint64_t>(color) * 0xff51afd7ed558ccdULL;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(points)) * 0xc4ceb9fe1a85ec53ULL;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h >> 58) & (kCacheSlots - 1);
+}
+
+std::size_t TFontTable::CacheSlot(const TMyFont& font) noexcept {
+    return CacheSlot(font.Style(), font.NominalSize(), font.Size(), font.Color(), font.Charset(), font.FixedPitch(),
+                     font.Name().size());
 }
 
 const TSharedFont* TFontTable::Intern(const TMyFont& font) {
-    for (const TSharedFont* f : recent_)
-        if (f && f->Font() == font) return f;
+    const TSharedFont*& cached = cache_[CacheSlot(font)];
+    if (cached && cached->Font() == font) return cached;
     const std::size_t h = Hash(font);
-    auto [first, last] = fontIndex_.equal_range(h);
-    for (auto it = first; it != last; ++it)
-        if (it->second->Font() == font) return Remember(it->second);
+    if (const TSharedFont* f = fontIndex_.Find(h, [&font](const TSharedFont& e) { return e.Font() == font; }))
+        return cached = f;
     fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
-    fontIndex_.emplace(h, fonts_.back().get());
-    return Remember(fonts_.back().get());
+    fontIndex_.Insert(h, fonts_.back().get());
+    return cached = fonts_.back().get();
 }
 
 bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
@@ -123,8 +132,10 @@ bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_
 }
 
 const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points) {
-    for (const TSharedFont* f : recent_)
-        if (f && IsDerived(f->Font(), font, addStyle, nominal, points)) return f;
+    const std::uint8_t style = static_cast<std::uint8_t>(font.Style() | addStyle);
+    const TSharedFont* cached =
+        cache_[CacheSlot(style, nominal, points, font.Color(), font.Charset(), font.FixedPitch(), font.Name().size())];
+    if (cached && IsDerived(cached->Font(), font, addStyle, nominal, points)) return cached;
     TMyFont derived(font);
     derived.AddStyle(addStyle);
     derived.SetScaledSize(nominal, points);
@@ -133,15 +144,12 @@ const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t a
 
 const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
     if (link.Url.empty() && link.Target.empty()) return nullptr;
-    auto same = [&link](const TUrlTarget* l) { return l->Url == link.Url && l->Target == link.Target; };
-    if (lastLink_ && same(lastLink_)) return lastLink_;
+    auto same = [&link](const TUrlTarget& l) { return l.Url == link.Url && l.Target == link.Target; };
+    if (lastLink_ && same(*lastLink_)) return lastLink_;
     const std::size_t h = Mix(std::hash<std::string_view>{}(link.Url), std::hash<std::string_view>{}(link.Target));
-    auto [first, last] = linkIndex_.equal_range(h);
-    for (auto it = first; it != last; ++it)
-        if (same(it->second)) return lastLink_ = it->second;
-    links_.push_back(std::make_unique<TUrlTarget>(link));
-    lastLink_ = links_.back().get();
-    linkIndex_.emplace(h, lastLink_);
+    if (const TUrlTarget* l = linkIndex_.Find(h, same)) return lastLink_ = l;
+    lastLink_ = &links_.emplace_back(link);
+    linkIndex_.Insert(h, lastLink_);
     return lastLink_;
 }
 
@@ -157,14 +165,14 @@ const TRunStyle* TFontTable::Style(const TSharedFont& font, const TUrlTarget* li
 }
 
 void TFontTable::Clear() noexcept {
-    fontIndex_.clear();
+    fontIndex_.Clear();
     fonts_.clear();
-    for (auto& f : recent_) f = nullptr;
+    for (auto& f : cache_) f = nullptr;
     blocks_.Reset();
     styleIndex_.clear();
     styles_.clear();
     lastStyle_ = nullptr;
-    linkIndex_.clear();
+    linkIndex_.Clear();
     links_.clear();
     lastLink_ = nullptr;
 }

@@ -28,7 +28,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qv::html {
@@ -160,6 +159,62 @@ private:
     const gfx::Font* realised_ = nullptr;
 };
 
+// Entries of a TFontTable by their hash: open addressing in one array of (hash, entry)
+// pairs, so a look-up reads one or two neighbouring slots instead of chasing list nodes.
+// It points at entries, it owns none.
+template <class T>
+class TEntryIndex {
+public:
+    // The first entry of hash `h` that `same` accepts, or null.
+    template <class Same>
+    const T* Find(std::size_t h, Same&& same) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Spread(h) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (!s.entry) return nullptr;
+            if (s.hash == h && same(*s.entry)) return s.entry;
+        }
+    }
+    void Insert(std::size_t h, const T* entry) {
+        // At most half full, so every probe sequence ends at a free slot soon.
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        Place(h, entry);
+        ++count_;
+    }
+    void Clear() noexcept {
+        slots_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        const T* entry = nullptr;  // null: free
+    };
+    // The slot comes from the low bits: mixed so that every bit of the hash counts.
+    static std::size_t Spread(std::size_t h) noexcept {
+        h ^= h >> 16;
+        h *= 0x45d9f3bu;
+        return h ^ (h >> 16);
+    }
+    void Place(std::size_t h, const T* entry) noexcept {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Spread(h) & mask;
+        while (slots_[i].entry) i = (i + 1) & mask;
+        slots_[i] = Slot{h, entry};
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.entry) Place(s.hash, s.entry);
+    }
+
+    std::vector<Slot> slots_;  // a power of two in size
+    std::size_t count_ = 0;
+};
+
 // A run's font and link as one pair: runs point at pairs interned in the document's font
 // table, so that a run is 16 bytes.
 struct TRunStyle {
@@ -208,15 +263,19 @@ private:
     gfx::TextMetrics& screen_;
     BlockArena blocks_;
     std::vector<std::unique_ptr<TSharedFont>> fonts_;
-    std::unordered_multimap<std::size_t, const TSharedFont*> fontIndex_;
-    // The fonts asked for last: text mostly switches between a handful (body, bold, italic,
-    // link, headings).
-    static constexpr std::size_t kRecent = 4;
-    const TSharedFont* recent_[kRecent] = {};
-    std::size_t nextRecent_ = 0;
-    const TSharedFont* Remember(const TSharedFont* font) noexcept;
-    std::vector<std::unique_ptr<TUrlTarget>> links_;
-    std::unordered_multimap<std::size_t, const TUrlTarget*> linkIndex_;
+    TEntryIndex<TSharedFont> fontIndex_;
+    // The fonts asked for lately, by a hash of their plain fields: a document uses a few
+    // dozen fonts, and a look-up that finds its font here compares one entry and hashes no
+    // string.
+    static constexpr std::size_t kCacheSlots = 64;
+    const TSharedFont* cache_[kCacheSlots] = {};
+    static std::size_t CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
+                                 std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept;
+    static std::size_t CacheSlot(const TMyFont& font) noexcept;
+    // Held by value in blocks: entries never move, and the few thousand of a document lie
+    // together, so comparing a link with its entry does not miss the cache.
+    std::deque<TUrlTarget> links_;
+    TEntryIndex<TUrlTarget> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
     std::deque<TRunStyle> styles_;  // a deque keeps the addresses runs point at
     std::unordered_multimap<std::size_t, const TRunStyle*> styleIndex_;

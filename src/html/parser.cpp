@@ -6,6 +6,8 @@
 #include "html/tables.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -81,6 +83,44 @@ int VAlignValue(const TAttributeList& attributes, int otherwise) {
 bool IsControlByte(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b < 32 || b == 127;
+}
+
+// A lane of `w` below 32 or equal to 127 sets the high bit of that lane (exactly, without
+// carries between lanes).
+template <class Word>
+Word ControlLanes(Word w) noexcept {
+    constexpr Word kLanes = static_cast<Word>(~Word{0}) / 0xff;
+    constexpr Word kLow7 = 0x7f * kLanes;
+    constexpr Word kHigh = 0x80 * kLanes;
+    const Word below32 = static_cast<Word>(~(((w & kLow7) + 0x60 * kLanes) | w));
+    const Word x = w ^ kLow7;
+    const Word is127 = static_cast<Word>(~(((x & kLow7) + kLow7) | x));
+    return (below32 | is127) & kHigh;
+}
+
+template <class Word>
+Word LoadWord(const char* p) noexcept {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Nearly every text has none, so the test looks at several bytes at a time; the last
+// word overlaps what was seen rather than going byte by byte.
+bool HasControlByte(std::string_view text) noexcept {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (ControlLanes(LoadWord<std::uint64_t>(p + i))) return true;
+        return ControlLanes(LoadWord<std::uint64_t>(p + n - 8)) != 0;
+    }
+    if (n >= 4) return (ControlLanes(LoadWord<std::uint32_t>(p)) | ControlLanes(LoadWord<std::uint32_t>(p + n - 4))) != 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b < 32 || b == 127) return true;
+    }
+    return false;
 }
 
 bool ReadColor(const TAttribute& a, gfx::Color& color) {
@@ -221,7 +261,7 @@ TSection& HtmlParser::EnsureSection(int level) {
 
 void HtmlParser::AddText(std::string_view text, bool preformatted) {
     TSection& section = *currentSection_;
-    if (std::none_of(text.begin(), text.end(), IsControlByte)) {
+    if (!HasControlByte(text)) {
         section.AddText(text);
         return;
     }

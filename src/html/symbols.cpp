@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace qv::html {
 namespace {
@@ -84,91 +85,159 @@ static_assert(std::size(kAttributes) == 51);
 static_assert(std::size(kReferenceNames) == 100);
 static_assert(ReferenceCharacter(4) == 160 && ReferenceCharacter(99) == 255);
 
-// Open-addressed hash tables built at compile time: a look-up is one hash of a short
-// name and, nearly always, one comparison.
-constexpr std::size_t kSlots = 256;
+constexpr Symbol kKeepingCodes[] = {symBody,  symP,       symBR,       symHeading, symHR,      symBase,
+                                    symOL,    symUL,      symImg,      symA,       symTable,   symTD,
+                                    symTR,    symTH,      symCaption,  symInput,   symForm,    symTextArea,
+                                    symSelect, symOption, symFont,     symBasefont, symMap,    symArea,
+                                    symFrameset, symFrame, symScript,  symDiv};
 
-constexpr std::size_t HashName(std::string_view s) {
-    std::size_t h = s.size();
-    for (char c : s) h = h * 31 + static_cast<unsigned char>(c);
-    return (h ^ (h >> 7)) & (kSlots - 1);
+constexpr std::array<bool, kSymbolCount> BuildKeeping() {
+    std::array<bool, kSymbolCount> keeps{};
+    for (Symbol c : kKeepingCodes) keeps[c] = true;
+    return keeps;
 }
 
-struct Slot {
-    std::string_view name;  // empty: free
-    int value = 0;          // index into the source table
+constexpr auto kKeeping = BuildKeeping();
+
+// Open-addressed hash tables built at compile time, each slot holding the answer itself.
+// A name of up to 12 bytes is packed with its length into integers, so a look-up is one
+// multiply-shift hash and, nearly always, one comparison of integers: no string compare
+// on the reader's hot path. A slot is 16 bytes, a table 4 KB.
+constexpr std::size_t kSlots = 256;
+constexpr std::size_t kMaxKeyLength = 12;
+
+struct Key {
+    std::uint64_t lo = 0;  // bytes 0..7
+    std::uint32_t hi = 0;  // bytes 8..11
+    std::uint8_t length = 0;
 };
+
+// Only for names of 1 to kMaxKeyLength bytes.
+constexpr Key Pack(std::string_view s) noexcept {
+    Key k;
+    for (std::size_t i = 0; i < s.size() && i < 8; ++i)
+        k.lo |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    for (std::size_t i = 8; i < s.size(); ++i)
+        k.hi |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])) << (8 * (i - 8));
+    k.length = static_cast<std::uint8_t>(s.size());
+    return k;
+}
+
+constexpr std::size_t HashKey(const Key& k) noexcept {
+    const std::uint64_t wide = k.hi | static_cast<std::uint64_t>(k.length) << 32;
+    const std::uint64_t h = (k.lo ^ (wide * 0xff51afd7ed558ccdULL)) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(h >> 56) & (kSlots - 1);
+}
+
+// What a table answers for a name: a tag's codes and flags, an attribute's code, a
+// reference's character.
+struct Answer {
+    std::uint8_t a = 0;
+    std::uint8_t b = 0;
+    std::uint8_t flags = 0;
+};
+constexpr std::uint8_t kHasEnd = 1;
+constexpr std::uint8_t kKeeps = 2;
+
+struct Slot {
+    std::uint64_t lo = 0;
+    std::uint32_t hi = 0;
+    std::uint8_t length = 0;  // 0: free
+    Answer answer;
+    constexpr bool Holds(const Key& k) const noexcept { return lo == k.lo && hi == k.hi && length == k.length; }
+    constexpr Key Name() const noexcept { return Key{lo, hi, length}; }
+};
+static_assert(sizeof(Slot) == 16);
 using Table = std::array<Slot, kSlots>;
 
-template <std::size_t N, class GetName>
-constexpr Table BuildTable(GetName getName) {
+template <std::size_t N, class Entry>
+constexpr Table BuildTable(Entry entry) {
     Table t{};
     for (std::size_t i = 0; i < N; ++i) {
-        std::string_view name = getName(i);
+        const auto [name, answer] = entry(i);
         if (name.empty()) continue;
-        std::size_t h = HashName(name);
+        const Key key = Pack(name);
+        std::size_t h = HashKey(key);
         bool duplicate = false;
-        while (!t[h].name.empty()) {
-            if (t[h].name == name) duplicate = true;  // the first entry wins
+        while (t[h].length != 0) {
+            if (t[h].Holds(key)) {
+                duplicate = true;  // the first entry wins
+                break;
+            }
             h = (h + 1) & (kSlots - 1);
-            if (duplicate) break;
         }
-        if (!duplicate) t[h] = Slot{name, static_cast<int>(i)};
+        if (!duplicate) t[h] = Slot{key.lo, key.hi, key.length, answer};
     }
     return t;
 }
 
-constexpr Table kTagTable = BuildTable<std::size(kTags)>([](std::size_t i) { return kTags[i].name; });
-constexpr Table kAttributeTable =
-    BuildTable<std::size(kAttributes)>([](std::size_t i) { return kAttributes[i].name; });
-constexpr Table kReferenceTable =
-    BuildTable<std::size(kReferenceNames)>([](std::size_t i) { return kReferenceNames[i]; });
+struct NamedAnswer {
+    std::string_view name;
+    Answer answer;
+};
 
-int Find(const Table& t, std::string_view name) noexcept {
-    if (name.empty() || name.size() > 12) return -1;
-    std::size_t h = HashName(name);
-    while (!t[h].name.empty()) {
-        if (t[h].name == name) return t[h].value;
+constexpr Table kTagTable = BuildTable<std::size(kTags)>([](std::size_t i) {
+    const TagEntry& e = kTags[i];
+    const bool hasEnd = e.end != kNoEnd;
+    const auto flags = static_cast<std::uint8_t>((hasEnd ? kHasEnd : 0) | (kKeeping[e.start] ? kKeeps : 0));
+    return NamedAnswer{e.name, Answer{static_cast<std::uint8_t>(e.start),
+                                      static_cast<std::uint8_t>(hasEnd ? e.end : symUnknownTag), flags}};
+});
+constexpr Table kAttributeTable = BuildTable<std::size(kAttributes)>([](std::size_t i) {
+    return NamedAnswer{kAttributes[i].name, Answer{static_cast<std::uint8_t>(kAttributes[i].code)}};
+});
+constexpr Table kReferenceTable = BuildTable<std::size(kReferenceNames)>([](std::size_t i) {
+    return NamedAnswer{kReferenceNames[i], Answer{static_cast<std::uint8_t>(ReferenceCharacter(i))}};
+});
+
+// The longest probe sequence of a table: a look-up never needs more comparisons.
+constexpr int LongestProbe(const Table& t) {
+    int longest = 0;
+    for (std::size_t s = 0; s < kSlots; ++s) {
+        if (t[s].length == 0) continue;
+        int n = 1;
+        for (std::size_t h = HashKey(t[s].Name()); h != s; h = (h + 1) & (kSlots - 1)) ++n;
+        if (n > longest) longest = n;
+    }
+    return longest;
+}
+static_assert(LongestProbe(kTagTable) <= 4 && LongestProbe(kAttributeTable) <= 4 &&
+              LongestProbe(kReferenceTable) <= 4);
+
+const Slot* Find(const Table& t, std::string_view name) noexcept {
+    if (name.empty() || name.size() > kMaxKeyLength) return nullptr;
+    const Key key = Pack(name);
+    std::size_t h = HashKey(key);
+    while (t[h].length != 0) {
+        if (t[h].Holds(key)) return &t[h];
         h = (h + 1) & (kSlots - 1);
     }
-    return -1;
+    return nullptr;
 }
-
-SymbolSet BuildKeeping() {
-    SymbolSet s;
-    constexpr Symbol codes[] = {symBody, symP,     symBR,       symHeading, symHR,     symBase,     symOL,
-                                symUL,   symImg,   symA,        symTable,   symTD,     symTR,       symTH,
-                                symCaption, symInput, symForm,  symTextArea, symSelect, symOption,  symFont,
-                                symBasefont, symMap, symArea,   symFrameset, symFrame, symScript,   symDiv};
-    for (Symbol c : codes) s.set(c);
-    return s;
-}
-
-const SymbolSet kKeeping = BuildKeeping();
 
 }  // namespace
 
 bool LookupTag(std::string_view upperName, TagCodes& codes) noexcept {
-    int i = Find(kTagTable, upperName);
-    if (i < 0) return false;
-    const TagEntry& e = kTags[i];
-    codes.start = static_cast<Symbol>(e.start);
-    codes.hasEnd = e.end != kNoEnd;
-    codes.end = codes.hasEnd ? static_cast<Symbol>(e.end) : symUnknownTag;
+    const Slot* s = Find(kTagTable, upperName);
+    if (!s) return false;
+    codes.start = s->answer.a;
+    codes.end = s->answer.b;
+    codes.hasEnd = (s->answer.flags & kHasEnd) != 0;
+    codes.keepsAttributes = (s->answer.flags & kKeeps) != 0;
     return true;
 }
 
 Symbol LookupAttribute(std::string_view upperName) noexcept {
-    int i = Find(kAttributeTable, upperName);
-    return i < 0 ? symUnknownAttr : static_cast<Symbol>(kAttributes[i].code);
+    const Slot* s = Find(kAttributeTable, upperName);
+    return s ? s->answer.a : symUnknownAttr;
 }
 
 int LookupCharacterReference(std::string_view name) noexcept {
-    int i = Find(kReferenceTable, name);
-    return i < 0 ? -1 : ReferenceCharacter(static_cast<std::size_t>(i));
+    const Slot* s = Find(kReferenceTable, name);
+    return s ? s->answer.a : -1;
 }
 
-bool KeepsAttributes(Symbol startCode) noexcept { return startCode < kSymbolCount && kKeeping.test(startCode); }
+bool KeepsAttributes(Symbol startCode) noexcept { return startCode < kSymbolCount && kKeeping[startCode]; }
 
 int TagTableSize() noexcept { return static_cast<int>(std::size(kTags)); }
 int AttributeTableSize() noexcept { return static_cast<int>(std::size(kAttributes)); }

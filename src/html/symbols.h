@@ -111,6 +111,7 @@ struct TagCodes {
     Symbol start;
     Symbol end;    // meaningful only when hasEnd
     bool hasEnd;
+    bool keepsAttributes;  // KeepsAttributes(start)
 };
 
 // Table look-ups. Names are compared exactly: tag and attribute names must already be

@@ -5,6 +5,7 @@
 #include "base/text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -70,6 +71,51 @@ constexpr auto kUpper = BuildUpper();
 inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 inline bool IsLetter(int c) noexcept { return (kClass[static_cast<std::size_t>(c)] & kLetter) != 0; }
 inline bool IsUpperLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+
+// Text-run characters (33..255 but "&", "<", ">") from p up to `lim`: eight at a time where
+// the byte order allows, one by one for the rest. A lane that holds one sets its high bit
+// in PlainLanes (exactly: no carry crosses a lane).
+inline std::uint64_t PlainLanes(std::uint64_t w) noexcept {
+    constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kLow7 = 0x7f * kLanes;
+    const std::uint64_t atLeast33 = ((w & kLow7) + 0x5f * kLanes) | w;
+    const std::uint64_t a = w ^ ('&' * kLanes);
+    const std::uint64_t notAmpersand = ((a & kLow7) + kLow7) | a;
+    const std::uint64_t g = (w | 0x02 * kLanes) ^ ('>' * kLanes);  // "<" and ">" both give 0
+    const std::uint64_t notAngle = ((g & kLow7) + kLow7) | g;
+    return atLeast33 & notAmpersand & notAngle & (0x80 * kLanes);
+}
+
+inline const unsigned char* SkipPlain(const unsigned char* p, const unsigned char* lim) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (lim - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t other = ~PlainLanes(w) & 0x8080808080808080ULL;
+            if (other) return p + (std::countr_zero(other) >> 3);
+            p += 8;
+        }
+    }
+    while (p < lim && (kClass[*p] & kPlain)) ++p;
+    return p;
+}
+
+// The bytes of a plain-text line up to the first tab, line feed or carriage return: eight
+// at a time while none is below 14 (a lane below 14 sets its high bit, exactly), then one
+// by one.
+const unsigned char* SkipRawLine(const unsigned char* p, const unsigned char* end) noexcept {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLanes = 0x0101010101010101ULL;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (~(((w & kLow7) + (0x80 - 14) * kLanes) | w) & kHigh) break;
+        p += 8;
+    }
+    while (p < end && (kClass[*p] & kRawLine)) ++p;
+    return p;
+}
 
 // Decimal only, with an optional sign; out of the 32-bit range or malformed: nothing.
 std::optional<std::int32_t> ParseDecimal(std::string_view s) noexcept {
@@ -333,34 +379,22 @@ std::size_t HtmlTokenizer::SkipRun(unsigned mask) {
     return n;
 }
 
-// Text-run characters and single spaces between them, as the collapsing of blanks would
-// leave them: a space whose next byte is a text character appends that one space.
-std::size_t HtmlTokenizer::TakeWords(std::size_t limit) {
-    const unsigned char* p = cur_;
-    const unsigned char* lim = static_cast<std::size_t>(end_ - p) > limit ? p + limit : end_;
-    while (p < lim) {
-        if (kClass[*p] & kPlain) {
-            ++p;
-        } else if (*p == ' ' && p + 1 < end_ && (kClass[p[1]] & kPlain)) {
-            ++p;
-        } else {
-            break;
-        }
-    }
-    std::size_t n = static_cast<std::size_t>(p - cur_);
-    SymText.append(reinterpret_cast<const char*>(cur_), n);
-    cur_ = p;
-    return n;
-}
-
 bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     line.clear();
     if (endedByLineEnd) *endedByLineEnd = false;
     if (atEnd_) return false;
-    const unsigned mask = mode_ == ReadMode::PlainText ? kRawLine : kHtmlLine;
+    const bool plain = mode_ == ReadMode::PlainText;
     while (!atEnd_ && current_ != 13) {
         line.push_back(CurChar);
-        if (pushback_ == kNone) TakeRun(line, mask, std::numeric_limits<std::size_t>::max());
+        if (pushback_ == kNone) {
+            if (plain) {
+                const unsigned char* p = SkipRawLine(cur_, end_);
+                line.append(reinterpret_cast<const char*>(cur_), static_cast<std::size_t>(p - cur_));
+                cur_ = p;
+            } else {
+                TakeRun(line, kHtmlLine, std::numeric_limits<std::size_t>::max());
+            }
+        }
         Advance();
     }
     if (current_ == 13) {
@@ -399,30 +433,67 @@ void HtmlTokenizer::NextSymbol() {
 }
 
 void HtmlTokenizer::ReadTextRun() {
+    // Collected on the stack and handed over once: a run is at most kMaxTextRun characters.
+    char buf[kMaxTextRun];
+    std::size_t n = 0;
+    try {
+        CollectTextRun(buf, n);
+    } catch (const EParseError&) {
+        // What was read before an unterminated comment is the document's last text.
+        SymText.assign(buf, n);
+        throw;
+    }
+    SymText.assign(buf, n);
+}
+
+// `n` is brought up to date before every step that may raise, so the caller sees what was
+// collected; the loops themselves count in a local.
+inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
     const bool keep = KeepBlanks;
-    for (;;) {
-        const std::size_t n = SymText.size();
-        if (n >= kMaxTextRun) return;
+    const unsigned take = keep ? (kPlain | kSpace) : kPlain;
+    std::size_t k = n;
+    while (k < kMaxTextRun) {
         const int c = current_;
-        if ((kClass[static_cast<std::size_t>(c)] & kPlain) || (keep && c == ' ')) {
-            SymText.push_back(CurChar);
-            if (pushback_ == kNone && n + 1 < kMaxTextRun) {
-                if (keep) TakeRun(SymText, kPlain | kSpace, kMaxTextRun - n - 1);
-                else TakeWords(kMaxTextRun - n - 1);
+        if (kClass[static_cast<std::size_t>(c)] & take) {
+            buf[k++] = CurChar;
+            if (pushback_ == kNone) {
+                // The bytes that follow in the window, as the character reader would deliver
+                // them and the blank collapsing would leave them.
+                const unsigned char* p = cur_;
+                const unsigned char* const end = end_;
+                const unsigned char* const lim =
+                    static_cast<std::size_t>(end - p) > kMaxTextRun - k ? p + (kMaxTextRun - k) : end;
+                if (keep) {
+                    while (p < lim && (kClass[*p] & take)) ++p;
+                } else {
+                    for (;;) {
+                        p = SkipPlain(p, lim);
+                        // A space stays as it is only when a text character follows it; a run
+                        // of blanks is the slow path's to collapse.
+                        if (p < lim && *p == ' ' && p + 1 < end && (kClass[p[1]] & kPlain)) {
+                            ++p;
+                            continue;
+                        }
+                        break;
+                    }
+                }
+                const auto taken = static_cast<std::size_t>(p - cur_);
+                if (taken > 0) std::memcpy(buf + k, cur_, taken);
+                k += taken;
+                cur_ = p;
             }
+            n = k;
             Advance();
         } else if (c == ' ' || c == 13) {
-            if (keep) {
-                SymText.push_back(CurChar);
-                Advance();
-            } else {
-                SymText.push_back(' ');
-                SkipBlanks();
-            }
+            buf[k++] = keep ? CurChar : ' ';
+            n = k;
+            if (keep) Advance();
+            else SkipBlanks();
         } else {
-            return;
+            break;
         }
     }
+    n = k;
 }
 
 // The current character is "&". Appends the decoded character, or the reference's own
@@ -514,9 +585,14 @@ void HtmlTokenizer::ReadTag() {
         Advance();
     }
     TagCodes codes{};
+    bool keepsAttributes = false;
     if (LookupTag(std::string_view(name, n), codes)) {
-        if (!endTag) Sym = codes.start;
-        else if (codes.hasEnd) Sym = codes.end;
+        if (!endTag) {
+            Sym = codes.start;
+            keepsAttributes = codes.keepsAttributes;
+        } else if (codes.hasEnd) {
+            Sym = codes.end;
+        }
     }
     SkipBlanks();
     HeadingLevel = 0;
@@ -524,7 +600,7 @@ void HtmlTokenizer::ReadTag() {
         HeadingLevel = current_ - '0';
         Advance();
     }
-    const bool keep = !endTag && KeepsAttributes(Sym);
+    const bool keep = keepsAttributes;
     if (keep) Attributes.Clear();
     ReadAttributes(keep);
     // Whatever could not be read as attributes goes, up to and including the ">".
@@ -545,6 +621,14 @@ void HtmlTokenizer::ReadAttributes(bool keep) {
         while (IsUpperLetter(CurCharUpper)) {
             if (n < sizeof name) name[n++] = CurCharUpper;
             else tooLong = true;
+            if (pushback_ == kNone) {
+                const unsigned char* p = cur_;
+                for (; p < end_ && (kClass[*p] & kLetter); ++p) {
+                    if (n < sizeof name) name[n++] = kUpper[*p];
+                    else tooLong = true;
+                }
+                cur_ = p;
+            }
             Advance();
         }
         const Symbol code = tooLong ? symUnknownAttr : LookupAttribute(std::string_view(name, n));
@@ -580,6 +664,13 @@ void HtmlTokenizer::ReadQuotedValue(TAttribute& a) {
     }
     if (current_ == quote) Advance();
     TrimControls(s);
+    // Most quoted values are words, URLs or colours: no number can start with their first
+    // character, so they need no conversion.
+    const char first = s.empty() ? '\0' : s[0];
+    if (!IsDigit(static_cast<unsigned char>(first)) && first != '+' && first != '-' && first != '$') {
+        a.IntValue = 0;
+        return;
+    }
     std::string_view number = s;
     std::size_t percent = number.find('%');
     if (percent != std::string_view::npos && percent + 1 == number.size()) number.remove_suffix(1);

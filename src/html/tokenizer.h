@@ -121,7 +121,7 @@ private:
     void ReadUnquotedValue(TAttribute& a);
     void ReadReference(std::string& out);
     void ReadTextRun();
-    std::size_t TakeWords(std::size_t limit);
+    void CollectTextRun(char* buf, std::size_t& n);
     void Advance();
     // Appends the bytes that follow in the window while their class has `mask`, at most
     // `limit` of them, and advances past them. Only while nothing is pushed back.

@@ -239,6 +239,50 @@ TEST_F(RunsFixture, TheTableKeepsOneEntryPerDistinctFontAndLink) {
     EXPECT_EQ(table.FontCount(), fonts.size());
 }
 
+// Many entries: the index grows, the cache of recent fonts is overwritten again and again,
+// and every entry is still found as the one made first, in any order of asking.
+TEST_F(RunsFixture, ManyDistinctFontsAndLinksEachKeepOneEntry) {
+    std::vector<TUrlTarget> links(1000);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        links[i].Assign("page" + std::to_string(i) + ".htm", i % 3 == 0 ? "frame" + std::to_string(i % 7) : "");
+    std::vector<const TUrlTarget*> firstLinks;
+    for (const auto& l : links) firstLinks.push_back(table.InternLink(l));
+    EXPECT_EQ(table.LinkCount(), links.size());
+    for (std::size_t i = links.size(); i-- > 0;) {
+        TUrlTarget copy;
+        copy.Assign(links[i].Url, links[i].Target);
+        EXPECT_EQ(table.InternLink(copy), firstLinks[i]) << i;
+    }
+    EXPECT_EQ(table.LinkCount(), links.size());
+
+    // Faces of one length, colours, sizes and styles: fonts that share every plain field
+    // but the face must stay apart too.
+    const char* faces[] = {"Arial", "Arimo", "Tahoma", "Verdana"};
+    std::vector<TMyFont> fonts;
+    for (int i = 0; i < 300; ++i) {
+        TMyFont f = body;
+        f.SetName(faces[i % 4]);
+        f.SetColor(static_cast<gfx::Color>(i / 4 % 5));
+        f.SetStyle(static_cast<std::uint8_t>(i / 20 % 4));
+        f.SetScaledSize(8 + i / 80, 10 + i / 80);
+        fonts.push_back(f);
+    }
+    std::vector<const TSharedFont*> firstFonts;
+    for (const auto& f : fonts) firstFonts.push_back(table.Intern(f));
+    for (std::size_t i = 0; i < fonts.size(); ++i) ASSERT_EQ(firstFonts[i]->Font(), fonts[i]) << i;
+    const std::size_t count = table.FontCount();
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (std::size_t k = 0; k < fonts.size(); ++k) {
+            const std::size_t i = (k * 7 + round * 31) % fonts.size();
+            const TMyFont& f = fonts[i];
+            EXPECT_EQ(table.Intern(f), firstFonts[i]) << i;
+            // The same font asked for as a derived one: no copy, no new entry.
+            EXPECT_EQ(table.InternDerived(f, 0, f.NominalSize(), f.Size()), firstFonts[i]) << i;
+        }
+    }
+    EXPECT_EQ(table.FontCount(), count);
+}
+
 TEST_F(RunsFixture, PositionQueries) {
     runs.AddFirstRun(body, 0, TUrlTarget{});
     TMyFont italic = body;

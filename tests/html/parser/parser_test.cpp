@@ -95,6 +95,43 @@ TEST(PlainText, EveryByteIsShownLineByLine) {
     }
 }
 
+// One control byte, tab or line end at every place of lines of every length around the
+// eight-byte steps of the reader and of the test for control bytes, between bytes that are
+// no control bytes (32, 126, 128, 255 included).
+TEST(PlainText, AControlByteAnywhereInALineIsSubstituted) {
+    const char neighbours[] = {' ', '~', '\x80', '\xFF', 'a', '!'};
+    const char controls[] = {'\x01', '\x1F', '\x7F', '\x00', '\x1A'};
+    for (std::size_t length = 1; length <= 25; ++length) {
+        std::string clean;
+        for (std::size_t i = 0; i < length; ++i) clean.push_back(neighbours[i % std::size(neighbours)]);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string line = clean;
+            line[at] = controls[(length + at) % std::size(controls)];
+            std::string shown = clean;
+            shown[at] = kControlSubstitute;
+            SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+            Loaded l;
+            ParseTextBuffer(l.doc, l.names, line.data(), line.size(), l.results);
+            EXPECT_EQ(PreLines(l), Lines{shown});
+
+            // A tab there is one space; a line end there splits the line.
+            line[at] = '\t';
+            shown[at] = ' ';
+            Loaded tab;
+            ParseTextBuffer(tab.doc, tab.names, line.data(), line.size(), tab.results);
+            EXPECT_EQ(PreLines(tab), Lines{shown});
+            line[at] = (at % 2) ? '\n' : '\r';
+            const std::string before = clean.substr(0, at), after = clean.substr(at + 1);
+            Loaded split;
+            ParseTextBuffer(split.doc, split.names, line.data(), line.size(), split.results);
+            EXPECT_EQ(PreLines(split), (Lines{before.empty() ? " " : before, after.empty() ? " " : after}));
+        }
+        Loaded l;
+        ParseTextBuffer(l.doc, l.names, clean.data(), clean.size(), l.results);
+        EXPECT_EQ(PreLines(l), Lines{clean}) << "length " << length;
+    }
+}
+
 TEST(PlainText, LinesAreFixedPitchAndShareBoundedBlocks) {
     std::string text;
     Lines expected;

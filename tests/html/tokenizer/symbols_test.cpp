@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +24,8 @@ TEST(Symbols, TagLookupIsExactAndUpperCase) {
         {"SELECTED", true, 114, -1}, {"PAGE", true, 150, -1},   {"TEXTAREA", true, 106, 107},
         {"BLOCKQUOTE", true, 52, 53}, {"html", false, 0, 0},    {"H1", false, 0, 0},
         {"BLINK", false, 0, 0},    {"", false, 0, 0},           {"BLOCKQUOTEBLOCKQUOTE", false, 0, 0},
+        {"HTM", false, 0, 0},      {"HTMLS", false, 0, 0},      {"BLOCKQUOT", false, 0, 0},
+        {"SELECTEDX", false, 0, 0}, {"TRB", false, 0, 0},       {"BB", false, 0, 0},
     };
     for (const auto& c : cases) {
         TagCodes codes{};
@@ -30,6 +33,7 @@ TEST(Symbols, TagLookupIsExactAndUpperCase) {
         if (!c.found) continue;
         EXPECT_EQ(codes.start, c.start) << c.name;
         EXPECT_EQ(codes.hasEnd, c.end >= 0) << c.name;
+        EXPECT_EQ(codes.keepsAttributes, KeepsAttributes(codes.start)) << c.name;
         if (c.end >= 0) {
             EXPECT_EQ(codes.end, c.end) << c.name;
         }
@@ -43,6 +47,14 @@ TEST(Symbols, AttributeAndReferenceLookups) {
     EXPECT_EQ(LookupAttribute("MARGINHEIGHT"), 163);
     EXPECT_EQ(LookupAttribute("href"), symUnknownAttr);
     EXPECT_EQ(LookupAttribute("ID"), symUnknownAttr);
+    EXPECT_EQ(LookupAttribute("MARGINHEIGH"), symUnknownAttr);
+    EXPECT_EQ(LookupAttribute("MARGINHEIGHTS"), symUnknownAttr);
+    EXPECT_EQ(LookupAttribute("HREFHREF"), symUnknownAttr);
+    // A name is its bytes and its length: a trailing NUL makes another name.
+    EXPECT_EQ(LookupAttribute(std::string_view("HREF\0", 5)), symUnknownAttr);
+    TagCodes codes{};
+    EXPECT_FALSE(LookupTag(std::string_view("B\0", 2), codes));
+    EXPECT_EQ(LookupCharacterReference(std::string_view("lt\0", 3)), -1);
 
     struct Ref {
         const char* name;
@@ -71,10 +83,11 @@ TEST(Symbols, TablesFormOneConsistentCodeSpace) {
                            "LI", "BR", "HR", "DD", "DT", "IMG", "BASE", "BUTTON", "INPUT", "SELECTED",
                            "BASEFONT", "AREA", "FRAME", "PAGE"};
     std::set<int> codes;
-    int withEnd = 0;
+    int withEnd = 0, keeping = 0;
     for (const char* n : names) {
         TagCodes c{};
         ASSERT_TRUE(LookupTag(n, c)) << n;
+        keeping += c.keepsAttributes;
         EXPECT_LT(c.start, kSymbolCount);
         EXPECT_TRUE(codes.insert(c.start).second) << n << " start code used twice";
         if (c.hasEnd) {
@@ -83,6 +96,7 @@ TEST(Symbols, TablesFormOneConsistentCodeSpace) {
         }
     }
     EXPECT_EQ(withEnd, 48);
+    EXPECT_EQ(keeping, 28);
     for (int own : {symUnknownAttr, symOtherChar, symUnknownTag, symText, symEof, symEol})
         EXPECT_EQ(codes.count(own), 0u) << own;
 
