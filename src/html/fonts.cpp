@@ -156,11 +156,10 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
 const TRunStyle* TFontTable::Style(const TSharedFont& font, const TUrlTarget* link) {
     if (lastStyle_ && lastStyle_->Font == &font && lastStyle_->Link == link) return lastStyle_;
     const std::size_t h = Mix(std::hash<const void*>{}(&font), std::hash<const void*>{}(link));
-    auto [first, last] = styleIndex_.equal_range(h);
-    for (auto it = first; it != last; ++it)
-        if (it->second->Font == &font && it->second->Link == link) return lastStyle_ = it->second;
+    if (const TRunStyle* s = styleIndex_.Find(h, [&](const TRunStyle& e) { return e.Font == &font && e.Link == link; }))
+        return lastStyle_ = s;
     lastStyle_ = &styles_.emplace_back(TRunStyle{&font, link});
-    styleIndex_.emplace(h, lastStyle_);
+    styleIndex_.Insert(h, lastStyle_);
     return lastStyle_;
 }
 
@@ -169,7 +168,7 @@ void TFontTable::Clear() noexcept {
     fonts_.clear();
     for (auto& f : cache_) f = nullptr;
     blocks_.Reset();
-    styleIndex_.clear();
+    styleIndex_.Clear();
     styles_.clear();
     lastStyle_ = nullptr;
     linkIndex_.Clear();

@@ -278,7 +278,7 @@ private:
     TEntryIndex<TUrlTarget> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
     std::deque<TRunStyle> styles_;  // a deque keeps the addresses runs point at
-    std::unordered_multimap<std::size_t, const TRunStyle*> styleIndex_;
+    TEntryIndex<TRunStyle> styleIndex_;
     const TRunStyle* lastStyle_ = nullptr;
 };
 
