@@ -32,6 +32,17 @@ protected:
     ErrorHandler previous_;
 };
 
+// The text of a tab control's item, as the control itself answers ("" when it has none).
+std::string TabText(HWND tabs, int index) {
+    char text[32] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    if (!::SendMessageA(tabs, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item))) return {};
+    return text;
+}
+
 TEST_F(Toolkit, ATabHiddenAndShownAgainKeepsItsPlace) {
     PageControl pages(form.Handle(), 0, 0, 480, 360);
     for (const char* name : {"ASCII", "HTML", "RTF", "BMP"}) pages.AddPage(name);
@@ -282,13 +293,7 @@ TEST_F(Toolkit, TabsChangedTogetherKeepTheirOrderAndTheSelection) {
     pages.SetTabsVisible({{page("IE"), true}, {page("BMP"), false}, {page("ASCII"), true}});
     EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"ASCII", "RTF", "IE"}));
     EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 1);
-    char text[16] = {};
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    ::SendMessageA(pages.Handle(), TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(text, "IE");
+    EXPECT_EQ(TabText(pages.Handle(), 2), "IE");
     // The shown page's own tab hidden: nothing is selected, the page stays shown.
     pages.SetTabsVisible({{page("RTF"), false}});
     EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), -1);
@@ -375,13 +380,7 @@ TEST_F(Toolkit, TabItemsWaitWhileTheControlIsNotOnTheScreen) {
 
     // Asked, the control answers with the tabs as they are.
     EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETITEMCOUNT, 0, 0), 1);
-    char text[32] = {};
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    ASSERT_TRUE(::SendMessageA(pages.Handle(), TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    EXPECT_STREQ(text, "HTML");
+    EXPECT_EQ(TabText(pages.Handle(), 0), "HTML");
     EXPECT_EQ(::SendMessageA(pages.Handle(), TCM_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(sent.count, 3);  // ASCII taken away, HTML put in: the other tabs never came
 
