@@ -166,4 +166,7 @@ private:
     std::vector<std::string> lastErrors_;
 };
 
+inline TFontTable& TSection::Table() const noexcept { return DocList->FontTable; }
+inline BlockArena& TSection::Blocks() const noexcept { return Table().Blocks(); }
+
 }  // namespace qv::html

@@ -169,9 +169,23 @@ public:
 
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
-    // and forced line starts most blocks never have cost one pointer until used. NestLevel
-    // comes first so that it fills the room the base class leaves at its end.
-    int NestLevel = 0;
+    // and forced line starts most blocks never have cost one pointer until used. The narrow
+    // fields come first so that they fill the room the base class leaves at its end; the
+    // runs, text and lines find their document's arena through DocList.
+    std::uint8_t NestLevel = 0;  // at most kMaxNestingDepth
+    MarkerKind Marker = MarkerKind::None;
+    std::uint8_t Justification = 1;
+    std::uint8_t ClearSide : 2 = 0;  // 0 none, 1 left, 2 right, 3 both
+
+protected:
+    // Lines break only where the text says so (pre-formatted text).
+    bool preformatted_ : 1 = false;
+    bool onlyFloatsSoFar_ : 1 = true;
+
+private:
+    bool painted_ : 1 = false;  // painted since the last layout
+
+public:
     BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
     ArenaVector<LineRec> Lines;  // in the document's blocks (Blocks())
@@ -204,22 +218,10 @@ private:
     int paintedX_ = 0;  // the X of the last paint since the last layout
 
 public:
-    std::int16_t LevelIndent = 0;  // NestLevel * 35, NestLevel at most kMaxNestingDepth
-    MarkerKind Marker = MarkerKind::None;
-    std::uint8_t Justification = 1;
-    std::uint8_t ClearSide = 0;  // 0 none, 1 left, 2 right, 3 both
-
-protected:
-    // Lines break only where the text says so (pre-formatted text).
-    bool preformatted_ : 1 = false;
-    bool onlyFloatsSoFar_ : 1 = true;
-
-private:
-    bool painted_ : 1 = false;  // painted since the last layout
-
-public:
     // Screen X of the line's start at the last paint; 0 for a line not painted since layout.
     int PaintedX(const LineRec& line) const noexcept { return painted_ ? paintedX_ + line.LineLeft : 0; }
+    // The indent of the block's list nesting level.
+    int LevelIndent() const noexcept { return NestLevel * 35; }
 
 public:
     // Building.
@@ -268,9 +270,11 @@ protected:
     TSection(TSectionList& into, const TSection& src);
 
 protected:
-    // Where the block's text, runs and lines live: the arena of the document its runs were
-    // made for.
-    BlockArena& Blocks() const noexcept { return Fonts.Table().Blocks(); }
+    // The fonts and links of the block's runs, and where its text, runs and lines live: the
+    // document the block was made for (a block never moves to another document).
+    // (Defined in section_list.h.)
+    TFontTable& Table() const noexcept;
+    BlockArena& Blocks() const noexcept;
 
 private:
     struct FitState;

@@ -209,7 +209,7 @@ TEST(ListLevels, HostileDepthIsClampedToTheModelsLimit) {
     TestDocument t;
     TUListItem item(t.doc, 10000, nullptr, t.doc.BaseFont());
     EXPECT_EQ(item.NestLevel, kMaxNestingDepth);
-    EXPECT_EQ(item.LevelIndent, kMaxNestingDepth * 35);
+    EXPECT_EQ(item.LevelIndent(), kMaxNestingDepth * 35);
 }
 
 TEST(Preformatted, NeverWrapsAndReportsItsWholeWidth) {
