@@ -38,6 +38,68 @@ void TSectionBase::MoveBy(int dy, int dpos) {
     FirstPos += dpos;
 }
 
+// ---- LineList ----
+
+void LineList::Reallocate(BlockArena& arena, std::size_t n, bool whole) {
+    if (n >= (std::size_t{1} << 31) || n > std::numeric_limits<std::uint32_t>::max() / sizeof(LineRec))
+        throw std::length_error("LineList: too long");
+    void* fresh = arena.Allocate(n * (whole ? sizeof(LineRec) : sizeof(NarrowLine)));
+    // n is never below size_, and a narrow form is asked for only when every line fits it.
+    for (std::size_t i = 0; i < size_ && fresh; ++i) {
+        const LineRec line = (*this)[i];
+        if (whole) ::new (static_cast<LineRec*>(fresh) + i) LineRec(line);
+        else ::new (static_cast<NarrowLine*>(fresh) + i) NarrowLine(line);
+    }
+    const std::uint32_t size = size_;
+    Release(arena);
+    data_ = fresh;
+    size_ = size;
+    capacity_ = static_cast<std::uint32_t>(n);
+    whole_ = whole ? 1 : 0;
+}
+
+void LineList::reserve(BlockArena& arena, std::size_t n) {
+    // Nothing held: the room may as well be narrow.
+    if (size_ == 0 && whole_) Release(arena);
+    if (n > capacity_) Reallocate(arena, n, whole_);
+}
+
+void LineList::push_back(BlockArena& arena, const LineRec& line) {
+    const bool fits = NarrowLine::Fits(line);
+    const bool whole = size_ == 0 ? !fits : whole_ || !fits;
+    if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, whole);
+    else if (whole != static_cast<bool>(whole_)) Reallocate(arena, capacity_, whole);
+    if (whole_) ::new (static_cast<LineRec*>(data_) + size_) LineRec(line);
+    else ::new (static_cast<NarrowLine*>(data_) + size_) NarrowLine(line);
+    ++size_;
+}
+
+void LineList::shrink_to_fit(BlockArena& arena) {
+    if (capacity_ > size_) Reallocate(arena, size_, whole_);
+}
+
+void LineList::assign(BlockArena& arena, const LineRec* first, const LineRec* last) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    const bool whole = !std::all_of(first, last, NarrowLine::Fits);
+    if (n != capacity_ || whole != static_cast<bool>(whole_)) {
+        Release(arena);
+        Reallocate(arena, n, whole);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (whole) ::new (static_cast<LineRec*>(data_) + i) LineRec(first[i]);
+        else ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(first[i]);
+    }
+    size_ = static_cast<std::uint32_t>(n);
+}
+
+void LineList::Release(BlockArena& arena) noexcept {
+    arena.Free(data_, std::size_t{capacity_} * RecordSize());
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+    whole_ = 0;
+}
+
 // ---- TCell ----
 
 void TCell::Add(std::unique_ptr<TSectionBase> section) {

@@ -20,11 +20,17 @@
 #include "html/inline_objects.h"
 #include "html/utilities.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qv::html {
@@ -105,6 +111,96 @@ struct LineRec {
     int LineLeft = 0;    // X of the first character relative to the cell's content left
 
     int Advance() const noexcept { return GapAbove + TextHeight + GapBelow; }
+};
+
+// The lines of a text block in 16 bytes, their room from the document's BlockArena (like
+// ArenaVector: the arena is passed to every call that changes the room, and the owner gives
+// the room back with Release). Lines whose four heights fit 16 bits, which is every line of
+// text and of the usual images, are kept in 24 bytes; a block holding a taller one keeps all
+// its lines whole. Reading answers LineRec values whichever way they are kept.
+class LineList {
+public:
+    LineList() = default;
+    LineList(const LineList&) = delete;
+    LineList& operator=(const LineList&) = delete;
+    LineList(LineList&&) = delete;  // the room held would need its arena
+
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    // Whether the lines are kept in 24 bytes each.
+    bool Narrow() const noexcept { return !whole_; }
+    LineRec operator[](std::size_t i) const noexcept {
+        return whole_ ? static_cast<const LineRec*>(data_)[i] : static_cast<const NarrowLine*>(data_)[i].Line();
+    }
+    LineRec at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("LineList::at");
+        return (*this)[i];
+    }
+
+    class const_iterator {
+    public:
+        using value_type = LineRec;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const LineList* list, std::size_t i) noexcept : list_(list), i_(i) {}
+        LineRec operator*() const noexcept { return (*list_)[i_]; }
+        const_iterator& operator++() noexcept {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) noexcept {
+            const_iterator before = *this;
+            ++i_;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.i_ == b.i_; }
+
+    private:
+        const LineList* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size_}; }
+
+    void clear() noexcept { size_ = 0; }
+    // Room for n lines of text (kept narrow when nothing is held yet).
+    void reserve(BlockArena& arena, std::size_t n);
+    void push_back(BlockArena& arena, const LineRec& line);
+    void shrink_to_fit(BlockArena& arena);
+    // The lines of [first, last), in room of exactly their number unless the room held is
+    // that already.
+    void assign(BlockArena& arena, const LineRec* first, const LineRec* last);
+    void Release(BlockArena& arena) noexcept;
+
+private:
+    struct NarrowLine {
+        std::int32_t Start, Count, PaintHeight, LineLeft;
+        std::int16_t TextHeight, Descent, GapAbove, GapBelow;
+
+        static bool Fits(const LineRec& l) noexcept {
+            constexpr int lo = std::numeric_limits<std::int16_t>::min(), hi = std::numeric_limits<std::int16_t>::max();
+            for (int v : {l.TextHeight, l.Descent, l.GapAbove, l.GapBelow})
+                if (v < lo || v > hi) return false;
+            return true;
+        }
+        explicit NarrowLine(const LineRec& l) noexcept
+            : Start(l.Start), Count(l.Count), PaintHeight(l.PaintHeight), LineLeft(l.LineLeft),
+              TextHeight(static_cast<std::int16_t>(l.TextHeight)), Descent(static_cast<std::int16_t>(l.Descent)),
+              GapAbove(static_cast<std::int16_t>(l.GapAbove)), GapBelow(static_cast<std::int16_t>(l.GapBelow)) {}
+        LineRec Line() const noexcept {
+            return {Start, Count, TextHeight, Descent, GapAbove, GapBelow, PaintHeight, LineLeft};
+        }
+    };
+    static_assert(sizeof(NarrowLine) == 24 && std::is_trivially_copyable_v<NarrowLine>);
+
+    std::size_t RecordSize() const noexcept { return whole_ ? sizeof(LineRec) : sizeof(NarrowLine); }
+    // Room for n lines kept whole or narrow, the lines held moved into it.
+    void Reallocate(BlockArena& arena, std::size_t n, bool whole);
+
+    void* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ : 31 = 0;
+    std::uint32_t whole_ : 1 = 0;
 };
 
 enum class MarkerKind : std::uint8_t { None = 0, Number = 1, Bullet = 2, Definition = 3 };
@@ -188,7 +284,7 @@ private:
 public:
     BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
-    ArenaVector<LineRec> Lines;  // in the document's blocks (Blocks())
+    LineList Lines;  // in the document's blocks (Blocks())
 
     // The images and controls placed in the text, in text order.
     const TImageList& Images() const noexcept { return objects_ ? objects_->Images : kNoImages; }

@@ -289,7 +289,9 @@ TEST(TableSlots, SpanSlotsHoldNoCellAlsoInAPrintCopy) {
         for (const auto& row : table.Rows) {
             for (const auto& slot : *row) {
                 shape += slot->Cell ? "C" : "-";
-                if (slot->Cell) EXPECT_EQ(slot->Cell->DocList, doc);
+                if (slot->Cell) {
+                    EXPECT_EQ(slot->Cell->DocList, doc);
+                }
             }
             shape += "|";
         }
