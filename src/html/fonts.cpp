@@ -182,12 +182,12 @@ const TUrlTarget TFontObj::kNoLink;
 
 // ---- TFontList ------------------------------------------------------------------------
 
-TFontObj& TFontList::AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link) {
+TFontObj& TFontList::AddFirstRun(TFontTable& table, const TMyFont& font, std::uint8_t emphasis,
+                                  const TUrlTarget& link) {
     return runs_.emplace_back(
-        table_->Blocks(), *table_->Style(*table_->InternDerived(font, emphasis, font.NominalSize(), font.Size()), table_->InternLink(link)),
+        table.Blocks(), *table.Style(*table.InternDerived(font, emphasis, font.NominalSize(), font.Size()), table.InternLink(link)),
         0);
 }
-
 const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
     if (runs_.empty()) return nullptr;
     // The runs are ordered by Pos: the last one at or before p.
@@ -231,44 +231,44 @@ bool TFontList::LastHas(const TFontDefaults& list, const TMyFont& font, std::uin
     return TFontTable::IsDerived(runs_.back().Font(), font, emphasis, nominal, points);
 }
 
-void TFontList::ChangeFont(const TFontDefaults& list, const TMyFont& font, int bufferEnd, std::uint8_t emphasis,
-                           std::uint8_t shift) {
+void TFontList::ChangeFont(TFontTable& table, const TFontDefaults& list, const TMyFont& font, int bufferEnd,
+                           std::uint8_t emphasis, std::uint8_t shift) {
     const auto [nominal, points] = ShiftedSize(list, font, shift);
-    const TSharedFont& shared = *table_->InternDerived(font, emphasis, nominal, points);
+    const TSharedFont& shared = *table.InternDerived(font, emphasis, nominal, points);
     TFontObj* run = nullptr;
     if (!runs_.empty() && runs_.back().Pos >= bufferEnd) {
         // No text since the last run began: it takes the new font and keeps its link.
         run = &runs_.back();
-        run->SetFont(*table_, shared);
+        run->SetFont(table, shared);
     } else {
         const TUrlTarget* link = runs_.empty() ? nullptr : runs_.back().SharedLink();
-        run = &runs_.emplace_back(table_->Blocks(), *table_->Style(shared, link), bufferEnd);
+        run = &runs_.emplace_back(table.Blocks(), *table.Style(shared, link), bufferEnd);
     }
     run->Shift = shift;
 }
 
-void TFontList::SetLink(Symbol sym, const TFontDefaults& list, const TMyFont& font, const TUrlTarget* link,
-                        int bufferEnd, std::uint8_t emphasis, std::uint8_t shift) {
-    ChangeFont(list, font, bufferEnd, emphasis, shift);
-    runs_.back().SetLink(*table_, sym == attrHref && link ? table_->InternLink(*link) : nullptr);
+void TFontList::SetLink(TFontTable& table, Symbol sym, const TFontDefaults& list, const TMyFont& font,
+                        const TUrlTarget* link, int bufferEnd, std::uint8_t emphasis, std::uint8_t shift) {
+    ChangeFont(table, list, font, bufferEnd, emphasis, shift);
+    runs_.back().SetLink(table, sym == attrHref && link ? table.InternLink(*link) : nullptr);
 }
 
-void TFontList::RefreshFonts(const TFontDefaults& list) {
+void TFontList::RefreshFonts(TFontTable& table, const TFontDefaults& list) {
     for (auto& run : runs_) {
         TMyFont f = run.Font();
         f.ApplyDefaults(list, run.IsLink() ? list.HotSpotColor : list.FontColor);
-        run.SetFont(*table_, *table_->Intern(f));
+        run.SetFont(table, *table.Intern(f));
     }
 }
 
-std::unique_ptr<TFontList> TFontList::Clone(TFontTable& into) const {
-    auto copy = std::make_unique<TFontList>(into);
-    copy->runs_.reserve(into.Blocks(), runs_.size());
+TFontList TFontList::Clone(const TFontTable& from, TFontTable& into) const {
+    TFontList copy;
+    copy.runs_.reserve(into.Blocks(), runs_.size());
     for (const auto& run : runs_) {
-        const TSharedFont& font = &into == table_ ? run.Shared() : *into.Intern(run.Font());
+        const TSharedFont& font = &into == &from ? run.Shared() : *into.Intern(run.Font());
         const TUrlTarget* link =
-            run.SharedLink() && &into != table_ ? into.InternLink(*run.SharedLink()) : run.SharedLink();
-        TFontObj& c = copy->runs_.emplace_back(into.Blocks(), *into.Style(font, link), run.Pos);
+            run.SharedLink() && &into != &from ? into.InternLink(*run.SharedLink()) : run.SharedLink();
+        TFontObj& c = copy.runs_.emplace_back(into.Blocks(), *into.Style(font, link), run.Pos);
         c.Shift = run.Shift;
     }
     return copy;

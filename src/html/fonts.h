@@ -316,17 +316,19 @@ private:
     const TRunStyle* style_;
 };
 
-// The runs of one block, ordered by strictly increasing Pos; the first starts at 0.
+// The runs of one block, ordered by strictly increasing Pos; the first starts at 0. A list
+// of 16 bytes: it does not know its table (a document has a list in every block), so every
+// call that makes or changes runs is given the table of the document holding the block,
+// and the owner gives the room back with Release before the list goes.
 class TFontList {
 public:
-    explicit TFontList(TFontTable& table) : table_(&table) {}
+    TFontList() = default;
     TFontList(TFontList&&) noexcept = default;
     TFontList& operator=(TFontList&&) = delete;
-    ~TFontList() { runs_.Release(table_->Blocks()); }
 
     // The block's first run at 0: the parser's current font plus the emphasis, with the
     // current link.
-    TFontObj& AddFirstRun(const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link);
+    TFontObj& AddFirstRun(TFontTable& table, const TMyFont& font, std::uint8_t emphasis, const TUrlTarget& link);
 
     std::size_t Count() const noexcept { return runs_.size(); }
     bool Empty() const noexcept { return runs_.empty(); }
@@ -334,7 +336,6 @@ public:
     const TFontObj& operator[](std::size_t i) const { return runs_.at(i); }
     TFontObj& Last() { return runs_.back(); }
     const TFontObj& Last() const { return runs_.back(); }
-    TFontTable& Table() const noexcept { return *table_; }
 
     // The last run whose Pos <= p (the first run for p before it), and its index; null
     // when there are no runs.
@@ -356,14 +357,14 @@ public:
 
     // Run i takes a changed copy of its font: `edit` receives the copy.
     template <class Edit>
-    void EditFont(std::size_t i, Edit&& edit) {
+    void EditFont(TFontTable& table, std::size_t i, Edit&& edit) {
         TMyFont f = runs_.at(i).Font();
         edit(f);
-        runs_[i].SetFont(*table_, *table_->Intern(f));
+        runs_[i].SetFont(table, *table.Intern(f));
     }
     // Run i's link from now on (copied into the table); none for null.
-    void SetRunLink(std::size_t i, const TUrlTarget* link) {
-        runs_.at(i).SetLink(*table_, link ? table_->InternLink(*link) : nullptr);
+    void SetRunLink(TFontTable& table, std::size_t i, const TUrlTarget* link) {
+        runs_.at(i).SetLink(table, link ? table.InternLink(*link) : nullptr);
     }
 
     // Block operations. `bufferEnd` is the block's current text length; `emphasis` and
@@ -371,27 +372,27 @@ public:
     //
     // The font for text appended from now on: the last run takes it when no text came
     // since it began, else a new run starts at the end with the last run's link.
-    void ChangeFont(const TFontDefaults& list, const TMyFont& font, int bufferEnd, std::uint8_t emphasis,
-                    std::uint8_t shift);
+    void ChangeFont(TFontTable& table, const TFontDefaults& list, const TMyFont& font, int bufferEnd,
+                    std::uint8_t emphasis, std::uint8_t shift);
     // ChangeFont, then the new run starts a link (sym is the HREF attribute code) or ends
     // one (any other symbol, the anchor end).
-    void SetLink(Symbol sym, const TFontDefaults& list, const TMyFont& font, const TUrlTarget* link, int bufferEnd,
-                 std::uint8_t emphasis, std::uint8_t shift);
+    void SetLink(TFontTable& table, Symbol sym, const TFontDefaults& list, const TMyFont& font,
+                 const TUrlTarget* link, int bufferEnd, std::uint8_t emphasis, std::uint8_t shift);
     // Every run re-derived from the document's defaults: link runs in HotSpotColor, the
     // others in FontColor; nominal sizes, fixed pitch and styles survive.
-    void RefreshFonts(const TFontDefaults& list);
+    void RefreshFonts(TFontTable& table, const TFontDefaults& list);
 
-    // A copy for a print copy of the document, its fonts and links entered in `into`.
-    std::unique_ptr<TFontList> Clone(TFontTable& into) const;
-    // A copy sharing this list's table.
-    std::unique_ptr<TFontList> Clone() const { return Clone(*table_); }
+    // A copy whose fonts and links are entries of `into` (a print copy's table, or `from`
+    // itself for a copy in the same document); `from` is the table of this list.
+    TFontList Clone(const TFontTable& from, TFontTable& into) const;
     // Gives back spare room once the block is finished.
-    void ShrinkToFit() {
-        if (runs_.capacity() > runs_.size()) runs_.shrink_to_fit(table_->Blocks());
+    void ShrinkToFit(TFontTable& table) {
+        if (runs_.capacity() > runs_.size()) runs_.shrink_to_fit(table.Blocks());
     }
+    // Gives the room back to the table's blocks: the list is empty afterwards.
+    void Release(TFontTable& table) noexcept { runs_.Release(table.Blocks()); }
 
 private:
-    TFontTable* table_;
     ArenaVector<TFontObj> runs_;  // in the table's blocks
 };
 

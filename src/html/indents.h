@@ -36,7 +36,7 @@ public:
     IndentManager() = default;
     IndentManager(const IndentManager& other)
         : ContentWidth(other.ContentWidth), PreClipWidth(other.PreClipWidth), LeftEdge(other.LeftEdge),
-          RightEdge(other.RightEdge), Owner(other.Owner),
+          RightEdge(other.RightEdge),
           recs_(other.recs_ ? std::make_unique<Records>(*other.recs_) : nullptr) {}
     IndentManager& operator=(const IndentManager& other) {
         if (this != &other) *this = IndentManager(other);
@@ -49,7 +49,6 @@ public:
     int PreClipWidth = 0;   // pre-formatted text is clipped to this width while painting
     int LeftEdge = 0;
     int RightEdge = 0;
-    const TCell* Owner = nullptr;  // the cell being painted (its background shows behind controls)
 
     // The list nesting level currently open.
     int OpenLevel() const noexcept { return recs_ ? recs_->OpenLevel : 0; }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace qv::html {
 
@@ -38,7 +39,15 @@ int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int p
     Indents.LeftEdge = x;
     Indents.RightEdge = x + Indents.ContentWidth;
     Indents.PreClipWidth = preClipWidth;
-    Indents.Owner = this;
+    // Controls show this cell's background while its sections paint; the cell a table in
+    // it paints takes over until it is done.
+    struct PaintingGuard {
+        TSectionList* doc;
+        const TCell* previous;
+        ~PaintingGuard() {
+            if (doc) doc->PaintingCell = previous;
+        }
+    } guard{DocList, DocList ? std::exchange(DocList->PaintingCell, this) : nullptr};
     for (auto& s : *this) y = s->Paint(canvas, clip, Indents, x, y);
     return y;
 }
@@ -195,7 +204,7 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
                 if (doc.Printing) {
                     control.PaintImitation(canvas, xx, top);
                 } else {
-                    const TCell* owner = indents.Owner;
+                    const TCell* owner = doc.PaintingCell;
                     control.ShowAt(xx, top, owner && owner->HasBackground ? owner->BackgroundColor : doc.Background);
                 }
                 xx += control.WidgetWidth();

@@ -75,6 +75,8 @@ public:
     AnimationTimer* AnimTimer = nullptr;
     // A palette selected for every paint in place of the image engine's display palette.
     const gfx::Palette* SharedPalette = nullptr;
+    // The innermost cell painting now (TCell::Paint); null outside a paint.
+    const TCell* PaintingCell = nullptr;
     int PageBottom = 0;
 
     // Pictures. The program's image engine (cache, decoders, built-in pictures), which
@@ -165,5 +167,8 @@ private:
     LayoutErrorSink errors_;
     std::vector<std::string> lastErrors_;
 };
+
+inline TFontTable& TSection::Table() const noexcept { return DocList->FontTable; }
+inline BlockArena& TSection::Blocks() const noexcept { return Table().Blocks(); }
 
 }  // namespace qv::html

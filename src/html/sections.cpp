@@ -7,6 +7,7 @@
 #include "html/tables.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 namespace qv::html {
@@ -37,6 +38,68 @@ void TSectionBase::MoveBy(int dy, int dpos) {
     FirstPos += dpos;
 }
 
+// ---- LineList ----
+
+void LineList::Reallocate(BlockArena& arena, std::size_t n, bool whole) {
+    if (n >= (std::size_t{1} << 31) || n > std::numeric_limits<std::uint32_t>::max() / sizeof(LineRec))
+        throw std::length_error("LineList: too long");
+    void* fresh = arena.Allocate(n * (whole ? sizeof(LineRec) : sizeof(NarrowLine)));
+    // n is never below size_, and a narrow form is asked for only when every line fits it.
+    for (std::size_t i = 0; i < size_ && fresh; ++i) {
+        const LineRec line = (*this)[i];
+        if (whole) ::new (static_cast<LineRec*>(fresh) + i) LineRec(line);
+        else ::new (static_cast<NarrowLine*>(fresh) + i) NarrowLine(line);
+    }
+    const std::uint32_t size = size_;
+    Release(arena);
+    data_ = fresh;
+    size_ = size;
+    capacity_ = static_cast<std::uint32_t>(n);
+    whole_ = whole ? 1 : 0;
+}
+
+void LineList::reserve(BlockArena& arena, std::size_t n) {
+    // Nothing held: the room may as well be narrow.
+    if (size_ == 0 && whole_) Release(arena);
+    if (n > capacity_) Reallocate(arena, n, whole_);
+}
+
+void LineList::push_back(BlockArena& arena, const LineRec& line) {
+    const bool fits = NarrowLine::Fits(line);
+    const bool whole = size_ == 0 ? !fits : whole_ || !fits;
+    if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, whole);
+    else if (whole != static_cast<bool>(whole_)) Reallocate(arena, capacity_, whole);
+    if (whole_) ::new (static_cast<LineRec*>(data_) + size_) LineRec(line);
+    else ::new (static_cast<NarrowLine*>(data_) + size_) NarrowLine(line);
+    ++size_;
+}
+
+void LineList::shrink_to_fit(BlockArena& arena) {
+    if (capacity_ > size_) Reallocate(arena, size_, whole_);
+}
+
+void LineList::assign(BlockArena& arena, const LineRec* first, const LineRec* last) {
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    const bool whole = !std::all_of(first, last, NarrowLine::Fits);
+    if (n != capacity_ || whole != static_cast<bool>(whole_)) {
+        Release(arena);
+        Reallocate(arena, n, whole);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (whole) ::new (static_cast<LineRec*>(data_) + i) LineRec(first[i]);
+        else ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(first[i]);
+    }
+    size_ = static_cast<std::uint32_t>(n);
+}
+
+void LineList::Release(BlockArena& arena) noexcept {
+    arena.Free(data_, std::size_t{capacity_} * RecordSize());
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
+    whole_ = 0;
+}
+
 // ---- TCell ----
 
 void TCell::Add(std::unique_ptr<TSectionBase> section) {
@@ -48,7 +111,9 @@ void TCell::Add(std::unique_ptr<TSectionBase> section) {
         static_cast<ThtmlTable&>(*section).TakeSections(*this);
         return;
     }
-    section->DocList = DocList;
+    // A block's text, runs and lines live in its document's arena: sections never move
+    // between documents.
+    assert(section->DocList == DocList);
     TSectionBase& added = TFreeList<TSectionBase>::Add(std::move(section));
     added.ResolveHeight();
 }
@@ -90,16 +155,19 @@ void TCell::RefreshFonts() {
 
 // ---- TSection ----
 
+// A document has a block for every paragraph, list item and cell text: with its 8-byte
+// heap header a block takes 112 bytes of the C allocator's 16-byte steps on 64-bit builds.
+static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 104, "a text block grew past 104 bytes");
+
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font)
     : TSection(doc, level, justification, link, font, false) {}
 
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font,
                    bool preformatted)
-    : TSectionBase(doc), Fonts(doc.FontTable), preformatted_(preformatted) {
+    : TSectionBase(doc), preformatted_(preformatted) {
     doc.VerticalShift = kShiftNormal;
-    Fonts.AddFirstRun(font, doc.EmphasisFlags, link ? *link : TUrlTarget{});
-    NestLevel = std::clamp(level, 0, kMaxNestingDepth);
-    LevelIndent = static_cast<std::int16_t>(NestLevel * 35);
+    Fonts.AddFirstRun(doc.FontTable, font, doc.EmphasisFlags, link ? *link : TUrlTarget{});
+    NestLevel = static_cast<std::uint8_t>(std::clamp(level, 0, kMaxNestingDepth));
     Justification = static_cast<std::uint8_t>(justification);
 }
 
@@ -116,11 +184,11 @@ void TSection::ChangeFont(const TMyFont& font) {
     // The same font again after some text: a new run would change nothing but memory.
     if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(doc, font, doc.EmphasisFlags, doc.VerticalShift))
         return;
-    Fonts.ChangeFont(doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
+    Fonts.ChangeFont(Table(), doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
 
 void TSection::SetLink(Symbol sym, const TMyFont& font, const TUrlTarget* link) {
-    Fonts.SetLink(sym, *DocList, font, link, Length(), DocList->EmphasisFlags, DocList->VerticalShift);
+    Fonts.SetLink(Table(), sym, *DocList, font, link, Length(), DocList->EmphasisFlags, DocList->VerticalShift);
 }
 
 InlineImage& TSection::AddImage(std::unique_ptr<InlineImage> image, TCell* cell) {
@@ -174,18 +242,18 @@ InlineControl* TSection::ControlAt(int i) const {
 
 TSection::~TSection() {
     Text.Release(Blocks());
+    Fonts.Release(Table());
     Lines.Release(Blocks());
 }
 
 TSection::TSection(TSectionList& into, const TSection& src)
-    : TSectionBase(into), Fonts(std::move(*src.Fonts.Clone(into.FontTable))), preformatted_(src.preformatted_) {
+    : TSectionBase(into), preformatted_(src.preformatted_), Fonts(src.Fonts.Clone(src.Table(), into.FontTable)) {
     src.CopyBaseTo(*this);
     Text.reserve(Blocks(), src.Text.capacity());
     Text.assign(Blocks(), src.Text);
     for (const auto& e : src.Images()) Objects().Images.Add(e.Pos, e.Image->Clone(into));
     for (const auto& e : src.Controls()) Objects().Controls.Add(e.Pos, *e.Control);
     NestLevel = src.NestLevel;
-    LevelIndent = src.LevelIndent;
     Marker = src.Marker;
     Justification = src.Justification;
     ClearSide = src.ClearSide;
@@ -198,7 +266,7 @@ std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
 }
 
 void TSection::RefreshFonts() {
-    Fonts.RefreshFonts(*DocList);
+    Fonts.RefreshFonts(Table(), *DocList);
     ResolveHeight();
 }
 
@@ -219,7 +287,7 @@ void TSection::ShrinkToFit() {
         objects_->Images.ShrinkToFit();
         objects_->Controls.ShrinkToFit();
     }
-    Fonts.ShrinkToFit();
+    Fonts.ShrinkToFit(Table());
 }
 
 // ---- TPreFormated ----

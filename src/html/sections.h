@@ -20,11 +20,17 @@
 #include "html/inline_objects.h"
 #include "html/utilities.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qv::html {
@@ -107,6 +113,96 @@ struct LineRec {
     int Advance() const noexcept { return GapAbove + TextHeight + GapBelow; }
 };
 
+// The lines of a text block in 16 bytes, their room from the document's BlockArena (like
+// ArenaVector: the arena is passed to every call that changes the room, and the owner gives
+// the room back with Release). Lines whose four heights fit 16 bits, which is every line of
+// text and of the usual images, are kept in 24 bytes; a block holding a taller one keeps all
+// its lines whole. Reading answers LineRec values whichever way they are kept.
+class LineList {
+public:
+    LineList() = default;
+    LineList(const LineList&) = delete;
+    LineList& operator=(const LineList&) = delete;
+    LineList(LineList&&) = delete;  // the room held would need its arena
+
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    // Whether the lines are kept in 24 bytes each.
+    bool Narrow() const noexcept { return !whole_; }
+    LineRec operator[](std::size_t i) const noexcept {
+        return whole_ ? static_cast<const LineRec*>(data_)[i] : static_cast<const NarrowLine*>(data_)[i].Line();
+    }
+    LineRec at(std::size_t i) const {
+        if (i >= size_) throw std::out_of_range("LineList::at");
+        return (*this)[i];
+    }
+
+    class const_iterator {
+    public:
+        using value_type = LineRec;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const LineList* list, std::size_t i) noexcept : list_(list), i_(i) {}
+        LineRec operator*() const noexcept { return (*list_)[i_]; }
+        const_iterator& operator++() noexcept {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) noexcept {
+            const_iterator before = *this;
+            ++i_;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.i_ == b.i_; }
+
+    private:
+        const LineList* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size_}; }
+
+    void clear() noexcept { size_ = 0; }
+    // Room for n lines of text (kept narrow when nothing is held yet).
+    void reserve(BlockArena& arena, std::size_t n);
+    void push_back(BlockArena& arena, const LineRec& line);
+    void shrink_to_fit(BlockArena& arena);
+    // The lines of [first, last), in room of exactly their number unless the room held is
+    // that already.
+    void assign(BlockArena& arena, const LineRec* first, const LineRec* last);
+    void Release(BlockArena& arena) noexcept;
+
+private:
+    struct NarrowLine {
+        std::int32_t Start, Count, PaintHeight, LineLeft;
+        std::int16_t TextHeight, Descent, GapAbove, GapBelow;
+
+        static bool Fits(const LineRec& l) noexcept {
+            constexpr int lo = std::numeric_limits<std::int16_t>::min(), hi = std::numeric_limits<std::int16_t>::max();
+            for (int v : {l.TextHeight, l.Descent, l.GapAbove, l.GapBelow})
+                if (v < lo || v > hi) return false;
+            return true;
+        }
+        explicit NarrowLine(const LineRec& l) noexcept
+            : Start(l.Start), Count(l.Count), PaintHeight(l.PaintHeight), LineLeft(l.LineLeft),
+              TextHeight(static_cast<std::int16_t>(l.TextHeight)), Descent(static_cast<std::int16_t>(l.Descent)),
+              GapAbove(static_cast<std::int16_t>(l.GapAbove)), GapBelow(static_cast<std::int16_t>(l.GapBelow)) {}
+        LineRec Line() const noexcept {
+            return {Start, Count, TextHeight, Descent, GapAbove, GapBelow, PaintHeight, LineLeft};
+        }
+    };
+    static_assert(sizeof(NarrowLine) == 24 && std::is_trivially_copyable_v<NarrowLine>);
+
+    std::size_t RecordSize() const noexcept { return whole_ ? sizeof(LineRec) : sizeof(NarrowLine); }
+    // Room for n lines kept whole or narrow, the lines held moved into it.
+    void Reallocate(BlockArena& arena, std::size_t n, bool whole);
+
+    void* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ : 31 = 0;
+    std::uint32_t whole_ : 1 = 0;
+};
+
 enum class MarkerKind : std::uint8_t { None = 0, Number = 1, Bullet = 2, Definition = 3 };
 
 // A cell: a vertical sequence of sections with its own indent manager.
@@ -169,12 +265,26 @@ public:
 
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
-    // and forced line starts most blocks never have cost one pointer until used. NestLevel
-    // comes first so that it fills the room the base class leaves at its end.
-    int NestLevel = 0;
+    // and forced line starts most blocks never have cost one pointer until used. The narrow
+    // fields come first so that they fill the room the base class leaves at its end; the
+    // runs, text and lines find their document's arena through DocList.
+    std::uint8_t NestLevel = 0;  // at most kMaxNestingDepth
+    MarkerKind Marker = MarkerKind::None;
+    std::uint8_t Justification = 1;
+    std::uint8_t ClearSide : 2 = 0;  // 0 none, 1 left, 2 right, 3 both
+
+protected:
+    // Lines break only where the text says so (pre-formatted text).
+    bool preformatted_ : 1 = false;
+    bool onlyFloatsSoFar_ : 1 = true;
+
+private:
+    bool painted_ : 1 = false;  // painted since the last layout
+
+public:
     BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
     TFontList Fonts;
-    ArenaVector<LineRec> Lines;  // in the document's blocks (Blocks())
+    LineList Lines;  // in the document's blocks (Blocks())
 
     // The images and controls placed in the text, in text order.
     const TImageList& Images() const noexcept { return objects_ ? objects_->Images : kNoImages; }
@@ -204,22 +314,10 @@ private:
     int paintedX_ = 0;  // the X of the last paint since the last layout
 
 public:
-    std::int16_t LevelIndent = 0;  // NestLevel * 35, NestLevel at most kMaxNestingDepth
-    MarkerKind Marker = MarkerKind::None;
-    std::uint8_t Justification = 1;
-    std::uint8_t ClearSide = 0;  // 0 none, 1 left, 2 right, 3 both
-
-protected:
-    // Lines break only where the text says so (pre-formatted text).
-    bool preformatted_ : 1 = false;
-    bool onlyFloatsSoFar_ : 1 = true;
-
-private:
-    bool painted_ : 1 = false;  // painted since the last layout
-
-public:
     // Screen X of the line's start at the last paint; 0 for a line not painted since layout.
     int PaintedX(const LineRec& line) const noexcept { return painted_ ? paintedX_ + line.LineLeft : 0; }
+    // The indent of the block's list nesting level.
+    int LevelIndent() const noexcept { return NestLevel * 35; }
 
 public:
     // Building.
@@ -268,9 +366,11 @@ protected:
     TSection(TSectionList& into, const TSection& src);
 
 protected:
-    // Where the block's text, runs and lines live: the arena of the document its runs were
-    // made for.
-    BlockArena& Blocks() const noexcept { return Fonts.Table().Blocks(); }
+    // The fonts and links of the block's runs, and where its text, runs and lines live: the
+    // document the block was made for (a block never moves to another document).
+    // (Defined in section_list.h.)
+    TFontTable& Table() const noexcept;
+    BlockArena& Blocks() const noexcept;
 
 private:
     struct FitState;

@@ -41,6 +41,10 @@ std::string Upper(std::string_view s) {
 
 // ---- slots and rows ----
 
+// A table has a slot for every cell: with its 8-byte heap header a slot takes 128 bytes of
+// the C allocator's 16-byte steps on 64-bit builds.
+static_assert(sizeof(void*) != 8 || sizeof(TCellObj) <= 120, "a table slot grew past 120 bytes");
+
 TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAlign)
     : VAlign(static_cast<std::int16_t>(vAlign)), Cell(doc) {
     // Spans are clamped as they are read: no later step ever sees a span wider than a table may be.

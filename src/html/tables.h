@@ -14,7 +14,6 @@
 #include "html/sections.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace qv::html {
@@ -23,23 +22,32 @@ class ThtmlTable;
 
 // The cell of a slot, held inside the slot instead of in a block of its own (a document
 // has a slot for every table cell). Reads like the pointer it replaces: empty for span
-// slots, get() for the address, -> and * for the cell.
+// slots, get() for the address, -> and * for the cell. A span slot holds a cell of no
+// document, which is never handed out: every real cell belongs to a document, so the slot
+// needs no flag of its own (and no padding for one).
 class SlotCell {
 public:
     SlotCell() = default;
-    explicit SlotCell(TSectionList& doc) { cell_.emplace(&doc); }
+    explicit SlotCell(TSectionList& doc) : cell_(&doc) {}
+    SlotCell(const SlotCell&) = delete;
+    SlotCell& operator=(const SlotCell&) = delete;
 
-    TCell& emplace(TSectionList& doc) { return cell_.emplace(&doc); }
-    TCell* get() noexcept { return cell_ ? &*cell_ : nullptr; }
-    const TCell* get() const noexcept { return cell_ ? &*cell_ : nullptr; }
-    TCell* operator->() noexcept { return &*cell_; }
-    const TCell* operator->() const noexcept { return &*cell_; }
-    TCell& operator*() noexcept { return *cell_; }
-    const TCell& operator*() const noexcept { return *cell_; }
-    explicit operator bool() const noexcept { return cell_.has_value(); }
+    // A fresh cell of `doc` in place of whatever the slot held.
+    TCell& emplace(TSectionList& doc) {
+        std::destroy_at(&cell_);
+        std::construct_at(&cell_, &doc);
+        return cell_;
+    }
+    TCell* get() noexcept { return cell_.DocList ? &cell_ : nullptr; }
+    const TCell* get() const noexcept { return cell_.DocList ? &cell_ : nullptr; }
+    TCell* operator->() noexcept { return &cell_; }
+    const TCell* operator->() const noexcept { return &cell_; }
+    TCell& operator*() noexcept { return cell_; }
+    const TCell& operator*() const noexcept { return cell_; }
+    explicit operator bool() const noexcept { return cell_.DocList != nullptr; }
 
 private:
-    std::optional<TCell> cell_;
+    TCell cell_{nullptr};
 };
 
 // One slot of the grid. Slots inserted for spans have ColSpan 0 and no cell.

@@ -301,10 +301,10 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     int avail = indents.RightIndent(y) - indents.LeftIndent(y);
     for (const auto& e : Images()) {
         e.Image->SizeFor(*DocList, metrics, avail, *Fonts.RunAt(e.Pos));
-        width = std::max(width, e.Image->BoxWidth + LevelIndent);
+        width = std::max(width, e.Image->BoxWidth + LevelIndent());
     }
     for (const auto& e : Controls())
-        if (e.Control->HasWidget()) width = std::max(width, e.Control->WidgetWidth() + LevelIndent);
+        if (e.Control->HasWidget()) width = std::max(width, e.Control->WidgetWidth() + LevelIndent());
 
     if (preformatted_) {
         Lines.reserve(Blocks(), HardBreaks().size() + 1 + (ClearSide ? 1 : 0));
@@ -313,7 +313,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
             pos = FirstPos + PosCount;
             if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
             PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
-            width = widest + LevelIndent;
+            width = widest + LevelIndent();
             Lines.shrink_to_fit(Blocks());
             return BlockHeight;
         }
@@ -372,7 +372,7 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
     pos = FirstPos + PosCount;
     if (NestLevel > 0) BlockHeight = std::max(BlockHeight, indents.LevelClearY() - TopY);
     PaintHeight = std::min(std::max(BlockHeight, indents.FloatBottom() - TopY), kMaxDocumentY);
-    if (preformatted_) width = widest + LevelIndent;
+    if (preformatted_) width = widest + LevelIndent();
     Lines.assign(Blocks(), scratch.data(), scratch.data() + scratch.size());
     DocList->LineScratch = std::move(scratch);
     return BlockHeight;
@@ -524,8 +524,8 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
         }
         i = j;
     }
-    max = static_cast<int>(std::min<std::int64_t>(total + floats + LevelIndent, kUnlimitedWidth));
-    min += floats + LevelIndent;
+    max = static_cast<int>(std::min<std::int64_t>(total + floats + LevelIndent(), kUnlimitedWidth));
+    min += floats + LevelIndent();
 }
 
 void TPreFormated::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
@@ -537,7 +537,7 @@ void TPreFormated::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
         widest = std::max(widest, RunWidth(metrics, start, end - start, false));
         start = end;
     }
-    max = widest + LevelIndent;
+    max = widest + LevelIndent();
     min = std::min(500, max);
 }
 

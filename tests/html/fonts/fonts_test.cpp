@@ -91,8 +91,10 @@ struct RunsFixture : ::testing::Test {
     gfx::HeadlessMetrics screen{96, &source};
     TFontDefaults d = Defaults();
     TFontTable table{screen};
-    TFontList runs{table};
+    TFontList runs;
     TMyFont body = BodyFont(d);
+
+    ~RunsFixture() override { runs.Release(table); }
 
     std::string Describe() const {
         std::string s;
@@ -108,19 +110,19 @@ struct RunsFixture : ::testing::Test {
 TEST_F(RunsFixture, ChangeFontReusesAnEmptyRunAndCopiesTheLinkOtherwise) {
     TUrlTarget link;
     link.Assign("a.htm", "main");
-    runs.AddFirstRun(body, kEmphasisItalic, link);
+    runs.AddFirstRun(table, body, kEmphasisItalic, link);
     TMyFont big = body;
     big.SetNominalSize(d, 18);
     TMyFont small = body;
     small.SetNominalSize(d, 8);
 
     // Twice without text in between: one run with the second font, its link kept.
-    runs.ChangeFont(d, big, 0, kEmphasisBold, kShiftNormal);
-    runs.ChangeFont(d, small, 0, kEmphasisBold, kShiftNormal);
+    runs.ChangeFont(table, d, big, 0, kEmphasisBold, kShiftNormal);
+    runs.ChangeFont(table, d, small, 0, kEmphasisBold, kShiftNormal);
     EXPECT_EQ(Describe(), "0:Times New Roman/8/1/0/a.htm ");
 
     // After text: a new run at the end, with the last run's link.
-    runs.ChangeFont(d, big, 5, 0, kShiftSuperscript);
+    runs.ChangeFont(table, d, big, 5, 0, kShiftSuperscript);
     EXPECT_EQ(Describe(), "0:Times New Roman/8/1/0/a.htm 5:Times New Roman/14/0/2/a.htm ");
     EXPECT_EQ(runs[1].Link().Target, "main");
     EXPECT_EQ(runs[1].Font().NominalSize(), 14);  // MulDiv(18, 3, 4) rounds 13.5 up
@@ -131,23 +133,23 @@ TEST_F(RunsFixture, ChangeFontReusesAnEmptyRunAndCopiesTheLinkOtherwise) {
 }
 
 TEST_F(RunsFixture, LinksStartAndEndWithTheirRuns) {
-    runs.AddFirstRun(body, 0, TUrlTarget{});
+    runs.AddFirstRun(table, body, 0, TUrlTarget{});
     TMyFont hot = body;
     hot.AddStyle(gfx::StyleUnderline);
     hot.SetColor(d.HotSpotColor | kPaletteRelative);
     TUrlTarget link;
     link.Assign("next.htm", "");
-    runs.SetLink(attrHref, d, hot, &link, 3, 0, kShiftNormal);
-    runs.SetLink(symAEnd, d, body, nullptr, 7, 0, kShiftNormal);
+    runs.SetLink(table, attrHref, d, hot, &link, 3, 0, kShiftNormal);
+    runs.SetLink(table, symAEnd, d, body, nullptr, 7, 0, kShiftNormal);
     EXPECT_EQ(Describe(), "0:Times New Roman/12/0/0/ 3:Times New Roman/12/4/0/next.htm 7:Times New Roman/12/0/0/ ");
 
     // A FONT COLOR run takes FontColor after a refresh; the link keeps HotSpotColor and
     // its underline; sizes and faces follow the new defaults.
-    runs.EditFont(0, [](TMyFont& f) { f.SetColor(gfx::colors::Red); });
+    runs.EditFont(table, 0, [](TMyFont& f) { f.SetColor(gfx::colors::Red); });
     d.FontSize = 10;
     d.FontName = "Arial";
     d.FontColor = gfx::colors::Maroon;
-    runs.RefreshFonts(d);
+    runs.RefreshFonts(table, d);
     EXPECT_EQ(runs[0].Font().Color(), gfx::colors::Maroon | kPaletteRelative);
     EXPECT_EQ(runs[1].Font().Color(), gfx::colors::Blue | kPaletteRelative);
     EXPECT_EQ(runs[1].Font().Style(), gfx::StyleUnderline);
@@ -158,18 +160,18 @@ TEST_F(RunsFixture, RefreshKeepsProportionsAndFixedPitch) {
     TMyFont h1 = body;
     h1.SetNominalSize(d, HeadingNominal(1));
     h1.AddStyle(gfx::StyleBold);
-    runs.AddFirstRun(h1, 0, TUrlTarget{});
+    runs.AddFirstRun(table, h1, 0, TUrlTarget{});
     TMyFont pre = body;
     pre.SetFixedPitch(true);
     pre.SetNominalSize(d, kFixedPitchNominalSize);
-    runs.ChangeFont(d, pre, 4, 0, kShiftNormal);
+    runs.ChangeFont(table, d, pre, 4, 0, kShiftNormal);
     d.FontSize = 16;
-    runs.RefreshFonts(d);
+    runs.RefreshFonts(table, d);
     EXPECT_EQ(Describe(), "0:Times New Roman/32/1/0/ 4:Courier New/13/0/0/ ");
 }
 
 TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
-    TFontObj& first = runs.AddFirstRun(body, 0, TUrlTarget{});
+    TFontObj& first = runs.AddFirstRun(table, body, 0, TUrlTarget{});
     const gfx::LineMetrics& m = screen.font(body.Desc()).metrics();
     EXPECT_EQ(first.LineHeight(), m.height + m.externalLeading);
     EXPECT_EQ(first.GlyphHeight(), m.height);
@@ -178,9 +180,9 @@ TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
 
     // A change of the run's font re-measures it.
     const int before = first.LineHeight();
-    runs.EditFont(0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
+    runs.EditFont(table, 0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
     EXPECT_GT(first.LineHeight(), 2 * before);
-    runs.EditFont(0, [](TMyFont& f) { f.AddStyle(gfx::StyleItalic); });
+    runs.EditFont(table, 0, [](TMyFont& f) { f.AddStyle(gfx::StyleItalic); });
     EXPECT_GT(first.Overhang(), 0);
 
     // 50,000 switches between three fonts realise three fonts, not 50,000.
@@ -188,7 +190,7 @@ TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
     fonts[1].AddStyle(gfx::StyleBold);
     fonts[2].SetNominalSize(d, 18);
     const std::size_t realisedBefore = source.fontCount();
-    for (int i = 0; i < 50000; ++i) runs.ChangeFont(d, fonts[i % 3], i + 1, 0, kShiftNormal);
+    for (int i = 0; i < 50000; ++i) runs.ChangeFont(table, d, fonts[i % 3], i + 1, 0, kShiftNormal);
     EXPECT_EQ(runs.Count(), 50001u);
     EXPECT_LE(source.fontCount(), realisedBefore + 3);
     // ... and the runs share the table's entries: the first run's two fonts and the three.
@@ -284,11 +286,11 @@ TEST_F(RunsFixture, ManyDistinctFontsAndLinksEachKeepOneEntry) {
 }
 
 TEST_F(RunsFixture, PositionQueries) {
-    runs.AddFirstRun(body, 0, TUrlTarget{});
+    runs.AddFirstRun(table, body, 0, TUrlTarget{});
     TMyFont italic = body;
     italic.AddStyle(gfx::StyleItalic);
-    runs.ChangeFont(d, italic, 4, 0, kShiftNormal);
-    runs.ChangeFont(d, body, 9, 0, kShiftNormal);
+    runs.ChangeFont(table, d, italic, 4, 0, kShiftNormal);
+    runs.ChangeFont(table, d, body, 9, 0, kShiftNormal);
     struct Case {
         int p;
         std::size_t index;
@@ -303,7 +305,7 @@ TEST_F(RunsFixture, PositionQueries) {
     }
     EXPECT_EQ(runs.FontAt(5).font->Style(), gfx::StyleItalic);
     EXPECT_EQ(runs.FontAt(5).overhang, runs[1].Overhang());
-    TFontList none(table);
+    TFontList none;
     EXPECT_EQ(none.RunAt(3), nullptr);
     EXPECT_EQ(none.CharsToNextRun(3, 10), 7);
 }
@@ -311,31 +313,33 @@ TEST_F(RunsFixture, PositionQueries) {
 TEST_F(RunsFixture, ClonesAreIndependentCopies) {
     TUrlTarget link;
     link.Assign("x.htm", "top");
-    runs.AddFirstRun(body, 0, link);
-    runs.ChangeFont(d, body, 2, 0, kShiftSubscript);
-    auto copy = runs.Clone();
-    ASSERT_EQ(copy->Count(), 2u);
-    EXPECT_EQ((*copy)[1].Pos, 2);
-    EXPECT_EQ((*copy)[1].Shift, kShiftSubscript);
-    EXPECT_EQ((*copy)[1].Link().Url, "x.htm");
-    EXPECT_EQ((*copy)[1].LineHeight(), runs[1].LineHeight());
-    copy->EditFont(0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
-    copy->SetRunLink(0, nullptr);
+    runs.AddFirstRun(table, body, 0, link);
+    runs.ChangeFont(table, d, body, 2, 0, kShiftSubscript);
+    TFontList copy = runs.Clone(table, table);
+    ASSERT_EQ(copy.Count(), 2u);
+    EXPECT_EQ(copy[1].Pos, 2);
+    EXPECT_EQ(copy[1].Shift, kShiftSubscript);
+    EXPECT_EQ(copy[1].Link().Url, "x.htm");
+    EXPECT_EQ(copy[1].LineHeight(), runs[1].LineHeight());
+    copy.EditFont(table, 0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
+    copy.SetRunLink(table, 0, nullptr);
     EXPECT_EQ(runs[0].Font().Size(), 12);
     EXPECT_EQ(runs[0].Link().Url, "x.htm");
-    EXPECT_NE((*copy)[0].LineHeight(), runs[0].LineHeight());
+    EXPECT_NE(copy[0].LineHeight(), runs[0].LineHeight());
 
     // Into another document's table: equal fonts and links, entered there.
     TFontTable other{screen};
-    auto moved = runs.Clone(other);
-    ASSERT_EQ(moved->Count(), 2u);
-    EXPECT_EQ(&moved->Table(), &other);
-    EXPECT_EQ((*moved)[1].Font(), runs[1].Font());
-    EXPECT_NE(&(*moved)[1].Shared(), &runs[1].Shared());
-    EXPECT_EQ((*moved)[0].Link().Target, "top");
-    EXPECT_NE((*moved)[0].SharedLink(), runs[0].SharedLink());
+    TFontList moved = runs.Clone(table, other);
+    ASSERT_EQ(moved.Count(), 2u);
+    EXPECT_EQ(&moved[1].Shared(), other.Intern(runs[1].Font()));
+    EXPECT_EQ(moved[1].Font(), runs[1].Font());
+    EXPECT_NE(&moved[1].Shared(), &runs[1].Shared());
+    EXPECT_EQ(moved[0].Link().Target, "top");
+    EXPECT_NE(moved[0].SharedLink(), runs[0].SharedLink());
     EXPECT_EQ(other.FontCount(), 2u);
     EXPECT_EQ(other.LinkCount(), 1u);
+    copy.Release(table);
+    moved.Release(other);
 }
 
 }  // namespace

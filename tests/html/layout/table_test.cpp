@@ -210,6 +210,95 @@ TEST(TablePaint, BackgroundsBordersAndBorderColour) {
     EXPECT_EQ(texts[1]->points[0].x, first.SlotWidth + table.Spacing + table.Padding);
 }
 
+TEST(TablePaint, ControlsShowOnTheBackgroundOfTheCellTheyStandIn) {
+    TestDocument t;
+    t.doc.SetBackground(gfx::Rgb(1, 2, 3));
+    ModelBuilder b(t.doc);
+    BoxControl& inBody = b.Control(10, 10);
+    b.Table().Row().Cell(Attrs({{attrBgcolor, "yellow"}}));
+    BoxControl& beforeInner = b.Control(10, 10);
+    b.Table(Attrs({{attrBgcolor, "red"}})).Row().Cell();
+    BoxControl& inInner = b.Control(10, 10);
+    b.Cell(Attrs({{attrBgcolor, "blue"}}));
+    BoxControl& inBlueInner = b.Control(10, 10);
+    b.EndTable();
+    // After the inner table the outer cell paints on: its own background again.
+    BoxControl& afterInner = b.Control(10, 10);
+    b.Cell();
+    BoxControl& inPlain = b.Control(10, 10);
+    b.EndTable();
+    BoxControl& afterTable = b.Control(10, 10);
+    b.Finish();
+    t.Layout(400);
+    Painted p({400, 300});
+    t.doc.Paint(p.canvas, {0, 0, 400, 300}, 0, 0, 2000);
+
+    const TCell& yellow = *TableAt(t, 1).Rows[0][0].Cell;
+    ASSERT_TRUE(yellow.HasBackground);
+    const gfx::Color red = gfx::Rgb(0xFF, 0, 0), blue = gfx::Rgb(0, 0, 0xFF);
+    const struct {
+        const char* name;
+        const BoxControl& control;
+        gfx::Color panel;
+    } cases[] = {
+        {"body", inBody, t.doc.Background},
+        {"yellow cell", beforeInner, yellow.BackgroundColor},
+        {"inner cell with the inner table's background", inInner, red},
+        {"inner cell of its own background", inBlueInner, blue},
+        {"yellow cell after the inner table", afterInner, yellow.BackgroundColor},
+        {"cell without background", inPlain, t.doc.Background},
+        {"body after the table", afterTable, t.doc.Background},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.control.Visible) << c.name;
+        EXPECT_EQ(gfx::RgbPart(c.control.ShownPanel), gfx::RgbPart(c.panel)) << c.name;
+    }
+    EXPECT_NE(gfx::RgbPart(yellow.BackgroundColor), gfx::RgbPart(t.doc.Background));
+    EXPECT_EQ(t.doc.PaintingCell, nullptr);
+}
+
+TEST(TableSlots, SpanSlotsHoldNoCellAlsoInAPrintCopy) {
+    TestDocument t;
+    {
+        // A slot's own cell: empty until made, made anew on request.
+        TCellObj span(0, 0);
+        EXPECT_FALSE(span.Cell);
+        EXPECT_EQ(span.Cell.get(), nullptr);
+        EXPECT_FALSE(span.Real());
+        TCellObj real(t.doc, TAttributeList{}, 0);
+        ASSERT_TRUE(real.Cell);
+        EXPECT_EQ(real.Cell->DocList, &t.doc);
+        EXPECT_TRUE(real.Real());
+        EXPECT_FALSE(real.HasContent());
+        real.Cell->Add(std::make_unique<TParagraphSpace>(t.doc));
+        EXPECT_TRUE(real.HasContent());
+        TCell& fresh = span.Cell.emplace(t.doc);
+        EXPECT_EQ(span.Cell.get(), &fresh);
+        EXPECT_EQ(real.Cell.emplace(t.doc).Count(), 0u);
+    }
+    ModelBuilder b(t.doc);
+    b.Table().Row().Cell(Attrs({{attrColspan, "2"}, {attrRowspan, "2"}})).Text("wide").Cell().Text("r");
+    b.Row().Cell().Text("s").EndTable();
+    b.Finish();
+    const int h = t.Layout(300);
+    TSectionList copy(t.doc, PrintCopyTag{});
+    EXPECT_EQ(copy.LayoutDocument(t.metrics, 0, 300), h);
+    for (TSectionList* doc : {&t.doc, &copy}) {
+        auto& table = dynamic_cast<ThtmlTable&>((*doc)[0]);
+        std::string shape;
+        for (const auto& row : table.Rows) {
+            for (const auto& slot : *row) {
+                shape += slot->Cell ? "C" : "-";
+                if (slot->Cell) {
+                    EXPECT_EQ(slot->Cell->DocList, doc);
+                }
+            }
+            shape += "|";
+        }
+        EXPECT_EQ(shape, "C-C|--C|") << (doc == &copy ? "copy" : "source");
+    }
+}
+
 TEST(TablePaint, PrintingMovesALateTableToTheNextPage) {
     struct Case {
         const char* name;

@@ -209,7 +209,7 @@ TEST(ListLevels, HostileDepthIsClampedToTheModelsLimit) {
     TestDocument t;
     TUListItem item(t.doc, 10000, nullptr, t.doc.BaseFont());
     EXPECT_EQ(item.NestLevel, kMaxNestingDepth);
-    EXPECT_EQ(item.LevelIndent, kMaxNestingDepth * 35);
+    EXPECT_EQ(item.LevelIndent(), kMaxNestingDepth * 35);
 }
 
 TEST(Preformatted, NeverWrapsAndReportsItsWholeWidth) {
@@ -470,6 +470,31 @@ TEST(ObjectLists, NoFurtherItemIsAnExplicitNone) {
     ASSERT_EQ(s.Lines.size(), 2u);
     EXPECT_EQ(s.Lines[1].Start, 12000);
     EXPECT_EQ(s.Lines[1].GapAbove, 60 - (19 - 4));
+}
+
+TEST(Lines, PicturesTallerThanSixteenBitsLayOutAsAnyOther) {
+    // A bottom-aligned picture h high stands on the baseline: the gap above is h - (19 - 4).
+    const struct {
+        int height;
+        bool narrow;
+    } cases[] = {{60, true}, {32767 + 15, true}, {32768 + 15, false}, {200000, false}};
+    for (const auto& c : cases) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        b.Text("before").Image(20, c.height);
+        b.Text(" after and more text to wrap onto a second line of its own");
+        b.Finish();
+        t.Layout(200);
+        const TSection& s = t.Section(0);
+        ASSERT_GE(s.Lines.size(), 2u) << c.height;
+        EXPECT_EQ(s.Lines.Narrow(), c.narrow) << c.height;
+        const LineRec first = s.Lines[0];
+        EXPECT_EQ(first.GapAbove, c.height - (19 - 4)) << c.height;
+        EXPECT_EQ(first.TextHeight, 19) << c.height;
+        EXPECT_EQ(first.Advance(), c.height + 4) << c.height;
+        EXPECT_EQ(s.Lines[1].GapAbove, 0) << c.height;
+        EXPECT_EQ(s.BlockHeight, c.height + 4 + 19 * static_cast<int>(s.Lines.size() - 1)) << c.height;
+    }
 }
 
 }  // namespace

@@ -57,9 +57,10 @@ void BoxControl::PaintImitation(gfx::Canvas& canvas, int x, int top) {
     canvas.drawRectangle({x, top, x + width_, top + height_}, gfx::Pen{}, gfx::Brush::solid(gfx::colors::Silver));
 }
 
-void BoxControl::ShowAt(int x, int top, gfx::Color) {
+void BoxControl::ShowAt(int x, int top, gfx::Color panel) {
     Visible = true;
     ShownAt = {x, top};
+    ShownPanel = panel;
 }
 
 std::vector<InlineControl*> BoxForm::Controls() {

@@ -50,6 +50,7 @@ public:
     int Sized = 0;
     bool Visible = false;
     gfx::Point ShownAt{};
+    gfx::Color ShownPanel = 0;  // the background it was shown on
 
 private:
     int width_, height_;

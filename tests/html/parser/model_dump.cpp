@@ -149,15 +149,15 @@ private:
         }
         if (auto* sec = dynamic_cast<const TSection*>(&s)) {
             if (auto* o = dynamic_cast<const TOListItem*>(sec)) {
-                out << "ol L" << o->NestLevel << " style=" << o->NumberStyle << " n=" << o->ItemNumber;
+                out << "ol L" << int{o->NestLevel} << " style=" << o->NumberStyle << " n=" << o->ItemNumber;
             } else if (dynamic_cast<const TDListItem*>(sec)) {
-                out << "dl L" << sec->NestLevel;
+                out << "dl L" << int{sec->NestLevel};
             } else if (auto* u = dynamic_cast<const TUListItem*>(sec)) {
-                out << "ul L" << u->NestLevel << (u->NoBullet ? " plain" : " bullet");
+                out << "ul L" << int{u->NestLevel} << (u->NoBullet ? " plain" : " bullet");
             } else if (sec->IsPreformatted()) {
-                out << "pre L" << sec->NestLevel;
+                out << "pre L" << int{sec->NestLevel};
             } else {
-                out << "text L" << sec->NestLevel << " " << JustName(sec->Justification);
+                out << "text L" << int{sec->NestLevel} << " " << JustName(sec->Justification);
             }
             if (sec->ClearSide) out << " clear=" << int(sec->ClearSide);
             out << ": ";

@@ -279,7 +279,7 @@ std::string Repeat(const std::string& s, int n) {
 int DeepestListLevel(TSectionList& doc) {
     int deepest = 0;
     ForEachSection(doc, [&](TSectionBase& s) {
-        if (auto* sec = dynamic_cast<TSection*>(&s)) deepest = std::max(deepest, sec->NestLevel);
+        if (auto* sec = dynamic_cast<TSection*>(&s)) deepest = std::max(deepest, int{sec->NestLevel});
     });
     return deepest;
 }

@@ -1,4 +1,5 @@
 #include "html/block_arena.h"
+#include "html/sections.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,93 @@ TEST(BlockText, StaysZeroTerminatedThroughGrowthShrinkAndAssign) {
     moved.Release(arena);
     EXPECT_TRUE(moved.empty());
     EXPECT_STREQ(moved.data(), "");
+}
+
+// Every field, so that a line that lost or changed one shows which.
+std::string Fields(const LineRec& l) {
+    std::string s;
+    for (int v : {l.Start, l.Count, l.TextHeight, l.Descent, l.GapAbove, l.GapBelow, l.PaintHeight, l.LineLeft})
+        s += std::to_string(v) + " ";
+    return s;
+}
+
+LineRec MakeLine(int i) {
+    return {i * 10, 10, 19, 4, i % 3, i % 2, 19 + i % 3 + i % 2 + i, i - 5};
+}
+
+TEST(LineList, HeightsOutsideSixteenBitsKeepEveryLineWhole) {
+    constexpr int kMax = 32767, kMin = -32768;
+    struct Case {
+        const char* name;
+        LineRec line;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"text", MakeLine(7), true},
+        {"limits of the heights", {0, 1, kMax, kMin, kMax, kMin, 1 << 30, -(1 << 30)}, true},
+        {"text height past", {0, 1, kMax + 1, 0, 0, 0, 0, 0}, false},
+        {"descent below", {0, 1, 0, kMin - 1, 0, 0, 0, 0}, false},
+        {"gap above past", {0, 1, 19, 4, kMax + 1, 0, 0, 0}, false},
+        {"gap below past", {0, 1, 19, 4, 0, 1 << 30, 0, 0}, false},
+        {"wide start and paint height fit anyway", {1 << 30, 1 << 30, 19, 4, 0, 0, kMax + 1, kMin - 1}, true},
+    };
+    BlockArena arena;
+    for (const auto& c : cases) {
+        // Appended after lines of text: the lines held so far survive a change of form.
+        LineList lines;
+        for (int i = 0; i < 5; ++i) lines.push_back(arena, MakeLine(i));
+        ASSERT_TRUE(lines.Narrow());
+        lines.push_back(arena, c.line);
+        EXPECT_EQ(lines.Narrow(), c.narrow) << c.name;
+        ASSERT_EQ(lines.size(), 6u);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Fields(lines[i]), Fields(MakeLine(i))) << c.name << " " << i;
+        EXPECT_EQ(Fields(lines.at(5)), Fields(c.line)) << c.name;
+        EXPECT_THROW(lines.at(6), std::out_of_range);
+
+        // Assigned: the form follows the lines given, and iteration reads the same values.
+        std::vector<LineRec> given{MakeLine(1), c.line, MakeLine(2)};
+        lines.assign(arena, given.data(), given.data() + given.size());
+        EXPECT_EQ(lines.Narrow(), c.narrow) << c.name;
+        std::string read, expected;
+        for (const LineRec& l : lines) read += Fields(l) + "| ";
+        for (const LineRec& l : given) expected += Fields(l) + "| ";
+        EXPECT_EQ(read, expected) << c.name;
+        lines.assign(arena, given.data(), given.data() + 1);
+        EXPECT_TRUE(lines.Narrow()) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(MakeLine(1))) << c.name;
+
+        // Emptied: the next lines choose the form again.
+        lines.clear();
+        lines.push_back(arena, c.line);
+        EXPECT_EQ(lines.Narrow(), c.narrow) << c.name;
+        lines.clear();
+        lines.reserve(arena, 4);
+        lines.push_back(arena, MakeLine(3));
+        EXPECT_TRUE(lines.Narrow()) << c.name;
+        lines.shrink_to_fit(arena);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(Fields(lines[0]), Fields(MakeLine(3))) << c.name;
+        lines.Release(arena);
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+TEST(LineList, GivesItsRoomBackInTheSizeOfItsForm) {
+    // Narrow lines take 24 bytes, whole ones 32: the room goes back to the free list of its
+    // own size, where the next request of that size finds it.
+    BlockArena arena;
+    const LineRec tall{0, 1, 40000, 0, 0, 0, 40000, 0};
+    for (const auto& [line, bytes] : {std::pair{MakeLine(1), std::size_t{3 * 24}}, std::pair{tall, std::size_t{3 * 32}}}) {
+        void* probe = arena.Allocate(bytes);
+        arena.Free(probe, bytes);
+        LineList lines;
+        const LineRec three[] = {line, line, line};
+        lines.assign(arena, three, three + 3);  // takes the probe's room
+        EXPECT_NE(arena.Allocate(bytes), probe) << bytes;
+        lines.Release(arena);
+        EXPECT_TRUE(lines.empty());
+        EXPECT_EQ(arena.Allocate(bytes), probe) << bytes;
+    }
 }
 
 }  // namespace
