@@ -10,6 +10,8 @@
 // chunks go when the document is cleared or destroyed.
 #pragma once
 
+#include "html/utilities.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -64,38 +66,22 @@ private:
 // passed to every call that changes the room, and the owner gives the room back with
 // Release before the vector goes; the subset of std::vector the blocks use for reading.
 template <class T>
-class ArenaVector {
+class ArenaVector : public PackedValues<T> {
     static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= BlockArena::kGrain,
                   "values are moved by copying their bytes into 8-byte aligned blocks");
+
+    using PackedValues<T>::data_;
+    using PackedValues<T>::size_;
+    using PackedValues<T>::capacity_;
 
 public:
     ArenaVector() = default;
     ArenaVector(const ArenaVector&) = delete;
     ArenaVector& operator=(const ArenaVector&) = delete;
     ArenaVector(ArenaVector&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+        : PackedValues<T>(std::exchange(other.data_, nullptr), std::exchange(other.size_, 0),
+                          std::exchange(other.capacity_, 0)) {}
     ArenaVector& operator=(ArenaVector&&) = delete;  // the room held would need its arena
-
-    bool empty() const noexcept { return size_ == 0; }
-    std::size_t size() const noexcept { return size_; }
-    std::size_t capacity() const noexcept { return capacity_; }
-    T* begin() noexcept { return data_; }
-    T* end() noexcept { return data_ + size_; }
-    const T* begin() const noexcept { return data_; }
-    const T* end() const noexcept { return data_ + size_; }
-    T& operator[](std::size_t i) noexcept { return data_[i]; }
-    const T& operator[](std::size_t i) const noexcept { return data_[i]; }
-    T& at(std::size_t i) {
-        if (i >= size_) throw std::out_of_range("ArenaVector::at");
-        return data_[i];
-    }
-    const T& at(std::size_t i) const {
-        if (i >= size_) throw std::out_of_range("ArenaVector::at");
-        return data_[i];
-    }
-    T& back() noexcept { return data_[size_ - 1]; }
-    const T& back() const noexcept { return data_[size_ - 1]; }
 
     template <class... Args>
     T& emplace_back(BlockArena& arena, Args&&... args) {
@@ -142,10 +128,6 @@ private:
         size_ = size;
         capacity_ = static_cast<std::uint32_t>(n);
     }
-
-    T* data_ = nullptr;
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
 };
 
 // The characters of a text block in 16 bytes, their room (always with a 0 byte after the

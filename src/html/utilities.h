@@ -77,40 +77,11 @@ private:
     std::unique_ptr<std::vector<T>> v_;
 };
 
-// A vector of plain values in 16 bytes (pointer, 32-bit size and capacity) instead of 24,
-// its room from the heap: for many small lists with owners that have no arena at hand (a
-// block's runs and lines use ArenaVector, block_arena.h). It grows as std::vector does; the
-// subset of std::vector its owners use; iterators are plain pointers.
+// The reading side of the packed vectors (CompactVector here, ArenaVector in
+// block_arena.h): a pointer and 32-bit size and capacity, 16 bytes on 64-bit machines.
 template <class T>
-class CompactVector {
-    static_assert(std::is_trivially_copyable_v<T>, "values are moved by copying their bytes");
-
+class PackedValues {
 public:
-    CompactVector() = default;
-    CompactVector(const CompactVector& other) { *this = other; }
-    CompactVector& operator=(const CompactVector& other) {
-        if (this != &other) {
-            clear();
-            reserve(other.size_);
-            if (other.size_) std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
-            size_ = other.size_;
-        }
-        return *this;
-    }
-    CompactVector(CompactVector&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
-    CompactVector& operator=(CompactVector&& other) noexcept {
-        if (this != &other) {
-            Release();
-            data_ = std::exchange(other.data_, nullptr);
-            size_ = std::exchange(other.size_, 0);
-            capacity_ = std::exchange(other.capacity_, 0);
-        }
-        return *this;
-    }
-    ~CompactVector() { Release(); }
-
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
     std::size_t capacity() const noexcept { return capacity_; }
@@ -121,15 +92,64 @@ public:
     T& operator[](std::size_t i) noexcept { return data_[i]; }
     const T& operator[](std::size_t i) const noexcept { return data_[i]; }
     T& at(std::size_t i) {
-        if (i >= size_) throw std::out_of_range("CompactVector::at");
+        if (i >= size_) throw std::out_of_range("packed vector index");
         return data_[i];
     }
     const T& at(std::size_t i) const {
-        if (i >= size_) throw std::out_of_range("CompactVector::at");
+        if (i >= size_) throw std::out_of_range("packed vector index");
         return data_[i];
     }
     T& back() noexcept { return data_[size_ - 1]; }
     const T& back() const noexcept { return data_[size_ - 1]; }
+
+protected:
+    PackedValues() = default;
+    PackedValues(T* data, std::uint32_t size, std::uint32_t capacity) noexcept
+        : data_(data), size_(size), capacity_(capacity) {}
+    ~PackedValues() = default;
+
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+// A vector of plain values in 16 bytes (pointer, 32-bit size and capacity) instead of 24,
+// its room from the heap: for many small lists with owners that have no arena at hand (a
+// block's runs and lines use ArenaVector, block_arena.h). It grows as std::vector does; the
+// subset of std::vector its owners use; iterators are plain pointers.
+template <class T>
+class CompactVector : public PackedValues<T> {
+    static_assert(std::is_trivially_copyable_v<T>, "values are moved by copying their bytes");
+
+    using PackedValues<T>::data_;
+    using PackedValues<T>::size_;
+    using PackedValues<T>::capacity_;
+
+public:
+    CompactVector() = default;
+    CompactVector(const CompactVector& other) : PackedValues<T>() { *this = other; }
+    CompactVector& operator=(const CompactVector& other) {
+        if (this != &other) {
+            clear();
+            reserve(other.size_);
+            if (other.size_) std::memcpy(static_cast<void*>(data_), other.data_, other.size_ * sizeof(T));
+            size_ = other.size_;
+        }
+        return *this;
+    }
+    CompactVector(CompactVector&& other) noexcept
+        : PackedValues<T>(std::exchange(other.data_, nullptr), std::exchange(other.size_, 0),
+                          std::exchange(other.capacity_, 0)) {}
+    CompactVector& operator=(CompactVector&& other) noexcept {
+        if (this != &other) {
+            Release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    ~CompactVector() { Release(); }
 
     template <class... Args>
     T& emplace_back(Args&&... args) {
@@ -176,9 +196,6 @@ private:
         size_ = capacity_ = 0;
     }
 
-    T* data_ = nullptr;
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
 };
 
 // A list that owns its items: Clear and destruction free every item, first to last,
