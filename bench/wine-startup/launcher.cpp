@@ -100,13 +100,15 @@ bool RunOnce(Program& p, bool counted, int number, LARGE_INTEGER freq) {
 int main(int argc, char** argv) {
     std::vector<Program> programs;
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const std::size_t eq = spec.find('=');
-        if (eq == 0 || eq == std::string::npos || eq + 1 == spec.size()) {
+        const std::string arg = argv[i];
+        const std::size_t eq = arg.find('=');
+        if (eq == 0 || eq == std::string::npos || eq + 1 == arg.size()) {
             programs.clear();
             break;
         }
-        programs.push_back({spec.substr(0, eq), "\"" + spec.substr(eq + 1) + "\"", {}, {}, {}});
+        std::string quoted(1, '"');  // appended: GCC 12 warns falsely about "\"" + string
+        quoted.append(arg, eq + 1).push_back('"');
+        programs.push_back({arg.substr(0, eq), quoted, {}, {}, {}});
     }
     if (argc < 3 || programs.empty()) {
         std::fprintf(stderr, "usage: startup_launcher RUNS NAME=PROGRAM [NAME=PROGRAM...]\n");

@@ -68,9 +68,14 @@ const Ole32& Com() noexcept {
         HMODULE pinned = nullptr;
         if (!module || !::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "ole32.dll", &pinned)) return f;
         ::FreeLibrary(module);  // the pin holds it now
-        f.Initialize = reinterpret_cast<decltype(f.Initialize)>(::GetProcAddress(pinned, "CoInitializeEx"));
-        f.Uninitialize = reinterpret_cast<decltype(f.Uninitialize)>(::GetProcAddress(pinned, "CoUninitialize"));
-        f.CreateInstance = reinterpret_cast<decltype(f.CreateInstance)>(::GetProcAddress(pinned, "CoCreateInstance"));
+        // Through void*: an export's address is cast to its real type, which GCC would
+        // otherwise flag as a cast between function types.
+        const auto find = [pinned](const char* name) {
+            return reinterpret_cast<void*>(::GetProcAddress(pinned, name));
+        };
+        f.Initialize = reinterpret_cast<decltype(f.Initialize)>(find("CoInitializeEx"));
+        f.Uninitialize = reinterpret_cast<decltype(f.Uninitialize)>(find("CoUninitialize"));
+        f.CreateInstance = reinterpret_cast<decltype(f.CreateInstance)>(find("CoCreateInstance"));
         if (!f.Initialize || !f.Uninitialize || !f.CreateInstance) f = Ole32{};
         return f;
     }();

@@ -282,7 +282,7 @@ HWND PellimProcess::WaitForWindow(const std::string& className, int timeoutMs) c
 }
 
 std::vector<MessageBoxInfo> PellimProcess::MessageBoxes() const {
-    Boxes b{Id()};
+    Boxes b{Id(), {}};
     ::EnumWindows(&MatchBox, reinterpret_cast<LPARAM>(&b));
     return b.found;
 }
