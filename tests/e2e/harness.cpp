@@ -98,22 +98,6 @@ bool PellimProcess::WaitForExit(int timeoutMs) const {
 }
 
 namespace {
-struct FindMain {
-    DWORD pid;
-    HWND found = nullptr;
-};
-BOOL CALLBACK MatchMain(HWND w, LPARAM p) {
-    auto* f = reinterpret_cast<FindMain*>(p);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    char cls[64] = {};
-    ::GetClassNameA(w, cls, sizeof cls);
-    if (pid == f->pid && std::strcmp(cls, qv::app::ids::kMainWindowClass) == 0) {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
 struct Boxes {
     DWORD pid;
     std::vector<MessageBoxInfo> found;
@@ -178,9 +162,9 @@ private:
 HWND PellimProcess::WaitForMainWindow(int timeoutMs) {
     WaitUntil(
         [&] {
-            FindMain f{Id()};
-            ::EnumWindows(&MatchMain, reinterpret_cast<LPARAM>(&f));
-            if (f.found && ::IsWindowVisible(f.found)) main_ = f.found;
+            FindClass f{Id(), qv::app::ids::kMainWindowClass};
+            ::EnumWindows(&MatchClass, reinterpret_cast<LPARAM>(&f));
+            main_ = f.found;
             return main_ != nullptr || !Running();
         },
         timeoutMs);

@@ -373,14 +373,6 @@ TEST(Fonts, ApplyFontsResizesEveryRunAndHeights) {
     EXPECT_EQ(t.Section(0).Lines[0].TextHeight, 39);  // 19 at 12 points
 }
 
-}  // namespace
-
-namespace {
-
-using namespace qv::html;
-using namespace qv::html::testing;
-namespace gfx = qv::gfx;
-
 TEST(TextBuilding, RunsStartOnlyWhereTheFontChanges) {
     struct Case {
         const char* name;
