@@ -405,6 +405,30 @@ TEST_F(Viewer, PaintingWithoutAnOffscreenBitmapDrawsDirectlyAndSaysNothing) {
     v.PaintPanel().FailOffscreenForTesting = false;
 }
 
+// The off-screen bitmap outlives a paint: a panel that grows past the size it had at its
+// first paint gets a larger one, and the text in the new part is drawn.
+TEST_F(Viewer, ThePanelPaintsWholeAfterItGrows) {
+    THTMLViewer& v = *w.viewer;
+    std::string text(200, 'M');
+    text = "<body bgcolor=white><pre>" + Lines(80, text) + "</pre>";
+    ASSERT_EQ(v.LoadHTMLBuffer(text.data(), static_cast<int>(text.size())), LoadResult::Done);
+    ::MoveWindow(w.host.Handle(), 0, 0, 760, 520, TRUE);
+    v.SetBounds(0, 0, 700, 420);
+    w.Pump();
+    ::InvalidateRect(w.Panel(), nullptr, FALSE);
+    ::UpdateWindow(w.Panel());
+    ASSERT_GE(v.PaintPanel().ClientWidth(), 650);
+    ASSERT_GE(v.PaintPanel().ClientHeight(), 380);
+    // Beyond the 500 by 300 of the first paint: text pixels, not only the erased backdrop.
+    HDC dc = ::GetDC(w.Panel());
+    int inked = 0;
+    for (int y = 320; y < 380; y += 2)
+        for (int x = 520; x < 650; x += 2) inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
+    ::ReleaseDC(w.Panel(), dc);
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(v.PaintPanel().DirectPaints, 0);
+}
+
 TEST_F(Viewer, ATinyBackdropTilesThePanel) {
     THTMLViewer& v = *w.viewer;
     // The backdrop comes through the document's picture request, as an application's would.

@@ -135,6 +135,30 @@ LRESULT TPaintPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefaultHandling(message, wParam, lParam);
 }
 
+HDC TPaintPanel::Buffer(int w, int h) {
+    if (bufferDC_ && w <= bufferWidth_ && h <= bufferHeight_) return bufferDC_.get();
+    // Room for the whole panel, so that only a larger panel makes a new one.
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    w = std::max<int>(w, client.right);
+    h = std::max<int>(h, client.bottom);
+    bufferDC_ = OwnedMemoryDC();
+    buffer_ = OwnedBitmap();
+    bufferWidth_ = bufferHeight_ = 0;
+    HDC screen = ::GetDC(Handle());
+    if (!screen) return nullptr;
+    OwnedMemoryDC memory(::CreateCompatibleDC(screen));
+    OwnedBitmap bitmap(memory ? ::CreateCompatibleBitmap(screen, w, h) : nullptr);
+    ::ReleaseDC(Handle(), screen);
+    if (!memory || !bitmap) return nullptr;
+    ::SelectObject(memory.get(), bitmap.get());  // stays selected until the DC goes
+    buffer_ = std::move(bitmap);
+    bufferDC_ = std::move(memory);
+    bufferWidth_ = w;
+    bufferHeight_ = h;
+    return bufferDC_.get();
+}
+
 void TPaintPanel::Paint() {
     PAINTSTRUCT ps{};
     HDC dc = ::BeginPaint(Handle(), &ps);
@@ -150,17 +174,14 @@ void TPaintPanel::Paint() {
     if (clip.empty()) return;
     // Painting never raises and never shows anything: whatever fails leaves what was drawn.
     try {
-        OwnedMemoryDC memory(FailOffscreenForTesting ? nullptr : ::CreateCompatibleDC(dc));
-        OwnedBitmap bitmap(memory ? ::CreateCompatibleBitmap(dc, clip.width(), clip.height()) : nullptr);
-        if (memory && bitmap) {
-            qv::win::SelectedObject selected(memory.get(), bitmap.get());
+        if (HDC memory = FailOffscreenForTesting ? nullptr : Buffer(clip.width(), clip.height())) {
             {
-                GdiCanvas canvas(memory.get(), ScreenFonts());
+                GdiCanvas canvas(memory, ScreenFonts());
                 canvas.setOrigin({clip.left, clip.top});
                 viewer_.DrawBackground(canvas, clip);
                 viewer_.PaintDocument(canvas, clip);
             }
-            ::BitBlt(dc, clip.left, clip.top, clip.width(), clip.height(), memory.get(), 0, 0, SRCCOPY);
+            ::BitBlt(dc, clip.left, clip.top, clip.width(), clip.height(), memory, 0, 0, SRCCOPY);
         } else {
             // No memory for the buffer: paint straight onto the window.
             ++DirectPaints;

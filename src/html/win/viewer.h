@@ -89,8 +89,16 @@ protected:
 
 private:
     void Paint();
+    // The off-screen bitmap, at least w by h, kept from paint to paint (a page-down
+    // repaints the whole panel, and making a bitmap each time cost as much as drawing);
+    // null when none can be had.
+    HDC Buffer(int w, int h);
     THTMLViewer& viewer_;
     HCURSOR cursor_ = nullptr;
+    // Declared before its DC, which so goes first and lets go of it.
+    qv::win::OwnedBitmap buffer_;
+    qv::win::OwnedMemoryDC bufferDC_;
+    int bufferWidth_ = 0, bufferHeight_ = 0;
 };
 
 // A scroll bar that keeps its own 32-bit position, range and page and gives all four to the
