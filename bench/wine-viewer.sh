@@ -3,7 +3,9 @@
 #   text-10m.txt from load to first paint, and the median time of one page-down repaint
 #   beside the document's layout time (the repaint must stay under 1/100 of it);
 #   html-10m.html from load to first paint;
-#   a document with 200 distinct images from load to first paint.
+#   a document with 200 distinct images from load to first paint;
+#   for each, the heap the loaded document holds in the 32-bit program (blocks in use on
+#   the C runtime's heap, their overhead included) beside the input's size.
 # Writes the figures to OUT (default: stdout only). Run by scripts/bench.sh after the
 # native benchmarks, or alone.
 set -euo pipefail
@@ -52,4 +54,5 @@ run() { "$QV_ROOT/scripts/wine-run.sh" "$host" "$@" | tr -d '\r'; }
   for rep in 1 2 3; do
     echo "200 images run $rep: $(run "Z:$images/page.htm" html)"
   done
+  echo "html-1m.html: $(run "Z:$inputs/html-1m.html" html)"
 } | tee "$out"

@@ -1,8 +1,11 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
 //   viewer_host FILE [html|text] [repaints N]
 // prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
-// median time of one page-down repaint over N page-downs ("page_down_median_ms=..").
+// median time of one page-down repaint over N page-downs ("page_down_median_ms=..");
+// last, the heap the loaded document holds ("model_heap_bytes=.. x_input=..").
 #include <windows.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +28,27 @@ double Now() {
     return 1000.0 * static_cast<double>(c.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// Bytes the C runtime's heap, where the program's operator new allocates, holds for blocks
+// in use, each block's own overhead included: the document's share is the difference
+// across a load.
+long long HeapInUse() {
+    const HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    if (!heap || !::HeapLock(heap)) return -1;
+    PROCESS_HEAP_ENTRY entry{};
+    long long used = 0;
+    while (::HeapWalk(heap, &entry))
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) used += static_cast<long long>(entry.cbData) + entry.cbOverhead;
+    const bool complete = ::GetLastError() == ERROR_NO_MORE_ITEMS;
+    ::HeapUnlock(heap);
+    return complete ? used : -1;
+}
+
+long long FileSize(const std::string& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +62,7 @@ int main(int argc, char** argv) {
     try {
         qv::html::testing::ViewerWindow w(800, 600);
         qv::html::THTMLViewer& v = *w.viewer;
+        const long long heapBefore = HeapInUse();
         const double t0 = Now();
         if (text)
             v.LoadPlainFile(file);
@@ -73,6 +98,13 @@ int main(int argc, char** argv) {
             std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f repaint_in_place_median_ms=%.3f\n",
                         times[times.size() / 2], times.back(), still[still.size() / 2]);
         }
+        const long long heapAfter = HeapInUse();
+        const long long input = FileSize(file);
+        if (heapBefore >= 0 && heapAfter >= 0 && input > 0)
+            std::printf("model_heap_bytes=%lld x_input=%.2f\n", heapAfter - heapBefore,
+                        static_cast<double>(heapAfter - heapBefore) / static_cast<double>(input));
+        else
+            std::printf("model_heap_bytes=unknown\n");
         std::fflush(stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "viewer_host: %s\n", e.what());
