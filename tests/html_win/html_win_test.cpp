@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -177,6 +180,35 @@ TEST(IldaDocument, TheLoaderCallbackRunsAndCanStopADecode) {
             EXPECT_GE(calls, 400 / 64);
             EXPECT_FALSE(image.ShowsErrorImage());
         }
+    }
+}
+
+// What a thread's COM state is, asked without changing it: S_OK means it had none.
+HRESULT ApartmentProbe() {
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(hr)) CoUninitialize();
+    return hr;
+}
+
+TEST(Ilda32Decoder, ADecodingThreadKeepsOneApartmentFromItsFirstPicture) {
+    const std::string gif = StillGif();
+    qv::test::TempFolder folder;
+    const std::string file = folder.Write("still.gif", gif);
+    for (bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "file form" : "stream form");
+        // A fresh thread: the test runner's own may have COM from earlier tests.
+        std::thread([&] {
+            EXPECT_EQ(ApartmentProbe(), S_OK);  // no COM before the first picture
+            Ilda32Decoder decoder;
+            for (int i = 0; i < 2; ++i) {
+                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, ImageFormat::Gif89a, DecodeTarget{})
+                                           : decoder.DecodeFor(gif, ImageFormat::Gif89a, DecodeTarget{});
+                ASSERT_TRUE(pixels.has_value());
+                EXPECT_EQ(pixels->width(), 6);
+                EXPECT_EQ(ApartmentProbe(), S_FALSE);  // still in the kept apartment
+            }
+            EXPECT_EQ(byName ? decoder.FileCalls : decoder.StreamCalls, 2);
+        }).join();
     }
 }
 
