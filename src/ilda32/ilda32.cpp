@@ -44,6 +44,10 @@ public:
         if (p_) p_->Release();
     }
     T** Out() noexcept { return &p_; }
+    void Reset() noexcept {
+        if (p_) p_->Release();
+        p_ = nullptr;
+    }
     T* operator->() const noexcept { return p_; }
     T* get() const noexcept { return p_; }
 
@@ -160,6 +164,36 @@ std::size_t Stride(int width, int depth) {
     return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(depth) + 31) / 32) * 4;
 }
 
+// The codec of the kind the probe found. Asking the factory to find one instead has it try
+// every registered decoder's patterns against the stream, which under Wine costs more than
+// decoding a small picture (about 3 to 6 ms a picture).
+const CLSID* CodecFor(ImageFormat kind) noexcept {
+    switch (kind) {
+        case ImageFormat::Bmp: return &CLSID_WICBmpDecoder;
+        case ImageFormat::Gif87a:
+        case ImageFormat::Gif89a: return &CLSID_WICGifDecoder;
+        case ImageFormat::Png: return &CLSID_WICPngDecoder;
+        case ImageFormat::Jpeg: return &CLSID_WICJpegDecoder;
+        case ImageFormat::Unknown: break;
+    }
+    return nullptr;
+}
+
+// A decoder on the stream: the kind's own codec, or the factory's choice when that codec
+// cannot be made or refuses the stream (a system may register another one for the kind).
+bool OpenDecoder(ImageFormat kind, IWICImagingFactory& factory, IWICStream& stream, ComRef<IWICBitmapDecoder>& decoder) {
+    if (const CLSID* codec = CodecFor(kind)) {
+        if (SUCCEEDED(Com().CreateInstance(*codec, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+                                           reinterpret_cast<void**>(decoder.Out()))) &&
+            SUCCEEDED(decoder->Initialize(&stream, WICDecodeMetadataCacheOnDemand)))
+            return true;
+        decoder.Reset();
+        const LARGE_INTEGER start{};
+        if (FAILED(stream.Seek(start, STREAM_SEEK_SET, nullptr))) return false;
+    }
+    return SUCCEEDED(factory.CreateDecoderFromStream(&stream, nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out()));
+}
+
 short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
     if (!probe.accepted) return IldaRefused;
@@ -176,8 +210,7 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
                                             static_cast<DWORD>(r.data.size()))))
         return IldaCodecFailed;
     ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())))
-        return IldaCodecFailed;
+    if (!OpenDecoder(probe.kind, *factory.get(), *stream.get(), decoder)) return IldaCodecFailed;
     ComRef<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, frame.Out()))) return IldaCodecFailed;
     UINT width = 0, height = 0;

@@ -162,9 +162,25 @@ bool Window::ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     }
 }
 
+namespace {
+
+// Whether the window has a frame, caption, menu or scroll bars around its client area.
+bool HasNonClientArea(HWND wnd) {
+    RECT window{}, client{};
+    if (!::GetWindowRect(wnd, &window) || !::GetClientRect(wnd, &client)) return true;
+    ::MapWindowPoints(wnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return !::EqualRect(&window, &client);
+}
+
+}  // namespace
+
 LRESULT Window::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (!tearingDown_ && ReflectToControl(message, wParam, lParam, result)) return result;
+    // Most windows of ours are bare client areas nested in one another (page, form, view,
+    // panel): there is nothing to draw around them, yet the default painting of that
+    // nothing costs about half a millisecond each under Wine every time they show or move.
+    if (message == WM_NCPAINT && !original_ && !HasNonClientArea(hwnd_)) return 0;
     return original_ ? ::CallWindowProcA(original_, hwnd_, message, wParam, lParam)
                      : ::DefWindowProcA(hwnd_, message, wParam, lParam);
 }

@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -177,6 +180,69 @@ TEST(IldaDocument, TheLoaderCallbackRunsAndCanStopADecode) {
             EXPECT_GE(calls, 400 / 64);
             EXPECT_FALSE(image.ShowsErrorImage());
         }
+    }
+}
+
+// What a thread's COM state is, asked without changing it: S_OK means it had none.
+HRESULT ApartmentProbe() {
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(hr)) CoUninitialize();
+    return hr;
+}
+
+TEST(Ilda32Decoder, ADecodingThreadKeepsOneApartmentFromItsFirstPicture) {
+    const std::string gif = StillGif();
+    qv::test::TempFolder folder;
+    const std::string file = folder.Write("still.gif", gif);
+    for (bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "file form" : "stream form");
+        // A fresh thread: the test runner's own may have COM from earlier tests.
+        std::thread([&] {
+            EXPECT_EQ(ApartmentProbe(), S_OK);  // no COM before the first picture
+            Ilda32Decoder decoder;
+            for (int i = 0; i < 2; ++i) {
+                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, ImageFormat::Gif89a, DecodeTarget{})
+                                           : decoder.DecodeFor(gif, ImageFormat::Gif89a, DecodeTarget{});
+                ASSERT_TRUE(pixels.has_value());
+                EXPECT_EQ(pixels->width(), 6);
+                EXPECT_EQ(ApartmentProbe(), S_FALSE);  // still in the kept apartment
+            }
+            EXPECT_EQ(byName ? decoder.FileCalls : decoder.StreamCalls, 2);
+        }).join();
+    }
+}
+
+// 24-bit sections are read from their own bits: rows either way up, padded to four bytes.
+TEST(PixelsOfBitmap, ReadsTwentyFourBitSectionsEitherWayUp) {
+    const int w = 5, h = 3;  // 15 bytes a row, 16 with the padding
+    const auto colour = [](int x, int y) { return gfx::Rgb(40 * x, 50 * y, 7 + x + y); };
+    for (bool topDown : {true, false}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = topDown ? -h : h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        qv::win::OwnedBitmap section(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        ASSERT_TRUE(section && bits);
+        auto* bytes = static_cast<std::uint8_t*>(bits);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = bytes + 16 * (topDown ? y : h - 1 - y) + 3 * x;
+                const gfx::Color c = colour(x, y);
+                p[0] = static_cast<std::uint8_t>(gfx::BlueOf(c));
+                p[1] = static_cast<std::uint8_t>(gfx::GreenOf(c));
+                p[2] = static_cast<std::uint8_t>(gfx::RedOf(c));
+            }
+        const auto pixels = qv::html::win::PixelsOfBitmap(section.get());
+        ASSERT_TRUE(pixels.has_value());
+        ASSERT_EQ(pixels->width(), w);
+        ASSERT_EQ(pixels->height(), h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) EXPECT_EQ(pixels->at(x, y), gfx::PixelFromColor(colour(x, y))) << x << "," << y;
     }
 }
 

@@ -425,4 +425,28 @@ TEST_F(Toolkit, APageAddedWithItsTabHiddenHasNoTabUntilShown) {
     EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF"}));
 }
 
+// Windows of ours skip the default frame painting only when there is no frame: a bordered
+// panel still gets its border drawn over whatever was there.
+TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
+    Panel bordered(form.Handle(), 10, 10, 60, 40, 0, WS_BORDER);
+    Panel bare(form.Handle(), 80, 10, 60, 40);
+    ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(form.Handle());
+    for (Panel* panel : {&bordered, &bare}) {
+        HDC dc = ::GetWindowDC(panel->Handle());
+        RECT all{0, 0, 60, 40};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        ::ReleaseDC(panel->Handle(), dc);
+        ::RedrawWindow(panel->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+    HDC dc = ::GetWindowDC(bordered.Handle());
+    const COLORREF corner = ::GetPixel(dc, 0, 0);
+    ::ReleaseDC(bordered.Handle(), dc);
+    EXPECT_EQ(corner, ::GetSysColor(COLOR_WINDOWFRAME));
+    RECT window{}, client{};
+    ::GetWindowRect(bare.Handle(), &window);
+    ::GetClientRect(bare.Handle(), &client);
+    EXPECT_EQ(window.right - window.left, client.right);  // nothing around the bare one
+}
+
 }  // namespace

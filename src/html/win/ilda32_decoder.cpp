@@ -3,6 +3,9 @@
 
 #include "ilda32/ilda32.h"
 #include "win/handle.h"
+#include "win/module.h"
+
+#include <objbase.h>
 
 #include <exception>
 #include <vector>
@@ -35,6 +38,23 @@ public:
 private:
     const std::function<bool()>* previous_;
 };
+
+// The library brings COM for each call and takes it away again: under Wine an apartment
+// made and torn down around every picture costs about 2 ms. The thread that decodes keeps
+// one from its first picture on, so the library's own only nests in it. COM still comes
+// with the first picture, not before; a thread already in another apartment keeps that.
+void KeepApartment() {
+    thread_local const bool kept = [] {
+        using Initialize = HRESULT(WINAPI*)(LPVOID, DWORD);
+        try {
+            const HRESULT hr = qv::win::LateBound<Initialize>("ole32.dll", "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
+            return SUCCEEDED(hr);
+        } catch (const std::exception&) {
+            return false;  // without COM the library fails the call itself
+        }
+    }();
+    (void)kept;
+}
 
 // One call's handles: the bitmap is always ours; the palette only when it is not the one
 // passed in.
@@ -84,6 +104,7 @@ std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, ImageFor
 std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, ImageFormat kind, const DecodeTarget& target) {
     if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
     try {
+        KeepApartment();
         KeepGoingScope scope(target.keepGoing);
         qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
         CallResult out;
@@ -123,6 +144,7 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
     try {
         std::optional<PixelBuffer> pixels;
         {
+            KeepApartment();
             KeepGoingScope scope(target.keepGoing);
             qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
             CallResult out;

@@ -10,7 +10,9 @@
 // the program is ending.
 //
 // Ownership: the bitmap and palette handles the library hands back are this decoder's
-// until their pixels are copied out; nothing is kept after a call.
+// until their pixels are copied out; nothing is kept after a call. A thread that decodes
+// stays in a single-threaded COM apartment from its first picture on, so that the library
+// does not make and tear down one around every picture.
 #pragma once
 
 #include "html/image_decoder.h"
