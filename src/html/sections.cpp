@@ -40,55 +40,57 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 // ---- LineList ----
 
-void LineList::Reallocate(BlockArena& arena, std::size_t n, bool whole) {
-    if (n >= (std::size_t{1} << 31) || n > std::numeric_limits<std::uint32_t>::max() / sizeof(LineRec))
-        throw std::length_error("LineList: too long");
-    void* fresh = arena.Allocate(n * (whole ? sizeof(LineRec) : sizeof(NarrowLine)));
-    // n is never below size_, and a narrow form is asked for only when every line fits it.
-    for (std::size_t i = 0; i < size_ && fresh; ++i) {
-        const LineRec line = (*this)[i];
-        if (whole) ::new (static_cast<LineRec*>(fresh) + i) LineRec(line);
-        else ::new (static_cast<NarrowLine*>(fresh) + i) NarrowLine(line);
+void LineList::Put(std::size_t i, const LineRec& line) noexcept {
+    switch (KeptAs()) {
+        case Form::Small: ::new (static_cast<SmallLine*>(data_) + i) SmallLine(line); break;
+        case Form::Narrow: ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(line); break;
+        case Form::Whole: ::new (static_cast<LineRec*>(data_) + i) LineRec(line); break;
     }
-    const std::uint32_t size = size_;
-    Release(arena);
+}
+
+void LineList::Reallocate(BlockArena& arena, std::size_t n, Form f) {
+    if (n >= (std::size_t{1} << 30) || n > std::numeric_limits<std::uint32_t>::max() / sizeof(LineRec))
+        throw std::length_error("LineList: too long");
+    void* fresh = arena.Allocate(n * SizeOf(f));
+    // n is never below size_, and a form is asked for only when every line held fits it;
+    // the lines are read in the old form and written in the new one.
+    const void* old = data_;
+    const Form oldForm = KeptAs();
     data_ = fresh;
-    size_ = size;
+    form_ = static_cast<std::uint32_t>(f);
+    for (std::size_t i = 0; i < size_ && fresh; ++i) Put(i, Read(old, oldForm, i));
+    arena.Free(const_cast<void*>(old), std::size_t{capacity_} * SizeOf(oldForm));
     capacity_ = static_cast<std::uint32_t>(n);
-    whole_ = whole ? 1 : 0;
 }
 
 void LineList::reserve(BlockArena& arena, std::size_t n) {
-    // Nothing held: the room may as well be narrow.
-    if (size_ == 0 && whole_) Release(arena);
-    if (n > capacity_) Reallocate(arena, n, whole_);
+    // Nothing held: the room may as well be the smallest.
+    if (size_ == 0 && KeptAs() != Form::Small) Release(arena);
+    if (n > capacity_) Reallocate(arena, n, KeptAs());
 }
 
 void LineList::push_back(BlockArena& arena, const LineRec& line) {
-    const bool fits = NarrowLine::Fits(line);
-    const bool whole = size_ == 0 ? !fits : whole_ || !fits;
-    if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, whole);
-    else if (whole != static_cast<bool>(whole_)) Reallocate(arena, capacity_, whole);
-    if (whole_) ::new (static_cast<LineRec*>(data_) + size_) LineRec(line);
-    else ::new (static_cast<NarrowLine*>(data_) + size_) NarrowLine(line);
+    const Form needs = FormOf(line);
+    const Form f = size_ == 0 ? needs : std::max(KeptAs(), needs);
+    if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, f);
+    else if (f != KeptAs()) Reallocate(arena, capacity_, f);
+    Put(size_, line);
     ++size_;
 }
 
 void LineList::shrink_to_fit(BlockArena& arena) {
-    if (capacity_ > size_) Reallocate(arena, size_, whole_);
+    if (capacity_ > size_) Reallocate(arena, size_, KeptAs());
 }
 
 void LineList::assign(BlockArena& arena, const LineRec* first, const LineRec* last) {
     const std::size_t n = static_cast<std::size_t>(last - first);
-    const bool whole = !std::all_of(first, last, NarrowLine::Fits);
-    if (n != capacity_ || whole != static_cast<bool>(whole_)) {
+    Form f = Form::Small;
+    for (const LineRec* l = first; l != last && f != Form::Whole; ++l) f = std::max(f, FormOf(*l));
+    if (n != capacity_ || f != KeptAs()) {
         Release(arena);
-        Reallocate(arena, n, whole);
+        Reallocate(arena, n, f);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (whole) ::new (static_cast<LineRec*>(data_) + i) LineRec(first[i]);
-        else ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(first[i]);
-    }
+    for (std::size_t i = 0; i < n; ++i) Put(i, first[i]);
     size_ = static_cast<std::uint32_t>(n);
 }
 
@@ -97,7 +99,7 @@ void LineList::Release(BlockArena& arena) noexcept {
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
-    whole_ = 0;
+    form_ = 0;
 }
 
 // ---- TCell ----

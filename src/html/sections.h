@@ -115,9 +115,12 @@ struct LineRec {
 
 // The lines of a text block in 16 bytes, their room from the document's BlockArena (like
 // ArenaVector: the arena is passed to every call that changes the room, and the owner gives
-// the room back with Release). Lines whose four heights fit 16 bits, which is every line of
-// text and of the usual images, are kept in 24 bytes; a block holding a taller one keeps all
-// its lines whole. Reading answers LineRec values whichever way they are kept.
+// the room back with Release). A block keeps all its lines in one of three forms, the
+// smallest every one of its lines fits: 16 bytes for the common line of text (count, left,
+// paint height and the taller heights in 16 bits, descent and gap below in 8), 24 for lines
+// whose four heights fit 16 bits (the usual images), and whole LineRecs otherwise. No value
+// is ever clamped: a line that does not fit the form held moves every line to a wider one.
+// Reading answers LineRec values whichever way they are kept.
 class LineList {
 public:
     LineList() = default;
@@ -127,11 +130,14 @@ public:
 
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
-    // Whether the lines are kept in 24 bytes each.
-    bool Narrow() const noexcept { return !whole_; }
-    LineRec operator[](std::size_t i) const noexcept {
-        return whole_ ? static_cast<const LineRec*>(data_)[i] : static_cast<const NarrowLine*>(data_)[i].Line();
-    }
+    // How the lines are kept, narrowest first.
+    enum class Form : std::uint8_t { Small, Narrow, Whole };
+    Form KeptAs() const noexcept { return static_cast<Form>(form_); }
+    // Whether the lines are kept in less than a whole LineRec each.
+    bool Narrow() const noexcept { return KeptAs() != Form::Whole; }
+    // Bytes a line takes in the form held.
+    std::size_t RecordSize() const noexcept { return SizeOf(KeptAs()); }
+    LineRec operator[](std::size_t i) const noexcept { return Read(data_, KeptAs(), i); }
     LineRec at(std::size_t i) const {
         if (i >= size_) throw std::out_of_range("LineList::at");
         return (*this)[i];
@@ -163,7 +169,7 @@ public:
     const_iterator end() const noexcept { return {this, size_}; }
 
     void clear() noexcept { size_ = 0; }
-    // Room for n lines of text (kept narrow when nothing is held yet).
+    // Room for n lines of text (kept in the smallest form when nothing is held yet).
     void reserve(BlockArena& arena, std::size_t n);
     void push_back(BlockArena& arena, const LineRec& line);
     void shrink_to_fit(BlockArena& arena);
@@ -173,15 +179,39 @@ public:
     void Release(BlockArena& arena) noexcept;
 
 private:
+    template <class T>
+    static bool In(int v) noexcept {
+        return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+    }
+    struct SmallLine {
+        std::int32_t Start;
+        std::uint16_t Count;
+        std::int16_t LineLeft, PaintHeight, TextHeight, GapAbove;
+        std::int8_t Descent, GapBelow;
+
+        static bool Fits(const LineRec& l) noexcept {
+            return In<std::uint16_t>(l.Count) && In<std::int16_t>(l.LineLeft) && In<std::int16_t>(l.PaintHeight) &&
+                   In<std::int16_t>(l.TextHeight) && In<std::int16_t>(l.GapAbove) && In<std::int8_t>(l.Descent) &&
+                   In<std::int8_t>(l.GapBelow);
+        }
+        explicit SmallLine(const LineRec& l) noexcept
+            : Start(l.Start), Count(static_cast<std::uint16_t>(l.Count)), LineLeft(static_cast<std::int16_t>(l.LineLeft)),
+              PaintHeight(static_cast<std::int16_t>(l.PaintHeight)), TextHeight(static_cast<std::int16_t>(l.TextHeight)),
+              GapAbove(static_cast<std::int16_t>(l.GapAbove)), Descent(static_cast<std::int8_t>(l.Descent)),
+              GapBelow(static_cast<std::int8_t>(l.GapBelow)) {}
+        LineRec Line() const noexcept {
+            return {Start, Count, TextHeight, Descent, GapAbove, GapBelow, PaintHeight, LineLeft};
+        }
+    };
+    static_assert(sizeof(SmallLine) == 16 && std::is_trivially_copyable_v<SmallLine>);
+
     struct NarrowLine {
         std::int32_t Start, Count, PaintHeight, LineLeft;
         std::int16_t TextHeight, Descent, GapAbove, GapBelow;
 
         static bool Fits(const LineRec& l) noexcept {
-            constexpr int lo = std::numeric_limits<std::int16_t>::min(), hi = std::numeric_limits<std::int16_t>::max();
-            for (int v : {l.TextHeight, l.Descent, l.GapAbove, l.GapBelow})
-                if (v < lo || v > hi) return false;
-            return true;
+            return In<std::int16_t>(l.TextHeight) && In<std::int16_t>(l.Descent) && In<std::int16_t>(l.GapAbove) &&
+                   In<std::int16_t>(l.GapBelow);
         }
         explicit NarrowLine(const LineRec& l) noexcept
             : Start(l.Start), Count(l.Count), PaintHeight(l.PaintHeight), LineLeft(l.LineLeft),
@@ -193,14 +223,29 @@ private:
     };
     static_assert(sizeof(NarrowLine) == 24 && std::is_trivially_copyable_v<NarrowLine>);
 
-    std::size_t RecordSize() const noexcept { return whole_ ? sizeof(LineRec) : sizeof(NarrowLine); }
-    // Room for n lines kept whole or narrow, the lines held moved into it.
-    void Reallocate(BlockArena& arena, std::size_t n, bool whole);
+    // The narrowest form the line fits.
+    static Form FormOf(const LineRec& l) noexcept {
+        return SmallLine::Fits(l) ? Form::Small : NarrowLine::Fits(l) ? Form::Narrow : Form::Whole;
+    }
+    static constexpr std::size_t SizeOf(Form f) noexcept {
+        return f == Form::Small ? sizeof(SmallLine) : f == Form::Narrow ? sizeof(NarrowLine) : sizeof(LineRec);
+    }
+    static LineRec Read(const void* data, Form f, std::size_t i) noexcept {
+        switch (f) {
+            case Form::Small: return static_cast<const SmallLine*>(data)[i].Line();
+            case Form::Narrow: return static_cast<const NarrowLine*>(data)[i].Line();
+            default: return static_cast<const LineRec*>(data)[i];
+        }
+    }
+    // Writes line i of the form held (room for it is there).
+    void Put(std::size_t i, const LineRec& line) noexcept;
+    // Room for n lines in form f, the lines held moved into it.
+    void Reallocate(BlockArena& arena, std::size_t n, Form f);
 
     void* data_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ : 31 = 0;
-    std::uint32_t whole_ : 1 = 0;
+    std::uint32_t capacity_ : 30 = 0;
+    std::uint32_t form_ : 2 = 0;
 };
 
 enum class MarkerKind : std::uint8_t { None = 0, Number = 1, Bullet = 2, Definition = 3 };
