@@ -184,7 +184,7 @@ void TSection::AddText(std::string_view s) {
 void TSection::ChangeFont(const TMyFont& font) {
     const TSectionList& doc = *DocList;
     // The same font again after some text: a new run would change nothing but memory.
-    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(doc, font, doc.EmphasisFlags, doc.VerticalShift))
+    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(Table(), doc, font, doc.EmphasisFlags, doc.VerticalShift))
         return;
     Fonts.ChangeFont(Table(), doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
@@ -327,7 +327,7 @@ TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, con
 TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind)
     : TSection(doc, level, 1, link, font) {
     Marker = kind;
-    MarkerFont = &Fonts[0].Shared();
+    MarkerFont = &Table().Run(Fonts[0]).Shared();
 }
 
 TUListItem::TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {

@@ -369,7 +369,7 @@ TEST(Fonts, ApplyFontsResizesEveryRunAndHeights) {
     EXPECT_EQ(t.doc.FontSize, 24);
     EXPECT_EQ(t.doc[1].BlockHeight, 28);  // the paragraph gap follows the size
     t.Layout(400);
-    EXPECT_EQ(t.Section(0).Fonts[0].Font().Size(), 24);
+    EXPECT_EQ(t.doc.FontTable.Run(t.Section(0).Fonts[0]).Font().Size(), 24);
     EXPECT_EQ(t.Section(0).Lines[0].TextHeight, 39);  // 19 at 12 points
 }
 
@@ -411,7 +411,7 @@ TEST(Preformatted, CountedAndMeasuredWidthsAgree) {
         const TSection& pre = t.Section(0);
         int widest = 0;
         for (const auto& line : pre.Lines) {
-            const TFontObj& run = pre.Fonts[0];
+            const TRun run = t.doc.FontTable.Run(pre.Fonts[0]);
             int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang();
             widest = std::max(widest, w);
         }

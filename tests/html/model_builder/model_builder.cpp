@@ -26,7 +26,7 @@ BoxImage::BoxImage(int width, int height, ImagePlacement placement) : PicWidth(w
     BoxHeight = height;
 }
 
-void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, const TFontObj& run) {
+void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, const TRun& run) {
     AskPercent = PercentWidth > 0;
     int w = AskPercent ? referenceWidth * PercentWidth / 100 : PicWidth;
     Framed = run.IsLink();
@@ -34,7 +34,7 @@ void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, con
     BoxHeight = PicHeight + (Framed ? 2 : 0);
 }
 
-void BoxImage::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TFontObj&) {
+void BoxImage::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun&) {
     ++Paints;
     int top = Placement == ImagePlacement::Bottom ? baseRef - BoxHeight : topRef;
     top -= doc.ScrollY;
