@@ -62,6 +62,20 @@ private:
     std::size_t left_ = 0;
 };
 
+// A T made in room of sizeof(T) from `arena`: make(room) constructs it there and answers
+// it. The room goes back when making throws; afterwards the object's owner gives it back.
+template <class T, class Make>
+T* MakeInArena(BlockArena& arena, Make&& make) {
+    static_assert(sizeof(T) <= BlockArena::kLargest && alignof(T) <= BlockArena::kGrain);
+    void* room = arena.Allocate(sizeof(T));
+    try {
+        return make(room);
+    } catch (...) {
+        arena.Free(room, sizeof(T));
+        throw;
+    }
+}
+
 // A vector of plain values in 16 bytes whose room comes from a BlockArena. The arena is
 // passed to every call that changes the room, and the owner gives the room back with
 // Release before the vector goes; the subset of std::vector the blocks use for reading.

@@ -14,6 +14,17 @@ namespace qv::html {
 
 // ---- TSectionBase ----
 
+void* TSectionBase::operator new(std::size_t bytes) { return ::operator new(bytes); }
+void TSectionBase::operator delete(void* room) noexcept { ::operator delete(room); }
+
+void TSectionBase::operator delete(TSectionBase* section, std::destroying_delete_t) noexcept {
+    const std::size_t bytes = section->ArenaBytes();
+    TSectionList* doc = section->DocList;
+    section->~TSectionBase();
+    if (bytes) doc->FontTable.Blocks().Free(section, bytes);
+    else ::operator delete(section);
+}
+
 std::unique_ptr<TSectionBase> TSectionBase::Clone(TSectionList& into) const {
     auto copy = std::make_unique<TSectionBase>(into);
     CopyBaseTo(*copy);
@@ -264,7 +275,7 @@ TSection::TSection(TSectionList& into, const TSection& src)
 }
 
 std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
-    return std::unique_ptr<TSection>(new TSection(into, *this));
+    return InArena<TSection>(into, [&](void* room) { return ::new (room) TSection(into, *this); });
 }
 
 void TSection::RefreshFonts() {
@@ -316,7 +327,7 @@ void TPreFormated::FinishLines() {
 }
 
 std::unique_ptr<TSectionBase> TPreFormated::Clone(TSectionList& into) const {
-    return std::unique_ptr<TPreFormated>(new TPreFormated(into, *this));
+    return InArena<TPreFormated>(into, [&](void* room) { return ::new (room) TPreFormated(into, *this); });
 }
 
 // ---- list items ----
@@ -344,14 +355,14 @@ void TUListItem::RefreshFonts() {
 }
 
 std::unique_ptr<TSectionBase> TUListItem::Clone(TSectionList& into) const {
-    return std::unique_ptr<TUListItem>(new TUListItem(into, *this));
+    return InArena<TUListItem>(into, [&](void* room) { return ::new (room) TUListItem(into, *this); });
 }
 
 TDListItem::TDListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font)
     : TUListItem(doc, level, link, font, MarkerKind::Definition) {}
 
 std::unique_ptr<TSectionBase> TDListItem::Clone(TSectionList& into) const {
-    return std::unique_ptr<TDListItem>(new TDListItem(into, *this));
+    return InArena<TDListItem>(into, [&](void* room) { return ::new (room) TDListItem(into, *this); });
 }
 
 TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font,
@@ -361,7 +372,7 @@ TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, con
 }
 
 std::unique_ptr<TSectionBase> TOListItem::Clone(TSectionList& into) const {
-    return std::unique_ptr<TOListItem>(new TOListItem(into, *this));
+    return InArena<TOListItem>(into, [&](void* room) { return ::new (room) TOListItem(into, *this); });
 }
 
 std::string ListMarkerText(char numberStyle, int number) {

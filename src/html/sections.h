@@ -25,6 +25,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,16 @@ public:
     TSectionBase(const TSectionBase&) = delete;
     TSectionBase& operator=(const TSectionBase&) = delete;
     virtual ~TSectionBase() = default;
+    // A section lives on the heap or, made by TSection::InArena (text blocks), in its
+    // document's block arena: deleting it gives its room back to where it came from.
+    static void operator delete(TSectionBase* section, std::destroying_delete_t) noexcept;
+    // A section made with new is on the heap (the plain delete takes back the room of one
+    // whose constructor threw).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* room) noexcept;
+    // The bytes the section takes in its document's arena; 0 for a section on the heap.
+    // Every kind that can be made in the arena answers this itself (InArena checks).
+    virtual std::size_t ArenaBytes() const noexcept { return 0; }
 
     TSectionList* DocList;
     int BlockHeight = 0;  // vertical advance: the next section starts this far below
@@ -308,6 +319,14 @@ public:
     TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
     ~TSection() override;
 
+    // A block of kind T in doc's arena: make(room) constructs it in room (so that a kind
+    // may use its own protected constructors) and answers it. A document has a block for
+    // every paragraph, cell text and list item: the arena keeps them without the C
+    // allocator's header and rounding. (Defined in section_list.h.)
+    template <class T, class Make>
+    static std::unique_ptr<T> InArena(TSectionList& doc, Make&& make);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
+
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
     // and forced line starts most blocks never have cost one pointer until used. The narrow
@@ -325,6 +344,10 @@ protected:
 
 private:
     bool painted_ : 1 = false;  // painted since the last layout
+    bool inArena_ : 1 = false;  // made by InArena
+
+protected:
+    std::size_t BytesIfInArena(std::size_t bytes) const noexcept { return inArena_ ? bytes : 0; }
 
 public:
     BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
@@ -435,6 +458,7 @@ class TPreFormated : public TSection {
 public:
     TPreFormated(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
 
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     void AddText(std::string_view s) override;
     // Ends the current line: text added from now on starts a new line. An empty line
     // keeps its height through one space.
@@ -456,6 +480,7 @@ protected:
 class TUListItem : public TSection {
 public:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     bool NoBullet = false;
     const TSharedFont* MarkerFont = nullptr;  // the item's first font, for numbers
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
@@ -469,6 +494,7 @@ protected:
 class TDListItem : public TUListItem {
 public:
     TDListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
 
 protected:
@@ -479,6 +505,7 @@ class TOListItem : public TUListItem {
 public:
     TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, char numberStyle,
                int number);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     char NumberStyle = '1';
     int ItemNumber = 0;
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;

@@ -68,8 +68,36 @@ TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAli
     }
 }
 
+std::unique_ptr<TCellObj> TCellObj::Make(TSectionList& doc, const TAttributeList& attributes, int vAlign) {
+    TCellObj* slot = MakeInArena<TCellObj>(doc.FontTable.Blocks(),
+                                            [&](void* room) { return ::new (room) TCellObj(doc, attributes, vAlign); });
+    slot->inArena_ = true;
+    return std::unique_ptr<TCellObj>(slot);
+}
+
+void* TCellObj::operator new(std::size_t bytes) { return ::operator new(bytes); }
+void TCellObj::operator delete(void* room) noexcept { ::operator delete(room); }
+
+void TCellObj::operator delete(TCellObj* slot, std::destroying_delete_t) noexcept {
+    // A slot in an arena holds a cell of the arena's document until it goes.
+    BlockArena* arena = slot->inArena_ ? &slot->Cell->DocList->FontTable.Blocks() : nullptr;
+    slot->~TCellObj();
+    if (arena) arena->Free(slot, sizeof(TCellObj));
+    else ::operator delete(slot);
+}
+
 std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
-    auto copy = std::make_unique<TCellObj>(ColSpan, RowSpan);
+    std::unique_ptr<TCellObj> copy;
+    if (Cell) {
+        copy.reset(MakeInArena<TCellObj>(into.FontTable.Blocks(), [&](void* room) {
+            auto* slot = ::new (room) TCellObj(ColSpan, RowSpan);
+            slot->Cell.emplace(into);
+            slot->inArena_ = true;
+            return slot;
+        }));
+    } else {
+        copy = std::make_unique<TCellObj>(ColSpan, RowSpan);
+    }
     copy->SlotWidth = SlotWidth;
     copy->SlotHeight = SlotHeight;
     copy->ContentHeight = ContentHeight;
@@ -78,9 +106,7 @@ std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
     copy->VAlign = VAlign;
     copy->AskWidth = AskWidth;
     copy->AskPercent = AskPercent;
-    if (Cell) {
-        Cell->CloneSectionsInto(copy->Cell.emplace(into), into);
-    }
+    if (Cell) Cell->CloneSectionsInto(*copy->Cell, into);
     return copy;
 }
 
@@ -108,7 +134,7 @@ std::unique_ptr<TCellList> TCellList::Clone(TSectionList& into) const {
 
 ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification,
                        const TAttributeList& attributes)
-    : TSectionBase(doc), Caption(std::make_unique<TCellObj>(doc, TAttributeList{}, 0)), Align(justification),
+    : TSectionBase(doc), Caption(TCellObj::Make(doc, TAttributeList{}, 0)), Align(justification),
       NestLevel(std::clamp(level, 0, kMaxNestingDepth)), OwnerCell(cell) {
     for (const TAttribute& a : attributes) {
         switch (a.Code) {

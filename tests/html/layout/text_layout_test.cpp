@@ -1,15 +1,94 @@
 // Text blocks: building, line breaking, alignment, floats, list levels, pre-formatted
 // text, fixed heights, clearing and the print copy. Headless metrics with a fixed-pitch
 // face: every character is 10 pixels wide and a line is 19 pixels high.
+#include "html/tables.h"
 #include "test_document.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
 
 namespace {
 
 using namespace qv::html;
 using namespace qv::html::testing;
 namespace gfx = qv::gfx;
+
+// Whether `p` is the room the arena hands out next for `bytes`: a block given back goes onto
+// the free list of its size, so the next request of that size finds it there.
+bool NextRoomIs(BlockArena& arena, const void* p, std::size_t bytes) {
+    void* next = arena.Allocate(bytes);
+    arena.Free(next, bytes);
+    return next == p;
+}
+
+TEST(TextBuilding, BlocksAndSlotsLiveInTheirDocumentsArenaAndGiveItBack) {
+    TestDocument t, other;
+    const TMyFont font = t.doc.BaseFont();
+    const std::function<std::unique_ptr<TSection>(TSectionList&)> kinds[] = {
+        [&](TSectionList& d) { return MakeBlock<TSection>(d, 0, 1, nullptr, font); },
+        [&](TSectionList& d) { return MakeBlock<TPreFormated>(d, 0, 1, nullptr, font); },
+        [&](TSectionList& d) { return MakeBlock<TUListItem>(d, 1, nullptr, font); },
+        [&](TSectionList& d) { return MakeBlock<TDListItem>(d, 1, nullptr, font); },
+        [&](TSectionList& d) { return MakeBlock<TOListItem>(d, 1, nullptr, font, 'i', 4); },
+    };
+    BlockArena& arena = t.doc.FontTable.Blocks();
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        std::unique_ptr<TSection> block = kinds[k](t.doc);
+        block->AddText("some text");
+        const std::size_t bytes = block->ArenaBytes();
+        // The size of the block's own kind: a list item is larger than a paragraph.
+        ASSERT_GE(bytes, sizeof(TSection)) << k;
+        EXPECT_EQ(bytes % BlockArena::kGrain, 0u) << k;
+        if (k >= 2) {
+            EXPECT_GT(bytes, sizeof(TSection)) << k;
+        }
+
+        // A print copy's block lives in the copy's arena, and goes back there.
+        std::unique_ptr<TSectionBase> copy = block->Clone(other.doc);
+        EXPECT_EQ(copy->ArenaBytes(), bytes) << k;
+        EXPECT_EQ(typeid(*copy), typeid(*block)) << k;
+        const void* copyAt = copy.get();
+        copy.reset();
+        EXPECT_TRUE(NextRoomIs(other.doc.FontTable.Blocks(), copyAt, bytes)) << k;
+
+        const void* at = block.get();
+        block.reset();
+        EXPECT_TRUE(NextRoomIs(arena, at, bytes)) << k;
+    }
+
+    // A block made with new is on the heap and goes back there (the sanitizers' builds
+    // catch a heap block given to the arena or the other way round).
+    auto heap = std::make_unique<TSection>(t.doc, 0, 1, nullptr, font);
+    EXPECT_EQ(heap->ArenaBytes(), 0u);
+    heap->AddText("heap");
+    std::unique_ptr<TSectionBase> heapCopy = heap->Clone(t.doc);
+    EXPECT_EQ(heapCopy->ArenaBytes(), sizeof(TSection));  // copies are made in the arena
+    heap.reset();
+    heapCopy.reset();
+
+    // Slots: a real one in its document's arena, span slots on the heap; a clone of a real
+    // slot in the arena of the document it is cloned into.
+    std::unique_ptr<TCellObj> slot = TCellObj::Make(t.doc, TAttributeList{}, 1);
+    ASSERT_TRUE(slot->Real());
+    EXPECT_EQ(slot->VAlign, 1);
+    slot->Cell->Add(MakeBlock<TSection>(t.doc, 0, 1, nullptr, font));
+    std::unique_ptr<TCellObj> slotCopy = slot->Clone(other.doc);
+    ASSERT_TRUE(slotCopy->Real());
+    EXPECT_EQ(slotCopy->Cell->DocList, &other.doc);
+    EXPECT_EQ(slotCopy->Cell->Count(), 1u);
+    const void* slotCopyAt = slotCopy.get();
+    slotCopy.reset();
+    EXPECT_TRUE(NextRoomIs(other.doc.FontTable.Blocks(), slotCopyAt, sizeof(TCellObj)));
+    const void* slotAt = slot.get();
+    slot.reset();
+    EXPECT_TRUE(NextRoomIs(arena, slotAt, sizeof(TCellObj)));
+    auto span = std::make_unique<TCellObj>(0, 2);
+    std::unique_ptr<TCellObj> spanCopy = span->Clone(other.doc);
+    EXPECT_FALSE(spanCopy->Real());
+    EXPECT_EQ(spanCopy->RowSpan, 2);
+}
 
 TEST(TextBuilding, LeadingSpacesAreDroppedWhereTheySeparateNothing) {
     struct Case {
