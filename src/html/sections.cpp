@@ -53,6 +53,7 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 void LineList::Put(std::size_t i, const LineRec& line) noexcept {
     switch (KeptAs()) {
+        case Form::Tiny: ::new (static_cast<TinyLine*>(data_) + i) TinyLine(line); break;
         case Form::Small: ::new (static_cast<SmallLine*>(data_) + i) SmallLine(line); break;
         case Form::Narrow: ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(line); break;
         case Form::Whole: ::new (static_cast<LineRec*>(data_) + i) LineRec(line); break;
@@ -76,7 +77,7 @@ void LineList::Reallocate(BlockArena& arena, std::size_t n, Form f) {
 
 void LineList::reserve(BlockArena& arena, std::size_t n) {
     // Nothing held: the room may as well be the smallest.
-    if (size_ == 0 && KeptAs() != Form::Small) Release(arena);
+    if (size_ == 0 && KeptAs() != Form::Tiny) Release(arena);
     if (n > capacity_) Reallocate(arena, n, KeptAs());
 }
 
@@ -95,7 +96,7 @@ void LineList::shrink_to_fit(BlockArena& arena) {
 
 void LineList::assign(BlockArena& arena, const LineRec* first, const LineRec* last) {
     const std::size_t n = static_cast<std::size_t>(last - first);
-    Form f = Form::Small;
+    Form f = Form::Tiny;
     for (const LineRec* l = first; l != last && f != Form::Whole; ++l) f = std::max(f, FormOf(*l));
     if (n != capacity_ || f != KeptAs()) {
         Release(arena);

@@ -126,10 +126,13 @@ struct LineRec {
 
 // The lines of a text block in 16 bytes, their room from the document's BlockArena (like
 // ArenaVector: the arena is passed to every call that changes the room, and the owner gives
-// the room back with Release). A block keeps all its lines in one of three forms, the
-// smallest every one of its lines fits: 16 bytes for the common line of text (count, left,
-// paint height and the taller heights in 16 bits, descent and gap below in 8), 24 for lines
-// whose four heights fit 16 bits (the usual images), and whole LineRecs otherwise. No value
+// the room back with Release). A block keeps all its lines in one of four forms, the
+// smallest every one of its lines fits: 8 bytes for a line of text only in a block of at
+// most 65535 characters (start, count and left in 16 bits, height and descent in 8, no
+// gaps, painting no lower than its height), 16 bytes for the common line of text with
+// gaps or floats (count, left, paint height and the taller heights in 16 bits, descent
+// and gap below in 8), 24 for lines whose four heights fit 16 bits (the usual images), and
+// whole LineRecs otherwise. No value
 // is ever clamped: a line that does not fit the form held moves every line to a wider one.
 // Reading answers LineRec values whichever way they are kept.
 class LineList {
@@ -142,7 +145,7 @@ public:
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
     // How the lines are kept, narrowest first.
-    enum class Form : std::uint8_t { Small, Narrow, Whole };
+    enum class Form : std::uint8_t { Tiny, Small, Narrow, Whole };
     Form KeptAs() const noexcept { return static_cast<Form>(form_); }
     // Whether the lines are kept in less than a whole LineRec each.
     bool Narrow() const noexcept { return KeptAs() != Form::Whole; }
@@ -194,6 +197,25 @@ private:
     static bool In(int v) noexcept {
         return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
     }
+    struct TinyLine {
+        std::uint16_t Start, Count;
+        std::int16_t LineLeft;
+        std::uint8_t TextHeight;
+        std::int8_t Descent;
+
+        static bool Fits(const LineRec& l) noexcept {
+            return l.GapAbove == 0 && l.GapBelow == 0 && l.PaintHeight == l.TextHeight && In<std::uint16_t>(l.Start) &&
+                   In<std::uint16_t>(l.Count) && In<std::int16_t>(l.LineLeft) && In<std::uint8_t>(l.TextHeight) &&
+                   In<std::int8_t>(l.Descent);
+        }
+        explicit TinyLine(const LineRec& l) noexcept
+            : Start(static_cast<std::uint16_t>(l.Start)), Count(static_cast<std::uint16_t>(l.Count)),
+              LineLeft(static_cast<std::int16_t>(l.LineLeft)), TextHeight(static_cast<std::uint8_t>(l.TextHeight)),
+              Descent(static_cast<std::int8_t>(l.Descent)) {}
+        LineRec Line() const noexcept { return {Start, Count, TextHeight, Descent, 0, 0, TextHeight, LineLeft}; }
+    };
+    static_assert(sizeof(TinyLine) == 8 && std::is_trivially_copyable_v<TinyLine>);
+
     struct SmallLine {
         std::int32_t Start;
         std::uint16_t Count;
@@ -236,13 +258,20 @@ private:
 
     // The narrowest form the line fits.
     static Form FormOf(const LineRec& l) noexcept {
-        return SmallLine::Fits(l) ? Form::Small : NarrowLine::Fits(l) ? Form::Narrow : Form::Whole;
+        return TinyLine::Fits(l)    ? Form::Tiny
+               : SmallLine::Fits(l)  ? Form::Small
+               : NarrowLine::Fits(l) ? Form::Narrow
+                                     : Form::Whole;
     }
     static constexpr std::size_t SizeOf(Form f) noexcept {
-        return f == Form::Small ? sizeof(SmallLine) : f == Form::Narrow ? sizeof(NarrowLine) : sizeof(LineRec);
+        return f == Form::Tiny    ? sizeof(TinyLine)
+               : f == Form::Small ? sizeof(SmallLine)
+               : f == Form::Narrow ? sizeof(NarrowLine)
+                                   : sizeof(LineRec);
     }
     static LineRec Read(const void* data, Form f, std::size_t i) noexcept {
         switch (f) {
+            case Form::Tiny: return static_cast<const TinyLine*>(data)[i].Line();
             case Form::Small: return static_cast<const SmallLine*>(data)[i].Line();
             case Form::Narrow: return static_cast<const NarrowLine*>(data)[i].Line();
             default: return static_cast<const LineRec*>(data)[i];

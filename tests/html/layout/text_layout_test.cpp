@@ -543,6 +543,32 @@ TEST(ObjectLists, NoFurtherItemIsAnExplicitNone) {
     EXPECT_EQ(s.Lines[1].GapAbove, 60 - (19 - 4));
 }
 
+TEST(Lines, TextFarIntoALongBlockKeepsItsExactPlace) {
+    // Lines of plain text are kept in their smallest form only while their starts fit it:
+    // a block of more than 65535 characters keeps every line exact past that.
+    for (const int words : {100, 20000}) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        std::string text;
+        for (int i = 0; i < words; ++i) text += "abcd ";
+        b.Text(text);
+        b.Finish();
+        t.Layout(400);
+        const TSection& s = t.Section(0);
+        ASSERT_GT(s.Lines.size(), 1u) << words;
+        EXPECT_EQ(s.Lines.KeptAs(), words == 100 ? LineList::Form::Tiny : LineList::Form::Small) << words;
+        // Every line follows the one before and holds whole words; the last ends the text.
+        int expected = 0;
+        for (const LineRec& l : s.Lines) {
+            EXPECT_EQ(l.Start, expected) << words;
+            EXPECT_EQ(l.TextHeight, 19) << words;
+            expected = l.Start + l.Count;
+        }
+        EXPECT_GE(expected, s.Length() - 1) << words;
+        EXPECT_EQ(s.BlockHeight, 19 * static_cast<int>(s.Lines.size())) << words;
+    }
+}
+
 TEST(Lines, PicturesTallerThanSixteenBitsLayOutAsAnyOther) {
     // A bottom-aligned picture h high stands on the baseline: the gap above is h - (19 - 4).
     const struct {

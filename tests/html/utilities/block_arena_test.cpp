@@ -296,4 +296,62 @@ TEST(LineList, TextLinesTakeSixteenBytesUpToTheLimitsOfThatForm) {
     }
 }
 
+TEST(LineList, LinesOfPlainTextTakeEightBytesUpToTheLimitsOfThatForm) {
+    // A line of text only (no gaps, painting no lower than its height) in a block of at most
+    // 65535 characters; each case moves one field to a limit of the 8-byte form or past it.
+    using Form = LineList::Form;
+    struct Case {
+        const char* name;
+        LineRec line;
+        Form form;
+    };
+    const Case cases[] = {
+        {"text", {100, 10, 19, 4, 0, 0, 19, -5}, Form::Tiny},
+        {"only objects", {100, 1, 0, 0, 0, 0, 0, 0}, Form::Tiny},
+        {"start 65535", {65535, 0, 19, 4, 0, 0, 19, 0}, Form::Tiny},
+        {"start 65536", {65536, 1, 19, 4, 0, 0, 19, 0}, Form::Small},
+        {"start below 0", {-1, 1, 19, 4, 0, 0, 19, 0}, Form::Small},
+        {"count 65535", {0, 65535, 19, 4, 0, 0, 19, 0}, Form::Tiny},
+        {"count 65536", {0, 65536, 19, 4, 0, 0, 19, 0}, Form::Narrow},
+        {"left at both ends", {0, 1, 19, 4, 0, 0, 19, -32768}, Form::Tiny},
+        {"left past", {0, 1, 19, 4, 0, 0, 19, 32768}, Form::Narrow},
+        {"height 255", {0, 1, 255, 4, 0, 0, 255, 0}, Form::Tiny},
+        {"height 256", {0, 1, 256, 4, 0, 0, 256, 0}, Form::Small},
+        {"height below 0", {0, 1, -1, 4, 0, 0, -1, 0}, Form::Small},
+        {"descent 127", {0, 1, 19, 127, 0, 0, 19, 0}, Form::Tiny},
+        {"descent -128", {0, 1, 19, -128, 0, 0, 19, 0}, Form::Tiny},
+        {"descent 128", {0, 1, 19, 128, 0, 0, 19, 0}, Form::Narrow},
+        {"gap above", {0, 1, 19, 4, 1, 0, 20, 0}, Form::Small},
+        {"gap below", {0, 1, 19, 4, 0, 1, 20, 0}, Form::Small},
+        {"float below the line", {0, 1, 19, 4, 0, 0, 60, 0}, Form::Small},
+        {"paint height short of the line", {0, 1, 19, 4, 0, 0, 18, 0}, Form::Small},
+    };
+    const LineRec text{0, 10, 19, 4, 0, 0, 19, 0};
+    BlockArena arena;
+    for (const auto& c : cases) {
+        LineList lines;
+        for (int i = 0; i < 3; ++i) lines.push_back(arena, LineRec{i * 10, 10, 19, 4, 0, 0, 19, i});
+        ASSERT_EQ(lines.KeptAs(), Form::Tiny) << c.name;
+        ASSERT_EQ(lines.RecordSize(), 8u);
+        lines.push_back(arena, c.line);
+        lines.push_back(arena, text);
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        ASSERT_EQ(lines.size(), 5u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Fields(lines[i]), Fields(LineRec{i * 10, 10, 19, 4, 0, 0, 19, i})) << c.name << " " << i;
+        EXPECT_EQ(Fields(lines[3]), Fields(c.line)) << c.name;
+        EXPECT_EQ(Fields(lines[4]), Fields(text)) << c.name;
+
+        const LineRec given[] = {c.line, text};
+        lines.assign(arena, given, given + 2);
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(c.line)) << c.name;
+        lines.shrink_to_fit(arena);
+        lines.assign(arena, given + 1, given + 2);
+        EXPECT_EQ(lines.KeptAs(), Form::Tiny) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(text)) << c.name;
+        lines.Release(arena);
+    }
+}
+
 }  // namespace
