@@ -69,22 +69,24 @@ public:
     static void* operator new(std::size_t bytes);
     static void operator delete(void* room) noexcept;
 
-    // A table has a slot for every cell: spans (kSpanRange) and the alignment are narrow.
-    std::int16_t ColSpan = 1;
-    std::int16_t RowSpan = 1;
-    std::int16_t VAlign = 0;  // 0 top, 1 middle, 2 bottom
-    bool AskPercent = false;
+    // A table has a slot for every cell: the spans (kSpanRange, at most kMaxTableColumns
+    // columns), the sizes asked for (kSizeRange, or a percentage) and the alignment are
+    // narrow, and the flags share the column span's word.
+    std::int16_t ColSpan : 12 = 1;
+    std::uint16_t VAlign : 2 = 0;  // 0 top, 1 middle, 2 bottom
+    bool AskPercent : 1 = false;
 
 private:
-    bool inArena_ = false;  // made by Make or cloned into an arena
+    bool inArena_ : 1 = false;  // made by Make or cloned into an arena
 
 public:
+    std::int16_t RowSpan = 1;
+    std::int16_t AskHeight = 0;
+    std::int16_t AskWidth = 0;
     int SlotWidth = 0;
     int SlotHeight = 0;
     int ContentHeight = 0;
-    int AskHeight = 0;
     int VShift = 0;
-    int AskWidth = 0;
     SlotCell Cell;  // empty for span slots
 
     bool Real() const noexcept { return ColSpan > 0 && Cell; }
