@@ -1,13 +1,14 @@
-// Storage for the many small arrays of one document's text blocks: the characters, runs
-// and lines of hundreds of thousands of blocks, most of them short.
+// Storage for the many small objects of one document: its text blocks and table slots and
+// the characters, runs and lines of the blocks, hundreds of thousands of them, most short.
 //
 // A BlockArena carves blocks out of chunks of 64 KB (below the C allocator's threshold for
 // mapping memory of its own) in steps of 8 bytes, with no header per block; a freed block
 // goes onto the list of its size and serves the next request of that size. Blocks larger
-// than 1 KB come from the heap. The document's font table owns the arena, so the runs and
-// lines of a document and of its print copy each live with their own document; owners
-// give their blocks back explicitly (an ArenaVector does not know its arena), and the
-// chunks go when the document is cleared or destroyed.
+// than 1 KB come from the heap. The document's font table owns the arena, so the blocks,
+// slots, runs and lines of a document and of its print copy each live with their own
+// document; owners give their room back explicitly (an ArenaVector does not know its
+// arena; a block or slot finds it through its document as it is deleted), and the chunks
+// go when the document is cleared or destroyed.
 #pragma once
 
 #include "html/utilities.h"

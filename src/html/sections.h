@@ -6,7 +6,9 @@
 // TCell; a table section holds rows of cells, each a TCell again. Every cell has its own
 // indent manager. Sections own everything below them through unique_ptr, except the
 // characters, runs and lines of text blocks, which live in the document's block arena and
-// which each block gives back as it goes; DocList and the owner pointers only borrow.
+// which each block gives back as it goes; DocList and the owner pointers only borrow. The
+// text blocks and table slots themselves live in the arena too (still owned through
+// unique_ptr: deleting one gives its room back to the arena).
 //
 // Coordinates: integer pixels of the layout device. Y recorded by layout is document Y;
 // X recorded by layout is relative to the cell's content left. Painting adds the caller's
