@@ -133,7 +133,7 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     const int scroll = doc.ScrollY;
     const int baseY = ly + line.GapAbove + line.TextHeight;
     const int baseline = baseY - line.Descent;
-    const int mx = x + LeftAtTop;
+    const int mx = Marker != MarkerKind::None ? x + static_cast<const TUListItem*>(this)->LeftAtTop : x;
     const TSharedFont* markerFont =
         Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont : nullptr;
     if (first && markerFont) {

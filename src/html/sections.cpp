@@ -171,7 +171,7 @@ void TCell::RefreshFonts() {
 
 // A document has a block for every paragraph, list item and cell text: with its 8-byte
 // heap header a block takes 112 bytes of the C allocator's 16-byte steps on 64-bit builds.
-static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 104, "a text block grew past 104 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 96, "a text block grew past 96 bytes");
 
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font)
     : TSection(doc, level, justification, link, font, false) {}
@@ -263,7 +263,6 @@ TSection::~TSection() {
 TSection::TSection(TSectionList& into, const TSection& src)
     : TSectionBase(into), preformatted_(src.preformatted_), Fonts(src.Fonts.Clone(src.Table(), into.FontTable)) {
     src.CopyBaseTo(*this);
-    Text.reserve(Blocks(), src.Text.capacity());
     Text.assign(Blocks(), src.Text);
     for (const auto& e : src.Images()) Objects().Images.Add(e.Pos, e.Image->Clone(into));
     for (const auto& e : src.Controls()) Objects().Controls.Add(e.Pos, *e.Control);

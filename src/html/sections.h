@@ -381,7 +381,14 @@ protected:
     std::size_t BytesIfInArena(std::size_t bytes) const noexcept { return inArena_ ? bytes : 0; }
 
 public:
-    BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
+    // The characters (in Blocks()); placeholders 2 and 4 stand for controls and images.
+    // Where the text's pointer and size leave room, the X of the last paint fills it.
+    [[no_unique_address]] BlockText Text;
+
+private:
+    int paintedX_ = 0;  // the X of the last paint since the last layout
+
+public:
     TFontList Fonts;
     LineList Lines;  // in the document's blocks (Blocks())
 
@@ -405,12 +412,6 @@ private:
 protected:
     InlineObjects& Objects();
     const std::vector<int>& HardBreaks() const noexcept { return objects_ ? objects_->HardBreaks : kNoBreaks; }
-
-public:
-    int LeftAtTop = 0;
-
-private:
-    int paintedX_ = 0;  // the X of the last paint since the last layout
 
 public:
     // Screen X of the line's start at the last paint; 0 for a line not painted since layout.
@@ -513,6 +514,7 @@ public:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
     std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     bool NoBullet = false;
+    int LeftAtTop = 0;  // the left indent at the item's top, where its marker goes
     const TSharedFont* MarkerFont = nullptr;  // the item's first font, for numbers
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
     void RefreshFonts() override;

@@ -300,7 +300,8 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
         return h;
     }
     PosCount = Length();
-    LeftAtTop = indents.LeftIndent(y);
+    // Only list items draw a marker at the left indent of their top.
+    if (Marker != MarkerKind::None) static_cast<TUListItem*>(this)->LeftAtTop = indents.LeftIndent(y);
     width = indents.ContentWidth;
     int avail = indents.RightIndent(y) - indents.LeftIndent(y);
     for (const auto& e : Images()) {

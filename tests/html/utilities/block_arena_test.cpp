@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -132,6 +133,49 @@ TEST(BlockText, StaysZeroTerminatedThroughGrowthShrinkAndAssign) {
     moved.Release(arena);
     EXPECT_TRUE(moved.empty());
     EXPECT_STREQ(moved.data(), "");
+}
+
+TEST(BlockText, RoomFollowsTheSizeAndGoesBackInFull) {
+    // The room is not recorded: while the text grows it is the next power of two of the
+    // size, once trimmed the size itself, and it must go back to the arena in the size it
+    // was taken (the next request of that size then finds it).
+    BlockArena arena;
+    for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 100u, 1000u, 1500u}) {
+        BlockText t;
+        std::string expected;
+        for (std::size_t i = 0; i < n; ++i) {
+            t.push_back(arena, static_cast<char>('a' + i % 26));
+            expected.push_back(static_cast<char>('a' + i % 26));
+        }
+        EXPECT_EQ(t.capacity(), std::bit_ceil(n)) << n;
+        t.shrink_to_fit(arena);
+        EXPECT_EQ(t.capacity(), n) << n;
+        EXPECT_EQ(t, expected) << n;
+        EXPECT_EQ(t.data()[n], '\0') << n;
+        const char* trimmed = t.data();
+        t.Release(arena);
+        void* again = arena.Allocate(n + 1);
+        if (n + 1 <= BlockArena::kLargest) {
+            EXPECT_EQ(again, trimmed) << n;
+        }
+        arena.Free(again, n + 1);
+
+        // Assigned text is exact; appending to it grows again, keeping every character.
+        t.assign(arena, expected);
+        EXPECT_EQ(t.capacity(), n) << n;
+        t.push_back(arena, '!');
+        EXPECT_EQ(t.capacity(), std::bit_ceil(n + 1)) << n;
+        EXPECT_EQ(t, expected + "!") << n;
+        EXPECT_EQ(t.data()[n + 1], '\0') << n;
+        const char* grown = t.data();
+        const std::size_t room = t.capacity() + 1;
+        t.Release(arena);
+        again = arena.Allocate(room);
+        if (room <= BlockArena::kLargest) {
+            EXPECT_EQ(again, grown) << n;
+        }
+        arena.Free(again, room);
+    }
 }
 
 // Every field, so that a line that lost or changed one shows which.
