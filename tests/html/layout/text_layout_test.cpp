@@ -26,29 +26,30 @@ bool NextRoomIs(BlockArena& arena, const void* p, std::size_t bytes) {
 TEST(TextBuilding, BlocksAndSlotsLiveInTheirDocumentsArenaAndGiveItBack) {
     TestDocument t, other;
     const TMyFont font = t.doc.BaseFont();
-    const std::function<std::unique_ptr<TSection>(TSectionList&)> kinds[] = {
-        [&](TSectionList& d) { return MakeBlock<TSection>(d, 0, 1, nullptr, font); },
-        [&](TSectionList& d) { return MakeBlock<TPreFormated>(d, 0, 1, nullptr, font); },
-        [&](TSectionList& d) { return MakeBlock<TUListItem>(d, 1, nullptr, font); },
-        [&](TSectionList& d) { return MakeBlock<TDListItem>(d, 1, nullptr, font); },
-        [&](TSectionList& d) { return MakeBlock<TOListItem>(d, 1, nullptr, font, 'i', 4); },
+    struct Kind {
+        std::function<std::unique_ptr<TSection>(TSectionList&)> make;
+        std::size_t bytes;  // the size of the kind itself: a list item is larger than a paragraph
+    };
+    const Kind kinds[] = {
+        {[&](TSectionList& d) { return MakeBlock<TSection>(d, 0, 1, nullptr, font); }, sizeof(TSection)},
+        {[&](TSectionList& d) { return MakeBlock<TPreFormated>(d, 0, 1, nullptr, font); }, sizeof(TPreFormated)},
+        {[&](TSectionList& d) { return MakeBlock<TUListItem>(d, 1, nullptr, font); }, sizeof(TUListItem)},
+        {[&](TSectionList& d) { return MakeBlock<TDListItem>(d, 1, nullptr, font); }, sizeof(TDListItem)},
+        {[&](TSectionList& d) { return MakeBlock<TOListItem>(d, 1, nullptr, font, 'i', 4); }, sizeof(TOListItem)},
     };
     BlockArena& arena = t.doc.FontTable.Blocks();
     for (std::size_t k = 0; k < std::size(kinds); ++k) {
-        std::unique_ptr<TSection> block = kinds[k](t.doc);
+        std::unique_ptr<TSection> block = kinds[k].make(t.doc);
         block->AddText("some text");
         const std::size_t bytes = block->ArenaBytes();
-        // The size of the block's own kind: a list item is larger than a paragraph.
-        ASSERT_GE(bytes, sizeof(TSection)) << k;
-        EXPECT_EQ(bytes % BlockArena::kGrain, 0u) << k;
-        if (k >= 2) {
-            EXPECT_GT(bytes, sizeof(TSection)) << k;
-        }
+        EXPECT_EQ(bytes, kinds[k].bytes) << k;
 
         // A print copy's block lives in the copy's arena, and goes back there.
         std::unique_ptr<TSectionBase> copy = block->Clone(other.doc);
         EXPECT_EQ(copy->ArenaBytes(), bytes) << k;
-        EXPECT_EQ(typeid(*copy), typeid(*block)) << k;
+        const TSectionBase& copied = *copy;
+        const TSectionBase& original = *block;
+        EXPECT_EQ(typeid(copied), typeid(original)) << k;
         const void* copyAt = copy.get();
         copy.reset();
         EXPECT_TRUE(NextRoomIs(other.doc.FontTable.Blocks(), copyAt, bytes)) << k;
