@@ -10,9 +10,10 @@
 // its number in the table, a pair of an immutable TSharedFont holding the description and
 // its measurements and a shared link or none, so a document of 300,000 runs keeps only its
 // few dozen distinct fonts. Changing a run's font means naming another pair. Reading a
-// run's font goes through the table (TFontTable::Run answers a TRun with both at hand). Runs never own device fonts
-// either: the realised font comes from the TextMetrics' shared cache, keyed by face,
-// size, style and charset. The TextMetrics (the screen's) must outlive the table.
+// run's font goes through the table (TFontTable::Run answers a TRun with both at hand).
+// Runs never own device fonts either: the realised font comes from the TextMetrics' shared
+// cache, keyed by face, size, style and charset. The TextMetrics (the screen's) must
+// outlive the table.
 //
 // TFontList is the ordered list of a block's runs, with the position queries layout and
 // painting need and the block-side operations ChangeFont, SetLink and RefreshFonts.

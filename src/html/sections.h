@@ -134,9 +134,9 @@ struct LineRec {
 // gaps, painting no lower than its height), 16 bytes for the common line of text with
 // gaps or floats (count, left, paint height and the taller heights in 16 bits, descent
 // and gap below in 8), 24 for lines whose four heights fit 16 bits (the usual images), and
-// whole LineRecs otherwise. No value
-// is ever clamped: a line that does not fit the form held moves every line to a wider one.
-// Reading answers LineRec values whichever way they are kept.
+// whole LineRecs otherwise. No value is ever clamped: a line that does not fit the form
+// held moves every line to a wider one. Reading answers LineRec values whichever way they
+// are kept.
 class LineList {
 public:
     LineList() = default;
