@@ -153,14 +153,20 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
     return lastLink_;
 }
 
-const TRunStyle* TFontTable::Style(const TSharedFont& font, const TUrlTarget* link) {
-    if (lastStyle_ && lastStyle_->Font == &font && lastStyle_->Link == link) return lastStyle_;
+std::uint32_t TFontTable::Style(const TSharedFont& font, const TUrlTarget* link) {
+    if (!styleAt_.empty()) {
+        const TRunStyle& last = *styleAt_[lastStyle_];
+        if (last.Font == &font && last.Link == link) return lastStyle_;
+    }
     const std::size_t h = Mix(std::hash<const void*>{}(&font), std::hash<const void*>{}(link));
     if (const TRunStyle* s = styleIndex_.Find(h, [&](const TRunStyle& e) { return e.Font == &font && e.Link == link; }))
-        return lastStyle_ = s;
-    lastStyle_ = &styles_.emplace_back(TRunStyle{&font, link});
-    styleIndex_.Insert(h, lastStyle_);
-    return lastStyle_;
+        return lastStyle_ = s->Number;
+    if (styleAt_.size() >= kMaxStyles) throw std::length_error("TFontTable: too many run styles");
+    const auto number = static_cast<std::uint32_t>(styleAt_.size());
+    const TRunStyle* added = &styles_.emplace_back(TRunStyle{&font, link, number});
+    styleAt_.push_back(added);
+    styleIndex_.Insert(h, added);
+    return lastStyle_ = number;
 }
 
 void TFontTable::Clear() noexcept {
@@ -170,22 +176,23 @@ void TFontTable::Clear() noexcept {
     blocks_.Reset();
     styleIndex_.Clear();
     styles_.clear();
-    lastStyle_ = nullptr;
+    styleAt_.clear();
+    lastStyle_ = 0;
     linkIndex_.Clear();
     links_.clear();
     lastLink_ = nullptr;
 }
 
-// ---- TFontObj -------------------------------------------------------------------------
+// ---- TRun -----------------------------------------------------------------------------
 
-const TUrlTarget TFontObj::kNoLink;
+const TUrlTarget TRun::kNoLink;
 
 // ---- TFontList ------------------------------------------------------------------------
 
 TFontObj& TFontList::AddFirstRun(TFontTable& table, const TMyFont& font, std::uint8_t emphasis,
                                   const TUrlTarget& link) {
     return runs_.emplace_back(
-        table.Blocks(), *table.Style(*table.InternDerived(font, emphasis, font.NominalSize(), font.Size()), table.InternLink(link)),
+        table.Blocks(), table.Style(*table.InternDerived(font, emphasis, font.NominalSize(), font.Size()), table.InternLink(link)),
         0);
 }
 const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
@@ -201,10 +208,11 @@ const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
     return &runs_[lo];
 }
 
-TFontList::FontAndOverhang TFontList::FontAt(int p) const {
+TFontList::FontAndOverhang TFontList::FontAt(const TFontTable& table, int p) const {
     const TFontObj* run = RunAt(p);
     if (!run) return {};
-    return {&run->Font(), run->Overhang()};
+    const TRun r = table.Run(*run);
+    return {&r.Font(), r.Overhang()};
 }
 
 int TFontList::CharsToNextRun(int p, int bufferLength) const {
@@ -224,11 +232,11 @@ std::pair<int, int> ShiftedSize(const TFontDefaults& list, const TMyFont& font, 
 
 }  // namespace
 
-bool TFontList::LastHas(const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis,
-                        std::uint8_t shift) const {
+bool TFontList::LastHas(const TFontTable& table, const TFontDefaults& list, const TMyFont& font,
+                        std::uint8_t emphasis, std::uint8_t shift) const {
     if (runs_.empty() || runs_.back().Shift != shift) return false;
     const auto [nominal, points] = ShiftedSize(list, font, shift);
-    return TFontTable::IsDerived(runs_.back().Font(), font, emphasis, nominal, points);
+    return TFontTable::IsDerived(table.Run(runs_.back()).Font(), font, emphasis, nominal, points);
 }
 
 void TFontList::ChangeFont(TFontTable& table, const TFontDefaults& list, const TMyFont& font, int bufferEnd,
@@ -241,8 +249,8 @@ void TFontList::ChangeFont(TFontTable& table, const TFontDefaults& list, const T
         run = &runs_.back();
         run->SetFont(table, shared);
     } else {
-        const TUrlTarget* link = runs_.empty() ? nullptr : runs_.back().SharedLink();
-        run = &runs_.emplace_back(table.Blocks(), *table.Style(shared, link), bufferEnd);
+        const TUrlTarget* link = runs_.empty() ? nullptr : table.StyleAt(runs_.back().StyleNumber()).Link;
+        run = &runs_.emplace_back(table.Blocks(), table.Style(shared, link), bufferEnd);
     }
     run->Shift = shift;
 }
@@ -255,8 +263,9 @@ void TFontList::SetLink(TFontTable& table, Symbol sym, const TFontDefaults& list
 
 void TFontList::RefreshFonts(TFontTable& table, const TFontDefaults& list) {
     for (auto& run : runs_) {
-        TMyFont f = run.Font();
-        f.ApplyDefaults(list, run.IsLink() ? list.HotSpotColor : list.FontColor);
+        const TRun r = table.Run(run);
+        TMyFont f = r.Font();
+        f.ApplyDefaults(list, r.IsLink() ? list.HotSpotColor : list.FontColor);
         run.SetFont(table, *table.Intern(f));
     }
 }
@@ -264,12 +273,13 @@ void TFontList::RefreshFonts(TFontTable& table, const TFontDefaults& list) {
 TFontList TFontList::Clone(const TFontTable& from, TFontTable& into) const {
     TFontList copy;
     copy.runs_.reserve(into.Blocks(), runs_.size());
-    for (const auto& run : runs_) {
+    for (const auto& obj : runs_) {
+        const TRun run = from.Run(obj);
         const TSharedFont& font = &into == &from ? run.Shared() : *into.Intern(run.Font());
         const TUrlTarget* link =
             run.SharedLink() && &into != &from ? into.InternLink(*run.SharedLink()) : run.SharedLink();
-        TFontObj& c = copy.runs_.emplace_back(into.Blocks(), *into.Style(font, link), run.Pos);
-        c.Shift = run.Shift;
+        TFontObj& c = copy.runs_.emplace_back(into.Blocks(), into.Style(font, link), run.Pos);
+        c.Shift = obj.Shift;
     }
     return copy;
 }

@@ -6,12 +6,14 @@
 // re-sized and re-faced when the viewer's defaults change.
 //
 // A TFontObj is one run of a block's text: where it starts, its font, its vertical shift
-// and its link. Fonts and links are interned per document (TFontTable): a run points at
-// an immutable TSharedFont holding the description and its measurements, and at a shared
-// link or none, so a document of 300,000 runs keeps only its few dozen distinct fonts.
-// Changing a run's font means pointing it at another entry. Runs never own device fonts
-// either: the realised font comes from the TextMetrics' shared cache, keyed by face,
-// size, style and charset. The TextMetrics (the screen's) must outlive the table.
+// and its link. Fonts and links are interned per document (TFontTable): a run names, by
+// its number in the table, a pair of an immutable TSharedFont holding the description and
+// its measurements and a shared link or none, so a document of 300,000 runs keeps only its
+// few dozen distinct fonts. Changing a run's font means naming another pair. Reading a
+// run's font goes through the table (TFontTable::Run answers a TRun with both at hand).
+// Runs never own device fonts either: the realised font comes from the TextMetrics' shared
+// cache, keyed by face, size, style and charset. The TextMetrics (the screen's) must
+// outlive the table.
 //
 // TFontList is the ordered list of a block's runs, with the position queries layout and
 // painting need and the block-side operations ChangeFont, SetLink and RefreshFonts.
@@ -215,12 +217,16 @@ private:
     std::size_t count_ = 0;
 };
 
-// A run's font and link as one pair: runs point at pairs interned in the document's font
-// table, so that a run is 16 bytes.
+// A run's font and link as one pair: runs name pairs interned in the document's font
+// table by their number, so that a run is 8 bytes.
 struct TRunStyle {
     const TSharedFont* Font;
     const TUrlTarget* Link;  // null: no link
+    std::uint32_t Number;    // what runs name it by
 };
+
+class TFontObj;
+class TRun;
 
 // The distinct fonts and links of a document's runs. A document has tens of fonts and a
 // few thousand links against hundreds of thousands of runs, so runs hold pointers into
@@ -246,8 +252,14 @@ public:
                           int points) noexcept;
     // The entry equal to `link`; null for a link with neither URL nor target.
     const TUrlTarget* InternLink(const TUrlTarget& link);
-    // The pair of two entries of this table (link may be null).
-    const TRunStyle* Style(const TSharedFont& font, const TUrlTarget* link);
+    // The number of the pair of two entries of this table (link may be null).
+    std::uint32_t Style(const TSharedFont& font, const TUrlTarget* link);
+    // The pair numbered `style` by Style.
+    const TRunStyle& StyleAt(std::uint32_t style) const noexcept { return *styleAt_[style]; }
+    // A run of this table's document with its font and link at hand.
+    inline TRun Run(const TFontObj& run) const noexcept;
+    // At most this many pairs (a run keeps the number in 30 bits).
+    static constexpr std::uint32_t kMaxStyles = std::uint32_t{1} << 30;
 
     // Where the runs and lines of the document's blocks live.
     BlockArena& Blocks() noexcept { return blocks_; }
@@ -277,19 +289,41 @@ private:
     std::deque<TUrlTarget> links_;
     TEntryIndex<TUrlTarget> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
-    std::deque<TRunStyle> styles_;  // a deque keeps the addresses runs point at
+    std::deque<TRunStyle> styles_;  // a deque keeps the addresses the index points at
+    std::vector<const TRunStyle*> styleAt_;  // by number
     TEntryIndex<TRunStyle> styleIndex_;
-    const TRunStyle* lastStyle_ = nullptr;
+    std::uint32_t lastStyle_ = 0;  // the number of the pair asked for last, when there is one
 };
 
-// One run of a block's text: where it starts, its font and link (one pair shared through
-// the document's TFontTable), and its vertical shift. A plain value of 16 bytes.
+// One run of a block's text: where it starts, its vertical shift, and the number of its
+// font-and-link pair in the document's TFontTable. A plain value of 8 bytes: reading the
+// font and link goes through the table of the document holding the run (TFontTable::Run).
 class TFontObj {
 public:
-    TFontObj(const TRunStyle& style, int pos) : Pos(pos), style_(&style) {}
+    TFontObj(std::uint32_t style, int pos) : Pos(pos), style_(style) {}
 
-    int Pos = 0;                         // buffer index of the run's first character
-    std::uint8_t Shift = kShiftNormal;   // normal, subscript, superscript
+    int Pos = 0;                              // buffer index of the run's first character
+    std::uint32_t Shift : 2 = kShiftNormal;   // normal, subscript, superscript
+
+    std::uint32_t StyleNumber() const noexcept { return style_; }
+    // Entries of `table`, the table of the list holding the run.
+    void SetFont(TFontTable& table, const TSharedFont& font) { style_ = table.Style(font, table.StyleAt(style_).Link); }
+    void SetLink(TFontTable& table, const TUrlTarget* link) { style_ = table.Style(*table.StyleAt(style_).Font, link); }
+
+private:
+    std::uint32_t style_ : 30;
+};
+static_assert(sizeof(TFontObj) == 8);
+
+// A run with its font and link looked up: what measuring, painting and hit tests read.
+// A short-lived value; it points into the font table.
+class TRun {
+public:
+    TRun(const TFontObj& run, const TRunStyle& style) noexcept
+        : Pos(run.Pos), Shift(static_cast<std::uint8_t>(run.Shift)), style_(&style) {}
+
+    int Pos;
+    std::uint8_t Shift;
 
     const TMyFont& Font() const noexcept { return style_->Font->Font(); }
     const TSharedFont& Shared() const noexcept { return *style_->Font; }
@@ -306,15 +340,13 @@ public:
     bool IsLink() const noexcept { return style_->Link && !style_->Link->Url.empty(); }
     const TUrlTarget* SharedLink() const noexcept { return style_->Link; }
 
-    // Entries of `table`, the table of the list holding the run.
-    void SetFont(TFontTable& table, const TSharedFont& font) { style_ = table.Style(font, style_->Link); }
-    void SetLink(TFontTable& table, const TUrlTarget* link) { style_ = table.Style(*style_->Font, link); }
-
 private:
     static const TUrlTarget kNoLink;
 
     const TRunStyle* style_;
 };
+
+inline TRun TFontTable::Run(const TFontObj& run) const noexcept { return TRun(run, StyleAt(run.StyleNumber())); }
 
 // The runs of one block, ordered by strictly increasing Pos; the first starts at 0. A list
 // of 16 bytes: it does not know its table (a document has a list in every block), so every
@@ -343,22 +375,23 @@ public:
     TFontObj* RunAt(int p, std::size_t* index = nullptr) {
         return const_cast<TFontObj*>(static_cast<const TFontList*>(this)->RunAt(p, index));
     }
-    // That run's font and overhang.
+    // That run's font and overhang (`table` is the list's).
     struct FontAndOverhang {
         const TMyFont* font = nullptr;
         int overhang = 0;
     };
-    FontAndOverhang FontAt(int p) const;
+    FontAndOverhang FontAt(const TFontTable& table, int p) const;
     // Characters from p to the start of the next run; to the end of the buffer in the last.
     int CharsToNextRun(int p, int bufferLength) const;
 
     // Whether the last run has the font and shift ChangeFont would give it.
-    bool LastHas(const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis, std::uint8_t shift) const;
+    bool LastHas(const TFontTable& table, const TFontDefaults& list, const TMyFont& font, std::uint8_t emphasis,
+                 std::uint8_t shift) const;
 
     // Run i takes a changed copy of its font: `edit` receives the copy.
     template <class Edit>
     void EditFont(TFontTable& table, std::size_t i, Edit&& edit) {
-        TMyFont f = runs_.at(i).Font();
+        TMyFont f = table.Run(runs_.at(i)).Font();
         edit(f);
         runs_[i].SetFont(table, *table.Intern(f));
     }

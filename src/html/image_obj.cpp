@@ -194,7 +194,7 @@ gfx::Size TImageObj::NaturalSize() const {
     return {16, 16};
 }
 
-void TImageObj::SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TFontObj& run) {
+void TImageObj::SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TRun& run) {
     if (doc.ShowImages && !bitmap_ && !gif_) {
         try {
             FetchPicture();
@@ -264,7 +264,7 @@ void TImageObj::SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int refere
     }
 }
 
-void TImageObj::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TFontObj& run) {
+void TImageObj::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun& run) {
     const bool placeholder = !doc.ShowImages || ShowsErrorImage() || (!bitmap_ && !gif_);
     const int inset = placeholder ? 4 : 0;
     std::int64_t top = 0;

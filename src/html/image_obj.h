@@ -45,8 +45,8 @@ public:
     std::string MapName;
     TSectionList* DocList;
 
-    void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TFontObj& run) override;
-    void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TFontObj& run) override;
+    void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TRun& run) override;
+    void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun& run) override;
     bool MapLinkAt(const TSectionList& doc, int dx, int dy, std::optional<TUrlTarget>& link) const override;
     std::unique_ptr<InlineImage> Clone(TSectionList& into) const override;
 

@@ -55,11 +55,11 @@ public:
     }
 
     // Sizes the image for a line of `referenceWidth` pixels (0 from the width range).
-    virtual void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TFontObj& run) = 0;
+    virtual void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TRun& run) = 0;
     // Draws the image at screen X `x`; topRef and baseRef are the document Y of the text top
     // and the baseline of the line (for floats both are the top of the box).
     virtual void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef,
-                       const TFontObj& run) = 0;
+                       const TRun& run) = 0;
     // A client-side image map: true when the image names a map the document has; `link` is
     // then set when one of its areas contains the offset (dx, dy) inside the picture.
     virtual bool MapLinkAt(const TSectionList& doc, int dx, int dy, std::optional<TUrlTarget>& link) const {

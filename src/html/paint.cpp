@@ -133,7 +133,7 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     const int scroll = doc.ScrollY;
     const int baseY = ly + line.GapAbove + line.TextHeight;
     const int baseline = baseY - line.Descent;
-    const int mx = x + LeftAtTop;
+    const int mx = Marker != MarkerKind::None ? x + static_cast<const TUListItem*>(this)->LeftAtTop : x;
     const TSharedFont* markerFont =
         Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont : nullptr;
     if (first && markerFont) {
@@ -172,9 +172,10 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     Fonts.RunAt(i, &runIndex);
     std::size_t nextImage = Images().LowerBound(i);
     std::size_t nextControl = Controls().LowerBound(i);
+    const TFontTable& table = Table();
     while (i < end) {
         while (runIndex + 1 < Fonts.Count() && Fonts[runIndex + 1].Pos <= i) ++runIndex;
-        const TFontObj& run = Fonts[runIndex];
+        const TRun run = table.Run(Fonts[runIndex]);
         if (nextImage < Images().Count() && Images()[nextImage].Pos == i) {
             InlineImage& image = *Images()[nextImage].Image;
             try {
@@ -269,9 +270,11 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             hit.Link = std::move(area);
             return true;
         }
-        const TFontObj* run = Fonts.RunAt(e.Pos);
-        if (!run || !run->IsLink()) return false;
-        TUrlTarget link = run->Link();
+        const TFontObj* obj = Fonts.RunAt(e.Pos);
+        if (!obj) return false;
+        const TRun run = Table().Run(*obj);
+        if (!run.IsLink()) return false;
+        TUrlTarget link = run.Link();
         if (image.ServerMap) link.Url.append("?").append(std::to_string(dx)).append(",").append(std::to_string(dy));
         hit.Link = std::move(link);
         return true;
@@ -283,9 +286,11 @@ bool TSection::LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) {
             if (x < paintedX) return false;
             int k = CharsInWidth(metrics, x - paintedX, line.Count, line.Start);
             if (k >= line.Count) return false;
-            const TFontObj* run = Fonts.RunAt(line.Start + k);
-            if (!run || !run->IsLink()) return false;
-            hit.Link = run->Link();
+            const TFontObj* obj = Fonts.RunAt(line.Start + k);
+            if (!obj) return false;
+            const TRun run = Table().Run(*obj);
+            if (!run.IsLink()) return false;
+            hit.Link = run.Link();
             return true;
         }
         top = AddY(top, line.Advance());

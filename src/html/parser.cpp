@@ -145,7 +145,7 @@ HtmlParser::HtmlParser(TSectionList& doc, TNameList& names, ParseResults& result
     results_ = ParseResults{};
     doc_.EmphasisFlags = 0;
     doc_.VerticalShift = kShiftNormal;
-    currentSection_ = std::make_unique<TSection>(doc_, 0, 1, nullptr, fonts_[0]);
+    currentSection_ = MakeBlock<TSection>(doc_, 0, 1, nullptr, fonts_[0]);
 }
 
 HtmlParser::~HtmlParser() { Release(); }
@@ -209,7 +209,7 @@ void HtmlParser::AddPreText(std::string_view text) {
 
 void HtmlParser::NewPreLine() {
     FinishSection();
-    currentSection_ = std::make_unique<TPreFormated>(doc_, preLevel_, 1, &currentLink_, CurrentFont());
+    currentSection_ = MakeBlock<TPreFormated>(doc_, preLevel_, 1, &currentLink_, CurrentFont());
 }
 
 // ---- fonts ------------------------------------------------------------------------------
@@ -251,7 +251,7 @@ void HtmlParser::FinishSection() {
 void HtmlParser::NewSection(int level, int justification) {
     FinishSection();
     lastLevel_ = level;
-    currentSection_ = std::make_unique<TSection>(doc_, level, justification, &currentLink_, CurrentFont());
+    currentSection_ = MakeBlock<TSection>(doc_, level, justification, &currentLink_, CurrentFont());
 }
 
 TSection& HtmlParser::EnsureSection(int level) {
@@ -377,7 +377,7 @@ void HtmlParser::ParseBodyTag(int level) {
                 default: break;
             }
         }
-        currentSection_ = std::make_unique<TSection>(doc_, level, justification_, nullptr, fonts_[0]);
+        currentSection_ = MakeBlock<TSection>(doc_, level, justification_, nullptr, fonts_[0]);
         // Text read before BODY goes; anchors set there now mark the body's top.
         if (dropped) names_.Retarget(dropped.get(), currentSection_.get());
     }
@@ -717,10 +717,10 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
                 FinishSection();
                 if (listSym == symOL) {
                     currentSection_ =
-                        std::make_unique<TOListItem>(doc_, level, &currentLink_, CurrentFont(), typeChar, number);
+                        MakeBlock<TOListItem>(doc_, level, &currentLink_, CurrentFont(), typeChar, number);
                     if (number < std::numeric_limits<int>::max()) ++number;
                 } else {
-                    auto item = std::make_unique<TUListItem>(doc_, level, &currentLink_, CurrentFont());
+                    auto item = MakeBlock<TUListItem>(doc_, level, &currentLink_, CurrentFont());
                     item->NoBullet = plain;
                     currentSection_ = std::move(item);
                 }
@@ -734,7 +734,7 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
             case symDD:
                 FinishSection();
                 lineLevel = sym == symDT ? level - 1 : level;
-                currentSection_ = std::make_unique<TDListItem>(doc_, lineLevel, &currentLink_, CurrentFont());
+                currentSection_ = MakeBlock<TDListItem>(doc_, lineLevel, &currentLink_, CurrentFont());
                 lastLevel_ = lineLevel;
                 NextSymbol();
                 break;
@@ -837,7 +837,7 @@ void HtmlParser::ParseTable(int level) {
                         doc_.EmphasisFlags &= static_cast<std::uint8_t>(~kEmphasisBold);
                     }
                     justification_ = AlignValue(r.Attributes, justification_);
-                    cell = std::make_unique<TCellObj>(doc_, r.Attributes, VAlignValue(r.Attributes, rowVAlign));
+                    cell = TCellObj::Make(doc_, r.Attributes, VAlignValue(r.Attributes, rowVAlign));
                     currentCell_ = cell->Cell.get();
                     r.SkipBlanks();
                     NextSymbol();
@@ -1018,7 +1018,7 @@ void HtmlParser::ParseText() {
     r.KeepBlanks = true;
     auto newBlock = [&] {
         FinishSection();
-        currentSection_ = std::make_unique<TPreFormated>(doc_, 0, 1, &currentLink_, CurrentFont());
+        currentSection_ = MakeBlock<TPreFormated>(doc_, 0, 1, &currentLink_, CurrentFont());
     };
     newBlock();
     int linesInBlock = 0;

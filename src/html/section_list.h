@@ -169,6 +169,22 @@ private:
 };
 
 inline TFontTable& TSection::Table() const noexcept { return DocList->FontTable; }
+
+template <class T, class Make>
+std::unique_ptr<T> TSection::InArena(TSectionList& doc, Make&& make) {
+    // A kind answering its size from a base would give back less room than it took.
+    static_assert(std::is_same_v<decltype(&T::ArenaBytes), std::size_t (T::*)() const noexcept>,
+                  "a block kind made in the arena answers ArenaBytes itself");
+    T* block = MakeInArena<T>(doc.FontTable.Blocks(), std::forward<Make>(make));
+    block->inArena_ = true;
+    return std::unique_ptr<T>(block);
+}
+
+// A block of kind T made with T(doc, args...) in doc's arena.
+template <class T, class... Args>
+std::unique_ptr<T> MakeBlock(TSectionList& doc, Args&&... args) {
+    return TSection::InArena<T>(doc, [&](void* room) { return ::new (room) T(doc, std::forward<Args>(args)...); });
+}
 inline BlockArena& TSection::Blocks() const noexcept { return Table().Blocks(); }
 
 }  // namespace qv::html

@@ -14,6 +14,17 @@ namespace qv::html {
 
 // ---- TSectionBase ----
 
+void* TSectionBase::operator new(std::size_t bytes) { return ::operator new(bytes); }
+void TSectionBase::operator delete(void* room) noexcept { ::operator delete(room); }
+
+void TSectionBase::operator delete(TSectionBase* section, std::destroying_delete_t) noexcept {
+    const std::size_t bytes = section->ArenaBytes();
+    TSectionList* doc = section->DocList;
+    section->~TSectionBase();
+    if (bytes) doc->FontTable.Blocks().Free(section, bytes);
+    else ::operator delete(section);
+}
+
 std::unique_ptr<TSectionBase> TSectionBase::Clone(TSectionList& into) const {
     auto copy = std::make_unique<TSectionBase>(into);
     CopyBaseTo(*copy);
@@ -40,55 +51,58 @@ void TSectionBase::MoveBy(int dy, int dpos) {
 
 // ---- LineList ----
 
-void LineList::Reallocate(BlockArena& arena, std::size_t n, bool whole) {
-    if (n >= (std::size_t{1} << 31) || n > std::numeric_limits<std::uint32_t>::max() / sizeof(LineRec))
-        throw std::length_error("LineList: too long");
-    void* fresh = arena.Allocate(n * (whole ? sizeof(LineRec) : sizeof(NarrowLine)));
-    // n is never below size_, and a narrow form is asked for only when every line fits it.
-    for (std::size_t i = 0; i < size_ && fresh; ++i) {
-        const LineRec line = (*this)[i];
-        if (whole) ::new (static_cast<LineRec*>(fresh) + i) LineRec(line);
-        else ::new (static_cast<NarrowLine*>(fresh) + i) NarrowLine(line);
+void LineList::Put(std::size_t i, const LineRec& line) noexcept {
+    switch (KeptAs()) {
+        case Form::Tiny: ::new (static_cast<TinyLine*>(data_) + i) TinyLine(line); break;
+        case Form::Small: ::new (static_cast<SmallLine*>(data_) + i) SmallLine(line); break;
+        case Form::Narrow: ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(line); break;
+        case Form::Whole: ::new (static_cast<LineRec*>(data_) + i) LineRec(line); break;
     }
-    const std::uint32_t size = size_;
-    Release(arena);
+}
+
+void LineList::Reallocate(BlockArena& arena, std::size_t n, Form f) {
+    if (n >= (std::size_t{1} << 30) || n > std::numeric_limits<std::uint32_t>::max() / sizeof(LineRec))
+        throw std::length_error("LineList: too long");
+    void* fresh = arena.Allocate(n * SizeOf(f));
+    // n is never below size_, and a form is asked for only when every line held fits it;
+    // the lines are read in the old form and written in the new one.
+    const void* old = data_;
+    const Form oldForm = KeptAs();
     data_ = fresh;
-    size_ = size;
+    form_ = static_cast<std::uint32_t>(f);
+    for (std::size_t i = 0; i < size_ && fresh; ++i) Put(i, Read(old, oldForm, i));
+    arena.Free(const_cast<void*>(old), std::size_t{capacity_} * SizeOf(oldForm));
     capacity_ = static_cast<std::uint32_t>(n);
-    whole_ = whole ? 1 : 0;
 }
 
 void LineList::reserve(BlockArena& arena, std::size_t n) {
-    // Nothing held: the room may as well be narrow.
-    if (size_ == 0 && whole_) Release(arena);
-    if (n > capacity_) Reallocate(arena, n, whole_);
+    // Nothing held: the room may as well be the smallest.
+    if (size_ == 0 && KeptAs() != Form::Tiny) Release(arena);
+    if (n > capacity_) Reallocate(arena, n, KeptAs());
 }
 
 void LineList::push_back(BlockArena& arena, const LineRec& line) {
-    const bool fits = NarrowLine::Fits(line);
-    const bool whole = size_ == 0 ? !fits : whole_ || !fits;
-    if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, whole);
-    else if (whole != static_cast<bool>(whole_)) Reallocate(arena, capacity_, whole);
-    if (whole_) ::new (static_cast<LineRec*>(data_) + size_) LineRec(line);
-    else ::new (static_cast<NarrowLine*>(data_) + size_) NarrowLine(line);
+    const Form needs = FormOf(line);
+    const Form f = size_ == 0 ? needs : std::max(KeptAs(), needs);
+    if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, f);
+    else if (f != KeptAs()) Reallocate(arena, capacity_, f);
+    Put(size_, line);
     ++size_;
 }
 
 void LineList::shrink_to_fit(BlockArena& arena) {
-    if (capacity_ > size_) Reallocate(arena, size_, whole_);
+    if (capacity_ > size_) Reallocate(arena, size_, KeptAs());
 }
 
 void LineList::assign(BlockArena& arena, const LineRec* first, const LineRec* last) {
     const std::size_t n = static_cast<std::size_t>(last - first);
-    const bool whole = !std::all_of(first, last, NarrowLine::Fits);
-    if (n != capacity_ || whole != static_cast<bool>(whole_)) {
+    Form f = Form::Tiny;
+    for (const LineRec* l = first; l != last && f != Form::Whole; ++l) f = std::max(f, FormOf(*l));
+    if (n != capacity_ || f != KeptAs()) {
         Release(arena);
-        Reallocate(arena, n, whole);
+        Reallocate(arena, n, f);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (whole) ::new (static_cast<LineRec*>(data_) + i) LineRec(first[i]);
-        else ::new (static_cast<NarrowLine*>(data_) + i) NarrowLine(first[i]);
-    }
+    for (std::size_t i = 0; i < n; ++i) Put(i, first[i]);
     size_ = static_cast<std::uint32_t>(n);
 }
 
@@ -97,7 +111,7 @@ void LineList::Release(BlockArena& arena) noexcept {
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
-    whole_ = 0;
+    form_ = 0;
 }
 
 // ---- TCell ----
@@ -157,7 +171,7 @@ void TCell::RefreshFonts() {
 
 // A document has a block for every paragraph, list item and cell text: with its 8-byte
 // heap header a block takes 112 bytes of the C allocator's 16-byte steps on 64-bit builds.
-static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 104, "a text block grew past 104 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 96, "a text block grew past 96 bytes");
 
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font)
     : TSection(doc, level, justification, link, font, false) {}
@@ -182,7 +196,7 @@ void TSection::AddText(std::string_view s) {
 void TSection::ChangeFont(const TMyFont& font) {
     const TSectionList& doc = *DocList;
     // The same font again after some text: a new run would change nothing but memory.
-    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(doc, font, doc.EmphasisFlags, doc.VerticalShift))
+    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(Table(), doc, font, doc.EmphasisFlags, doc.VerticalShift))
         return;
     Fonts.ChangeFont(Table(), doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
@@ -249,7 +263,6 @@ TSection::~TSection() {
 TSection::TSection(TSectionList& into, const TSection& src)
     : TSectionBase(into), preformatted_(src.preformatted_), Fonts(src.Fonts.Clone(src.Table(), into.FontTable)) {
     src.CopyBaseTo(*this);
-    Text.reserve(Blocks(), src.Text.capacity());
     Text.assign(Blocks(), src.Text);
     for (const auto& e : src.Images()) Objects().Images.Add(e.Pos, e.Image->Clone(into));
     for (const auto& e : src.Controls()) Objects().Controls.Add(e.Pos, *e.Control);
@@ -262,7 +275,7 @@ TSection::TSection(TSectionList& into, const TSection& src)
 }
 
 std::unique_ptr<TSectionBase> TSection::Clone(TSectionList& into) const {
-    return std::unique_ptr<TSection>(new TSection(into, *this));
+    return InArena<TSection>(into, [&](void* room) { return ::new (room) TSection(into, *this); });
 }
 
 void TSection::RefreshFonts() {
@@ -314,7 +327,7 @@ void TPreFormated::FinishLines() {
 }
 
 std::unique_ptr<TSectionBase> TPreFormated::Clone(TSectionList& into) const {
-    return std::unique_ptr<TPreFormated>(new TPreFormated(into, *this));
+    return InArena<TPreFormated>(into, [&](void* room) { return ::new (room) TPreFormated(into, *this); });
 }
 
 // ---- list items ----
@@ -325,7 +338,7 @@ TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, con
 TUListItem::TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, MarkerKind kind)
     : TSection(doc, level, 1, link, font) {
     Marker = kind;
-    MarkerFont = &Fonts[0].Shared();
+    MarkerFont = &Table().Run(Fonts[0]).Shared();
 }
 
 TUListItem::TUListItem(TSectionList& into, const TUListItem& src) : TSection(into, src), NoBullet(src.NoBullet) {
@@ -342,14 +355,14 @@ void TUListItem::RefreshFonts() {
 }
 
 std::unique_ptr<TSectionBase> TUListItem::Clone(TSectionList& into) const {
-    return std::unique_ptr<TUListItem>(new TUListItem(into, *this));
+    return InArena<TUListItem>(into, [&](void* room) { return ::new (room) TUListItem(into, *this); });
 }
 
 TDListItem::TDListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font)
     : TUListItem(doc, level, link, font, MarkerKind::Definition) {}
 
 std::unique_ptr<TSectionBase> TDListItem::Clone(TSectionList& into) const {
-    return std::unique_ptr<TDListItem>(new TDListItem(into, *this));
+    return InArena<TDListItem>(into, [&](void* room) { return ::new (room) TDListItem(into, *this); });
 }
 
 TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font,
@@ -359,7 +372,7 @@ TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, con
 }
 
 std::unique_ptr<TSectionBase> TOListItem::Clone(TSectionList& into) const {
-    return std::unique_ptr<TOListItem>(new TOListItem(into, *this));
+    return InArena<TOListItem>(into, [&](void* room) { return ::new (room) TOListItem(into, *this); });
 }
 
 std::string ListMarkerText(char numberStyle, int number) {

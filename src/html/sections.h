@@ -6,7 +6,9 @@
 // TCell; a table section holds rows of cells, each a TCell again. Every cell has its own
 // indent manager. Sections own everything below them through unique_ptr, except the
 // characters, runs and lines of text blocks, which live in the document's block arena and
-// which each block gives back as it goes; DocList and the owner pointers only borrow.
+// which each block gives back as it goes; DocList and the owner pointers only borrow. The
+// text blocks and table slots themselves live in the arena too (still owned through
+// unique_ptr: deleting one gives its room back to the arena).
 //
 // Coordinates: integer pixels of the layout device. Y recorded by layout is document Y;
 // X recorded by layout is relative to the cell's content left. Painting adds the caller's
@@ -25,6 +27,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -60,6 +63,16 @@ public:
     TSectionBase(const TSectionBase&) = delete;
     TSectionBase& operator=(const TSectionBase&) = delete;
     virtual ~TSectionBase() = default;
+    // A section lives on the heap or, made by TSection::InArena (text blocks), in its
+    // document's block arena: deleting it gives its room back to where it came from.
+    static void operator delete(TSectionBase* section, std::destroying_delete_t) noexcept;
+    // A section made with new is on the heap (the plain delete takes back the room of one
+    // whose constructor threw).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* room) noexcept;
+    // The bytes the section takes in its document's arena; 0 for a section on the heap.
+    // Every kind that can be made in the arena answers this itself (InArena checks).
+    virtual std::size_t ArenaBytes() const noexcept { return 0; }
 
     TSectionList* DocList;
     int BlockHeight = 0;  // vertical advance: the next section starts this far below
@@ -115,9 +128,15 @@ struct LineRec {
 
 // The lines of a text block in 16 bytes, their room from the document's BlockArena (like
 // ArenaVector: the arena is passed to every call that changes the room, and the owner gives
-// the room back with Release). Lines whose four heights fit 16 bits, which is every line of
-// text and of the usual images, are kept in 24 bytes; a block holding a taller one keeps all
-// its lines whole. Reading answers LineRec values whichever way they are kept.
+// the room back with Release). A block keeps all its lines in one of four forms, the
+// smallest every one of its lines fits: 8 bytes for a line of text only in a block of at
+// most 65535 characters (start, count and left in 16 bits, height and descent in 8, no
+// gaps, painting no lower than its height), 16 bytes for the common line of text with
+// gaps or floats (count, left, paint height and the taller heights in 16 bits, descent
+// and gap below in 8), 24 for lines whose four heights fit 16 bits (the usual images), and
+// whole LineRecs otherwise. No value is ever clamped: a line that does not fit the form
+// held moves every line to a wider one. Reading answers LineRec values whichever way they
+// are kept.
 class LineList {
 public:
     LineList() = default;
@@ -127,11 +146,14 @@ public:
 
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
-    // Whether the lines are kept in 24 bytes each.
-    bool Narrow() const noexcept { return !whole_; }
-    LineRec operator[](std::size_t i) const noexcept {
-        return whole_ ? static_cast<const LineRec*>(data_)[i] : static_cast<const NarrowLine*>(data_)[i].Line();
-    }
+    // How the lines are kept, narrowest first.
+    enum class Form : std::uint8_t { Tiny, Small, Narrow, Whole };
+    Form KeptAs() const noexcept { return static_cast<Form>(form_); }
+    // Whether the lines are kept in less than a whole LineRec each.
+    bool Narrow() const noexcept { return KeptAs() != Form::Whole; }
+    // Bytes a line takes in the form held.
+    std::size_t RecordSize() const noexcept { return SizeOf(KeptAs()); }
+    LineRec operator[](std::size_t i) const noexcept { return Read(data_, KeptAs(), i); }
     LineRec at(std::size_t i) const {
         if (i >= size_) throw std::out_of_range("LineList::at");
         return (*this)[i];
@@ -163,7 +185,7 @@ public:
     const_iterator end() const noexcept { return {this, size_}; }
 
     void clear() noexcept { size_ = 0; }
-    // Room for n lines of text (kept narrow when nothing is held yet).
+    // Room for n lines of text (kept in the smallest form when nothing is held yet).
     void reserve(BlockArena& arena, std::size_t n);
     void push_back(BlockArena& arena, const LineRec& line);
     void shrink_to_fit(BlockArena& arena);
@@ -173,15 +195,58 @@ public:
     void Release(BlockArena& arena) noexcept;
 
 private:
+    template <class T>
+    static bool In(int v) noexcept {
+        return v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max();
+    }
+    struct TinyLine {
+        std::uint16_t Start, Count;
+        std::int16_t LineLeft;
+        std::uint8_t TextHeight;
+        std::int8_t Descent;
+
+        static bool Fits(const LineRec& l) noexcept {
+            return l.GapAbove == 0 && l.GapBelow == 0 && l.PaintHeight == l.TextHeight && In<std::uint16_t>(l.Start) &&
+                   In<std::uint16_t>(l.Count) && In<std::int16_t>(l.LineLeft) && In<std::uint8_t>(l.TextHeight) &&
+                   In<std::int8_t>(l.Descent);
+        }
+        explicit TinyLine(const LineRec& l) noexcept
+            : Start(static_cast<std::uint16_t>(l.Start)), Count(static_cast<std::uint16_t>(l.Count)),
+              LineLeft(static_cast<std::int16_t>(l.LineLeft)), TextHeight(static_cast<std::uint8_t>(l.TextHeight)),
+              Descent(static_cast<std::int8_t>(l.Descent)) {}
+        LineRec Line() const noexcept { return {Start, Count, TextHeight, Descent, 0, 0, TextHeight, LineLeft}; }
+    };
+    static_assert(sizeof(TinyLine) == 8 && std::is_trivially_copyable_v<TinyLine>);
+
+    struct SmallLine {
+        std::int32_t Start;
+        std::uint16_t Count;
+        std::int16_t LineLeft, PaintHeight, TextHeight, GapAbove;
+        std::int8_t Descent, GapBelow;
+
+        static bool Fits(const LineRec& l) noexcept {
+            return In<std::uint16_t>(l.Count) && In<std::int16_t>(l.LineLeft) && In<std::int16_t>(l.PaintHeight) &&
+                   In<std::int16_t>(l.TextHeight) && In<std::int16_t>(l.GapAbove) && In<std::int8_t>(l.Descent) &&
+                   In<std::int8_t>(l.GapBelow);
+        }
+        explicit SmallLine(const LineRec& l) noexcept
+            : Start(l.Start), Count(static_cast<std::uint16_t>(l.Count)), LineLeft(static_cast<std::int16_t>(l.LineLeft)),
+              PaintHeight(static_cast<std::int16_t>(l.PaintHeight)), TextHeight(static_cast<std::int16_t>(l.TextHeight)),
+              GapAbove(static_cast<std::int16_t>(l.GapAbove)), Descent(static_cast<std::int8_t>(l.Descent)),
+              GapBelow(static_cast<std::int8_t>(l.GapBelow)) {}
+        LineRec Line() const noexcept {
+            return {Start, Count, TextHeight, Descent, GapAbove, GapBelow, PaintHeight, LineLeft};
+        }
+    };
+    static_assert(sizeof(SmallLine) == 16 && std::is_trivially_copyable_v<SmallLine>);
+
     struct NarrowLine {
         std::int32_t Start, Count, PaintHeight, LineLeft;
         std::int16_t TextHeight, Descent, GapAbove, GapBelow;
 
         static bool Fits(const LineRec& l) noexcept {
-            constexpr int lo = std::numeric_limits<std::int16_t>::min(), hi = std::numeric_limits<std::int16_t>::max();
-            for (int v : {l.TextHeight, l.Descent, l.GapAbove, l.GapBelow})
-                if (v < lo || v > hi) return false;
-            return true;
+            return In<std::int16_t>(l.TextHeight) && In<std::int16_t>(l.Descent) && In<std::int16_t>(l.GapAbove) &&
+                   In<std::int16_t>(l.GapBelow);
         }
         explicit NarrowLine(const LineRec& l) noexcept
             : Start(l.Start), Count(l.Count), PaintHeight(l.PaintHeight), LineLeft(l.LineLeft),
@@ -193,14 +258,36 @@ private:
     };
     static_assert(sizeof(NarrowLine) == 24 && std::is_trivially_copyable_v<NarrowLine>);
 
-    std::size_t RecordSize() const noexcept { return whole_ ? sizeof(LineRec) : sizeof(NarrowLine); }
-    // Room for n lines kept whole or narrow, the lines held moved into it.
-    void Reallocate(BlockArena& arena, std::size_t n, bool whole);
+    // The narrowest form the line fits.
+    static Form FormOf(const LineRec& l) noexcept {
+        return TinyLine::Fits(l)    ? Form::Tiny
+               : SmallLine::Fits(l)  ? Form::Small
+               : NarrowLine::Fits(l) ? Form::Narrow
+                                     : Form::Whole;
+    }
+    static constexpr std::size_t SizeOf(Form f) noexcept {
+        return f == Form::Tiny    ? sizeof(TinyLine)
+               : f == Form::Small ? sizeof(SmallLine)
+               : f == Form::Narrow ? sizeof(NarrowLine)
+                                   : sizeof(LineRec);
+    }
+    static LineRec Read(const void* data, Form f, std::size_t i) noexcept {
+        switch (f) {
+            case Form::Tiny: return static_cast<const TinyLine*>(data)[i].Line();
+            case Form::Small: return static_cast<const SmallLine*>(data)[i].Line();
+            case Form::Narrow: return static_cast<const NarrowLine*>(data)[i].Line();
+            default: return static_cast<const LineRec*>(data)[i];
+        }
+    }
+    // Writes line i of the form held (room for it is there).
+    void Put(std::size_t i, const LineRec& line) noexcept;
+    // Room for n lines in form f, the lines held moved into it.
+    void Reallocate(BlockArena& arena, std::size_t n, Form f);
 
     void* data_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ : 31 = 0;
-    std::uint32_t whole_ : 1 = 0;
+    std::uint32_t capacity_ : 30 = 0;
+    std::uint32_t form_ : 2 = 0;
 };
 
 enum class MarkerKind : std::uint8_t { None = 0, Number = 1, Bullet = 2, Definition = 3 };
@@ -263,6 +350,14 @@ public:
     TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
     ~TSection() override;
 
+    // A block of kind T in doc's arena: make(room) constructs it in room (so that a kind
+    // may use its own protected constructors) and answers it. A document has a block for
+    // every paragraph, cell text and list item: the arena keeps them without the C
+    // allocator's header and rounding. (Defined in section_list.h.)
+    template <class T, class Make>
+    static std::unique_ptr<T> InArena(TSectionList& doc, Make&& make);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
+
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
     // and forced line starts most blocks never have cost one pointer until used. The narrow
@@ -280,9 +375,20 @@ protected:
 
 private:
     bool painted_ : 1 = false;  // painted since the last layout
+    bool inArena_ : 1 = false;  // made by InArena
+
+protected:
+    std::size_t BytesIfInArena(std::size_t bytes) const noexcept { return inArena_ ? bytes : 0; }
 
 public:
-    BlockText Text;  // the characters (in Blocks()); placeholders 2 and 4 stand for controls and images
+    // The characters (in Blocks()); placeholders 2 and 4 stand for controls and images.
+    // Where the text's pointer and size leave room, the X of the last paint fills it.
+    [[no_unique_address]] BlockText Text;
+
+private:
+    int paintedX_ = 0;  // the X of the last paint since the last layout
+
+public:
     TFontList Fonts;
     LineList Lines;  // in the document's blocks (Blocks())
 
@@ -306,12 +412,6 @@ private:
 protected:
     InlineObjects& Objects();
     const std::vector<int>& HardBreaks() const noexcept { return objects_ ? objects_->HardBreaks : kNoBreaks; }
-
-public:
-    int LeftAtTop = 0;
-
-private:
-    int paintedX_ = 0;  // the X of the last paint since the last layout
 
 public:
     // Screen X of the line's start at the last paint; 0 for a line not painted since layout.
@@ -390,6 +490,7 @@ class TPreFormated : public TSection {
 public:
     TPreFormated(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font);
 
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     void AddText(std::string_view s) override;
     // Ends the current line: text added from now on starts a new line. An empty line
     // keeps its height through one space.
@@ -411,7 +512,9 @@ protected:
 class TUListItem : public TSection {
 public:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     bool NoBullet = false;
+    int LeftAtTop = 0;  // the left indent at the item's top, where its marker goes
     const TSharedFont* MarkerFont = nullptr;  // the item's first font, for numbers
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
     void RefreshFonts() override;
@@ -424,6 +527,7 @@ protected:
 class TDListItem : public TUListItem {
 public:
     TDListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
 
 protected:
@@ -434,6 +538,7 @@ class TOListItem : public TUListItem {
 public:
     TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, char numberStyle,
                int number);
+    std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     char NumberStyle = '1';
     int ItemNumber = 0;
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;

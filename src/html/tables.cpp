@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace qv::html {
@@ -43,10 +44,13 @@ std::string Upper(std::string_view s) {
 
 // A table has a slot for every cell: with its 8-byte heap header a slot takes 128 bytes of
 // the C allocator's 16-byte steps on 64-bit builds.
-static_assert(sizeof(void*) != 8 || sizeof(TCellObj) <= 120, "a table slot grew past 120 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(TCellObj) <= 112, "a table slot grew past 112 bytes");
+// The narrow fields of a slot hold every value they are given.
+static_assert(kMaxTableColumns < (1 << 11) && kSpanRange.High <= std::numeric_limits<std::int16_t>::max() &&
+              kSizeRange.High <= std::numeric_limits<std::int16_t>::max());
 
 TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAlign)
-    : VAlign(static_cast<std::int16_t>(vAlign)), Cell(doc) {
+    : VAlign(static_cast<std::uint16_t>(vAlign)), Cell(doc) {
     // Spans are clamped as they are read: no later step ever sees a span wider than a table may be.
     if (const TAttribute* a = attributes.Find(attrColspan); a && a->IntValue > 1)
         ColSpan = static_cast<std::int16_t>(BoundedInt(a->IntValue, {1, kMaxTableColumns}));
@@ -54,13 +58,14 @@ TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAli
         RowSpan = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSpanRange));
     if (const TAttribute* a = attributes.Find(attrWidth)) {
         if (!HasPercent(a->StrValue)) {
-            if (a->IntValue > 0) AskWidth = BoundedInt(a->IntValue, kSizeRange);
+            if (a->IntValue > 0) AskWidth = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSizeRange));
         } else if (a->IntValue >= 1 && a->IntValue <= 100) {
-            AskWidth = a->IntValue;
+            AskWidth = static_cast<std::int16_t>(a->IntValue);
             AskPercent = true;
         }
     }
-    if (const TAttribute* a = attributes.Find(attrHeight)) AskHeight = BoundedInt(a->IntValue, kSizeRange);
+    if (const TAttribute* a = attributes.Find(attrHeight))
+        AskHeight = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSizeRange));
     if (const TAttribute* a = attributes.Find(attrBgcolor)) {
         std::uint32_t c = 0;
         Cell->HasBackground = ParseColor(a->StrValue, c);
@@ -68,8 +73,36 @@ TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAli
     }
 }
 
+std::unique_ptr<TCellObj> TCellObj::Make(TSectionList& doc, const TAttributeList& attributes, int vAlign) {
+    TCellObj* slot = MakeInArena<TCellObj>(doc.FontTable.Blocks(),
+                                            [&](void* room) { return ::new (room) TCellObj(doc, attributes, vAlign); });
+    slot->inArena_ = true;
+    return std::unique_ptr<TCellObj>(slot);
+}
+
+void* TCellObj::operator new(std::size_t bytes) { return ::operator new(bytes); }
+void TCellObj::operator delete(void* room) noexcept { ::operator delete(room); }
+
+void TCellObj::operator delete(TCellObj* slot, std::destroying_delete_t) noexcept {
+    // A slot in an arena holds a cell of the arena's document until it goes.
+    BlockArena* arena = slot->inArena_ ? &slot->Cell->DocList->FontTable.Blocks() : nullptr;
+    slot->~TCellObj();
+    if (arena) arena->Free(slot, sizeof(TCellObj));
+    else ::operator delete(slot);
+}
+
 std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
-    auto copy = std::make_unique<TCellObj>(ColSpan, RowSpan);
+    std::unique_ptr<TCellObj> copy;
+    if (Cell) {
+        copy.reset(MakeInArena<TCellObj>(into.FontTable.Blocks(), [&](void* room) {
+            auto* slot = ::new (room) TCellObj(ColSpan, RowSpan);
+            slot->Cell.emplace(into);
+            slot->inArena_ = true;
+            return slot;
+        }));
+    } else {
+        copy = std::make_unique<TCellObj>(ColSpan, RowSpan);
+    }
     copy->SlotWidth = SlotWidth;
     copy->SlotHeight = SlotHeight;
     copy->ContentHeight = ContentHeight;
@@ -78,9 +111,7 @@ std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
     copy->VAlign = VAlign;
     copy->AskWidth = AskWidth;
     copy->AskPercent = AskPercent;
-    if (Cell) {
-        Cell->CloneSectionsInto(copy->Cell.emplace(into), into);
-    }
+    if (Cell) Cell->CloneSectionsInto(*copy->Cell, into);
     return copy;
 }
 
@@ -108,7 +139,7 @@ std::unique_ptr<TCellList> TCellList::Clone(TSectionList& into) const {
 
 ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification,
                        const TAttributeList& attributes)
-    : TSectionBase(doc), Caption(std::make_unique<TCellObj>(doc, TAttributeList{}, 0)), Align(justification),
+    : TSectionBase(doc), Caption(TCellObj::Make(doc, TAttributeList{}, 0)), Align(justification),
       NestLevel(std::clamp(level, 0, kMaxNestingDepth)), OwnerCell(cell) {
     for (const TAttribute& a : attributes) {
         switch (a.Code) {

@@ -59,18 +59,34 @@ public:
         : ColSpan(static_cast<std::int16_t>(colSpan)), RowSpan(static_cast<std::int16_t>(rowSpan)) {}
     TCellObj(const TCellObj&) = delete;
     TCellObj& operator=(const TCellObj&) = delete;
+    // A slot holding a cell of doc, in doc's block arena: a document has a slot for every
+    // table cell, which the arena keeps without the C allocator's header and rounding.
+    static std::unique_ptr<TCellObj> Make(TSectionList& doc, const TAttributeList& attributes, int vAlign);
+    // Gives the slot's room back to its document's arena or to the heap, where it came from.
+    static void operator delete(TCellObj* slot, std::destroying_delete_t) noexcept;
+    // A slot made with new is on the heap (the plain delete takes back the room of one
+    // whose constructor threw).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* room) noexcept;
 
-    // A table has a slot for every cell: spans (kSpanRange) and the alignment are narrow.
-    std::int16_t ColSpan = 1;
+    // A table has a slot for every cell: the spans (kSpanRange, at most kMaxTableColumns
+    // columns), the sizes asked for (kSizeRange, or a percentage) and the alignment are
+    // narrow, and the flags share the column span's word.
+    std::int16_t ColSpan : 12 = 1;
+    std::uint16_t VAlign : 2 = 0;  // 0 top, 1 middle, 2 bottom
+    bool AskPercent : 1 = false;
+
+private:
+    bool inArena_ : 1 = false;  // made by Make or cloned into an arena
+
+public:
     std::int16_t RowSpan = 1;
-    std::int16_t VAlign = 0;  // 0 top, 1 middle, 2 bottom
-    bool AskPercent = false;
+    std::int16_t AskHeight = 0;
+    std::int16_t AskWidth = 0;
     int SlotWidth = 0;
     int SlotHeight = 0;
     int ContentHeight = 0;
-    int AskHeight = 0;
     int VShift = 0;
-    int AskWidth = 0;
     SlotCell Cell;  // empty for span slots
 
     bool Real() const noexcept { return ColSpan > 0 && Cell; }

@@ -23,7 +23,7 @@ constexpr int kUnlimitedWidth = std::numeric_limits<int>::max() / 4;
 
 // The largest n <= length whose extent (minus the overhang) fits into room; extent receives
 // that width.
-int FitStretch(gfx::TextMetrics& metrics, const TFontObj& run, const char* text, int length, int room,
+int FitStretch(gfx::TextMetrics& metrics, const TRun& run, const char* text, int length, int room,
                int& extent) {
     int n = 0;
     extent = 0;
@@ -42,13 +42,15 @@ int FitStretch(gfx::TextMetrics& metrics, const TFontObj& run, const char* text,
     return n;
 }
 
-// Walks the runs of a block forward.
+// Walks the runs of a block forward; `table` is the block's document's.
 class RunCursor {
 public:
-    explicit RunCursor(const TFontList& fonts, int p) : fonts_(fonts) { fonts.RunAt(p, &index_); }
-    const TFontObj& At(int p) {
+    RunCursor(const TFontTable& table, const TFontList& fonts, int p) : table_(table), fonts_(fonts) {
+        fonts.RunAt(p, &index_);
+    }
+    TRun At(int p) {
         while (index_ + 1 < fonts_.Count() && fonts_[index_ + 1].Pos <= p) ++index_;
-        return fonts_[index_];
+        return table_.Run(fonts_[index_]);
     }
     // Where the run holding p (after At(p)) ends.
     int End(int length) const {
@@ -57,6 +59,7 @@ public:
     std::size_t Index() const { return index_; }
 
 private:
+    const TFontTable& table_;
     const TFontList& fonts_;
     std::size_t index_ = 0;
 };
@@ -65,7 +68,7 @@ private:
 // cursors that only move forward: successive stretches of one block cost no searches.
 struct ForwardMeasure {
     ForwardMeasure(const TSection& block, int p)
-        : s(block), images(block.Images()), controls(block.Controls()), runs(block.Fonts, p),
+        : s(block), images(block.Images()), controls(block.Controls()), runs(block.DocList->FontTable, block.Fonts, p),
           nextImage(images.LowerBound(p)), nextControl(controls.LowerBound(p)) {}
 
     int Width(gfx::TextMetrics& metrics, int p, int end) {
@@ -87,7 +90,7 @@ struct ForwardMeasure {
                 ++i;
                 continue;
             }
-            const TFontObj& run = runs.At(i);
+            const TRun run = runs.At(i);
             int stop = std::min(end, runs.End(length));
             if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
             if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
@@ -144,11 +147,11 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
     state.tallestFloat = 0;
     state.inlineWidth = 0;
     const int length = Length();
-    RunCursor runs(Fonts, p);
+    RunCursor runs(Table(), Fonts, p);
     std::size_t nextImage = images.LowerBound(p);
     std::size_t nextControl = controls.LowerBound(p);
     for (;;) {
-        const TFontObj& run = runs.At(p);
+        const TRun run = runs.At(p);
         while (nextImage < images.Count() && images[nextImage].Pos < p) ++nextImage;
         while (nextControl < controls.Count() && controls[nextControl].Pos < p) ++nextControl;
         int toImage = nextImage < images.Count() ? images[nextImage].Pos - p : length - p;
@@ -223,8 +226,9 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
     if (anyText) {
         std::size_t first = 0;
         Fonts.RunAt(p, &first);
+        const TFontTable& table = Table();
         for (std::size_t index = first; index < Fonts.Count(); ++index) {
-            const TFontObj& run = Fonts[index];
+            const TRun run = table.Run(Fonts[index]);
             if (index != first && run.Pos >= p + n) break;
             line.TextHeight = std::max(line.TextHeight, run.LineHeight());
             line.Descent = std::max(line.Descent, run.Descent());
@@ -296,11 +300,12 @@ int TSection::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents, i
         return h;
     }
     PosCount = Length();
-    LeftAtTop = indents.LeftIndent(y);
+    // Only list items draw a marker at the left indent of their top.
+    if (Marker != MarkerKind::None) static_cast<TUListItem*>(this)->LeftAtTop = indents.LeftIndent(y);
     width = indents.ContentWidth;
     int avail = indents.RightIndent(y) - indents.LeftIndent(y);
     for (const auto& e : Images()) {
-        e.Image->SizeFor(*DocList, metrics, avail, *Fonts.RunAt(e.Pos));
+        e.Image->SizeFor(*DocList, metrics, avail, Table().Run(*Fonts.RunAt(e.Pos)));
         width = std::max(width, e.Image->BoxWidth + LevelIndent());
     }
     for (const auto& e : Controls())
@@ -386,7 +391,7 @@ bool TSection::LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager&
     for (const auto recs : {indents.LeftRecs(), indents.RightRecs()})
         for (const IndentRec& r : recs)
             if (r.TopY > y || r.BottomY != kOpenLevelBottom) return false;
-    const TFontObj& run = Fonts[0];
+    const TRun run = Table().Run(Fonts[0]);
     const gfx::Font& font = run.Realised();
     const int advance = DocList->UniformAdvance(metrics, font);
     const int left = indents.LeftIndent(y), right = indents.RightIndent(y);
@@ -433,7 +438,7 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
     const int end = std::min(p + n, Length());
     if (p >= end) return 0;
     if (Images().Empty() && Controls().Empty() && Fonts.Count() == 1) {
-        const TFontObj& run = Fonts[0];
+        const TRun run = Table().Run(Fonts[0]);
         return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
                run.Overhang();
     }
@@ -447,7 +452,7 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
     const int length = Length();
     max = std::min(max, length - start);
     if (max <= 0) return std::max(max, 0);
-    RunCursor runs(Fonts, start);
+    RunCursor runs(Table(), Fonts, start);
     std::size_t nextImage = images.LowerBound(start);
     std::size_t nextControl = controls.LowerBound(start);
     int i = start;
@@ -473,7 +478,7 @@ int TSection::CharsInWidth(gfx::TextMetrics& metrics, int w, int max, int start)
             ++i;
             continue;
         }
-        const TFontObj& run = runs.At(i);
+        const TRun run = runs.At(i);
         int stop = std::min(start + max, runs.End(length));
         if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
         if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
@@ -492,7 +497,7 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     if (Text.empty()) return;
     int floats = 0;
     for (const auto& e : Images()) {
-        e.Image->SizeFor(*DocList, metrics, 0, *Fonts.RunAt(e.Pos));
+        e.Image->SizeFor(*DocList, metrics, 0, Table().Run(*Fonts.RunAt(e.Pos)));
         if (e.Image->AskPercent) continue;
         if (e.Image->Floating())
             floats += e.Image->BoxWidth + e.Image->SideSpace;

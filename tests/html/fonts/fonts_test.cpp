@@ -96,10 +96,12 @@ struct RunsFixture : ::testing::Test {
 
     ~RunsFixture() override { runs.Release(table); }
 
+    TRun Run(std::size_t i) const { return table.Run(runs[i]); }
+
     std::string Describe() const {
         std::string s;
         for (std::size_t i = 0; i < runs.Count(); ++i) {
-            const TFontObj& r = runs[i];
+            const TRun r = table.Run(runs[i]);
             s += std::to_string(r.Pos) + ":" + r.Font().Name() + "/" + std::to_string(r.Font().Size()) + "/" +
                  std::to_string(r.Font().Style()) + "/" + std::to_string(r.Shift) + "/" + r.Link().Url + " ";
         }
@@ -124,12 +126,12 @@ TEST_F(RunsFixture, ChangeFontReusesAnEmptyRunAndCopiesTheLinkOtherwise) {
     // After text: a new run at the end, with the last run's link.
     runs.ChangeFont(table, d, big, 5, 0, kShiftSuperscript);
     EXPECT_EQ(Describe(), "0:Times New Roman/8/1/0/a.htm 5:Times New Roman/14/0/2/a.htm ");
-    EXPECT_EQ(runs[1].Link().Target, "main");
-    EXPECT_EQ(runs[1].Font().NominalSize(), 14);  // MulDiv(18, 3, 4) rounds 13.5 up
+    EXPECT_EQ(Run(1).Link().Target, "main");
+    EXPECT_EQ(Run(1).Font().NominalSize(), 14);  // MulDiv(18, 3, 4) rounds 13.5 up
 
     // The passed font is copied, never shared.
     big.SetNominalSize(d, 36);
-    EXPECT_EQ(runs[1].Font().Size(), 14);
+    EXPECT_EQ(Run(1).Font().Size(), 14);
 }
 
 TEST_F(RunsFixture, LinksStartAndEndWithTheirRuns) {
@@ -150,9 +152,9 @@ TEST_F(RunsFixture, LinksStartAndEndWithTheirRuns) {
     d.FontName = "Arial";
     d.FontColor = gfx::colors::Maroon;
     runs.RefreshFonts(table, d);
-    EXPECT_EQ(runs[0].Font().Color(), gfx::colors::Maroon | kPaletteRelative);
-    EXPECT_EQ(runs[1].Font().Color(), gfx::colors::Blue | kPaletteRelative);
-    EXPECT_EQ(runs[1].Font().Style(), gfx::StyleUnderline);
+    EXPECT_EQ(Run(0).Font().Color(), gfx::colors::Maroon | kPaletteRelative);
+    EXPECT_EQ(Run(1).Font().Color(), gfx::colors::Blue | kPaletteRelative);
+    EXPECT_EQ(Run(1).Font().Style(), gfx::StyleUnderline);
     EXPECT_EQ(Describe(), "0:Arial/10/0/0/ 3:Arial/10/4/0/next.htm 7:Arial/10/0/0/ ");
 }
 
@@ -173,17 +175,17 @@ TEST_F(RunsFixture, RefreshKeepsProportionsAndFixedPitch) {
 TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
     TFontObj& first = runs.AddFirstRun(table, body, 0, TUrlTarget{});
     const gfx::LineMetrics& m = screen.font(body.Desc()).metrics();
-    EXPECT_EQ(first.LineHeight(), m.height + m.externalLeading);
-    EXPECT_EQ(first.GlyphHeight(), m.height);
-    EXPECT_EQ(first.Descent(), m.descent);
-    EXPECT_EQ(first.Overhang(), 0);
+    EXPECT_EQ(table.Run(first).LineHeight(), m.height + m.externalLeading);
+    EXPECT_EQ(table.Run(first).GlyphHeight(), m.height);
+    EXPECT_EQ(table.Run(first).Descent(), m.descent);
+    EXPECT_EQ(table.Run(first).Overhang(), 0);
 
     // A change of the run's font re-measures it.
-    const int before = first.LineHeight();
+    const int before = table.Run(first).LineHeight();
     runs.EditFont(table, 0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
-    EXPECT_GT(first.LineHeight(), 2 * before);
+    EXPECT_GT(table.Run(first).LineHeight(), 2 * before);
     runs.EditFont(table, 0, [](TMyFont& f) { f.AddStyle(gfx::StyleItalic); });
-    EXPECT_GT(first.Overhang(), 0);
+    EXPECT_GT(table.Run(first).Overhang(), 0);
 
     // 50,000 switches between three fonts realise three fonts, not 50,000.
     TMyFont fonts[3] = {body, body, body};
@@ -195,7 +197,7 @@ TEST_F(RunsFixture, RunsAreMeasuredAndReMeasuredFromTheSharedCache) {
     EXPECT_LE(source.fontCount(), realisedBefore + 3);
     // ... and the runs share the table's entries: the first run's two fonts and the three.
     EXPECT_LE(table.FontCount(), 6u);
-    EXPECT_EQ(&runs[1].Shared(), &runs[4].Shared());
+    EXPECT_EQ(&Run(1).Shared(), &Run(4).Shared());
 }
 
 TEST_F(RunsFixture, TheTableKeepsOneEntryPerDistinctFontAndLink) {
@@ -303,8 +305,8 @@ TEST_F(RunsFixture, PositionQueries) {
         EXPECT_EQ(index, c.index) << c.p;
         EXPECT_EQ(runs.CharsToNextRun(c.p, 12), c.toNext) << c.p;
     }
-    EXPECT_EQ(runs.FontAt(5).font->Style(), gfx::StyleItalic);
-    EXPECT_EQ(runs.FontAt(5).overhang, runs[1].Overhang());
+    EXPECT_EQ(runs.FontAt(table, 5).font->Style(), gfx::StyleItalic);
+    EXPECT_EQ(runs.FontAt(table, 5).overhang, Run(1).Overhang());
     TFontList none;
     EXPECT_EQ(none.RunAt(3), nullptr);
     EXPECT_EQ(none.CharsToNextRun(3, 10), 7);
@@ -319,23 +321,23 @@ TEST_F(RunsFixture, ClonesAreIndependentCopies) {
     ASSERT_EQ(copy.Count(), 2u);
     EXPECT_EQ(copy[1].Pos, 2);
     EXPECT_EQ(copy[1].Shift, kShiftSubscript);
-    EXPECT_EQ(copy[1].Link().Url, "x.htm");
-    EXPECT_EQ(copy[1].LineHeight(), runs[1].LineHeight());
+    EXPECT_EQ(table.Run(copy[1]).Link().Url, "x.htm");
+    EXPECT_EQ(table.Run(copy[1]).LineHeight(), Run(1).LineHeight());
     copy.EditFont(table, 0, [&](TMyFont& f) { f.SetNominalSize(d, 36); });
     copy.SetRunLink(table, 0, nullptr);
-    EXPECT_EQ(runs[0].Font().Size(), 12);
-    EXPECT_EQ(runs[0].Link().Url, "x.htm");
-    EXPECT_NE(copy[0].LineHeight(), runs[0].LineHeight());
+    EXPECT_EQ(Run(0).Font().Size(), 12);
+    EXPECT_EQ(Run(0).Link().Url, "x.htm");
+    EXPECT_NE(table.Run(copy[0]).LineHeight(), Run(0).LineHeight());
 
     // Into another document's table: equal fonts and links, entered there.
     TFontTable other{screen};
     TFontList moved = runs.Clone(table, other);
     ASSERT_EQ(moved.Count(), 2u);
-    EXPECT_EQ(&moved[1].Shared(), other.Intern(runs[1].Font()));
-    EXPECT_EQ(moved[1].Font(), runs[1].Font());
-    EXPECT_NE(&moved[1].Shared(), &runs[1].Shared());
-    EXPECT_EQ(moved[0].Link().Target, "top");
-    EXPECT_NE(moved[0].SharedLink(), runs[0].SharedLink());
+    EXPECT_EQ(&other.Run(moved[1]).Shared(), other.Intern(Run(1).Font()));
+    EXPECT_EQ(other.Run(moved[1]).Font(), Run(1).Font());
+    EXPECT_NE(&other.Run(moved[1]).Shared(), &Run(1).Shared());
+    EXPECT_EQ(other.Run(moved[0]).Link().Target, "top");
+    EXPECT_NE(other.Run(moved[0]).SharedLink(), Run(0).SharedLink());
     EXPECT_EQ(other.FontCount(), 2u);
     EXPECT_EQ(other.LinkCount(), 1u);
     copy.Release(table);

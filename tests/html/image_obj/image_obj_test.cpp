@@ -220,7 +220,7 @@ TEST(ImagePainting, InlineAlignmentOnTheLine) {
         const LineRec& line = block.Lines[0];
         const int textTop = line.GapAbove;
         const int baseline = line.GapAbove + line.TextHeight - line.Descent;
-        const TFontObj& run = *block.Fonts.RunAt(2);
+        const TRun run = block.DocList->FontTable.Run(*block.Fonts.RunAt(2));
         int expectedTop = 0;
         switch (c.placement) {
             case ImagePlacement::Top: expectedTop = textTop; break;

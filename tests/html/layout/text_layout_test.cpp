@@ -1,15 +1,95 @@
 // Text blocks: building, line breaking, alignment, floats, list levels, pre-formatted
 // text, fixed heights, clearing and the print copy. Headless metrics with a fixed-pitch
 // face: every character is 10 pixels wide and a line is 19 pixels high.
+#include "html/tables.h"
 #include "test_document.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
 
 namespace {
 
 using namespace qv::html;
 using namespace qv::html::testing;
 namespace gfx = qv::gfx;
+
+// Whether `p` is the room the arena hands out next for `bytes`: a block given back goes onto
+// the free list of its size, so the next request of that size finds it there.
+bool NextRoomIs(BlockArena& arena, const void* p, std::size_t bytes) {
+    void* next = arena.Allocate(bytes);
+    arena.Free(next, bytes);
+    return next == p;
+}
+
+TEST(TextBuilding, BlocksAndSlotsLiveInTheirDocumentsArenaAndGiveItBack) {
+    TestDocument t, other;
+    const TMyFont font = t.doc.BaseFont();
+    struct Kind {
+        std::function<std::unique_ptr<TSection>(TSectionList&)> make;
+        std::size_t bytes;  // the size of the kind itself: a list item is larger than a paragraph
+    };
+    const Kind kinds[] = {
+        {[&](TSectionList& d) { return MakeBlock<TSection>(d, 0, 1, nullptr, font); }, sizeof(TSection)},
+        {[&](TSectionList& d) { return MakeBlock<TPreFormated>(d, 0, 1, nullptr, font); }, sizeof(TPreFormated)},
+        {[&](TSectionList& d) { return MakeBlock<TUListItem>(d, 1, nullptr, font); }, sizeof(TUListItem)},
+        {[&](TSectionList& d) { return MakeBlock<TDListItem>(d, 1, nullptr, font); }, sizeof(TDListItem)},
+        {[&](TSectionList& d) { return MakeBlock<TOListItem>(d, 1, nullptr, font, 'i', 4); }, sizeof(TOListItem)},
+    };
+    BlockArena& arena = t.doc.FontTable.Blocks();
+    for (std::size_t k = 0; k < std::size(kinds); ++k) {
+        std::unique_ptr<TSection> block = kinds[k].make(t.doc);
+        block->AddText("some text");
+        const std::size_t bytes = block->ArenaBytes();
+        EXPECT_EQ(bytes, kinds[k].bytes) << k;
+
+        // A print copy's block lives in the copy's arena, and goes back there.
+        std::unique_ptr<TSectionBase> copy = block->Clone(other.doc);
+        EXPECT_EQ(copy->ArenaBytes(), bytes) << k;
+        const TSectionBase& copied = *copy;
+        const TSectionBase& original = *block;
+        EXPECT_EQ(typeid(copied), typeid(original)) << k;
+        const void* copyAt = copy.get();
+        copy.reset();
+        EXPECT_TRUE(NextRoomIs(other.doc.FontTable.Blocks(), copyAt, bytes)) << k;
+
+        const void* at = block.get();
+        block.reset();
+        EXPECT_TRUE(NextRoomIs(arena, at, bytes)) << k;
+    }
+
+    // A block made with new is on the heap and goes back there (the sanitizers' builds
+    // catch a heap block given to the arena or the other way round).
+    auto heap = std::make_unique<TSection>(t.doc, 0, 1, nullptr, font);
+    EXPECT_EQ(heap->ArenaBytes(), 0u);
+    heap->AddText("heap");
+    std::unique_ptr<TSectionBase> heapCopy = heap->Clone(t.doc);
+    EXPECT_EQ(heapCopy->ArenaBytes(), sizeof(TSection));  // copies are made in the arena
+    heap.reset();
+    heapCopy.reset();
+
+    // Slots: a real one in its document's arena, span slots on the heap; a clone of a real
+    // slot in the arena of the document it is cloned into.
+    std::unique_ptr<TCellObj> slot = TCellObj::Make(t.doc, TAttributeList{}, 1);
+    ASSERT_TRUE(slot->Real());
+    EXPECT_EQ(slot->VAlign, 1);
+    slot->Cell->Add(MakeBlock<TSection>(t.doc, 0, 1, nullptr, font));
+    std::unique_ptr<TCellObj> slotCopy = slot->Clone(other.doc);
+    ASSERT_TRUE(slotCopy->Real());
+    EXPECT_EQ(slotCopy->Cell->DocList, &other.doc);
+    EXPECT_EQ(slotCopy->Cell->Count(), 1u);
+    const void* slotCopyAt = slotCopy.get();
+    slotCopy.reset();
+    EXPECT_TRUE(NextRoomIs(other.doc.FontTable.Blocks(), slotCopyAt, sizeof(TCellObj)));
+    const void* slotAt = slot.get();
+    slot.reset();
+    EXPECT_TRUE(NextRoomIs(arena, slotAt, sizeof(TCellObj)));
+    auto span = std::make_unique<TCellObj>(0, 2);
+    std::unique_ptr<TCellObj> spanCopy = span->Clone(other.doc);
+    EXPECT_FALSE(spanCopy->Real());
+    EXPECT_EQ(spanCopy->RowSpan, 2);
+}
 
 TEST(TextBuilding, LeadingSpacesAreDroppedWhereTheySeparateNothing) {
     struct Case {
@@ -369,7 +449,7 @@ TEST(Fonts, ApplyFontsResizesEveryRunAndHeights) {
     EXPECT_EQ(t.doc.FontSize, 24);
     EXPECT_EQ(t.doc[1].BlockHeight, 28);  // the paragraph gap follows the size
     t.Layout(400);
-    EXPECT_EQ(t.Section(0).Fonts[0].Font().Size(), 24);
+    EXPECT_EQ(t.doc.FontTable.Run(t.Section(0).Fonts[0]).Font().Size(), 24);
     EXPECT_EQ(t.Section(0).Lines[0].TextHeight, 39);  // 19 at 12 points
 }
 
@@ -411,7 +491,7 @@ TEST(Preformatted, CountedAndMeasuredWidthsAgree) {
         const TSection& pre = t.Section(0);
         int widest = 0;
         for (const auto& line : pre.Lines) {
-            const TFontObj& run = pre.Fonts[0];
+            const TRun run = t.doc.FontTable.Run(pre.Fonts[0]);
             int w = t.metrics.textWidth(run.Realised(), pre.Text.substr(line.Start, line.Count)) - run.Overhang();
             widest = std::max(widest, w);
         }
@@ -462,6 +542,32 @@ TEST(ObjectLists, NoFurtherItemIsAnExplicitNone) {
     ASSERT_EQ(s.Lines.size(), 2u);
     EXPECT_EQ(s.Lines[1].Start, 12000);
     EXPECT_EQ(s.Lines[1].GapAbove, 60 - (19 - 4));
+}
+
+TEST(Lines, TextFarIntoALongBlockKeepsItsExactPlace) {
+    // Lines of plain text are kept in their smallest form only while their starts fit it:
+    // a block of more than 65535 characters keeps every line exact past that.
+    for (const int words : {100, 20000}) {
+        TestDocument t;
+        ModelBuilder b(t.doc);
+        std::string text;
+        for (int i = 0; i < words; ++i) text += "abcd ";
+        b.Text(text);
+        b.Finish();
+        t.Layout(400);
+        const TSection& s = t.Section(0);
+        ASSERT_GT(s.Lines.size(), 1u) << words;
+        EXPECT_EQ(s.Lines.KeptAs(), words == 100 ? LineList::Form::Tiny : LineList::Form::Small) << words;
+        // Every line follows the one before and holds whole words; the last ends the text.
+        int expected = 0;
+        for (const LineRec& l : s.Lines) {
+            EXPECT_EQ(l.Start, expected) << words;
+            EXPECT_EQ(l.TextHeight, 19) << words;
+            expected = l.Start + l.Count;
+        }
+        EXPECT_GE(expected, s.Length() - 1) << words;
+        EXPECT_EQ(s.BlockHeight, 19 * static_cast<int>(s.Lines.size())) << words;
+    }
 }
 
 TEST(Lines, PicturesTallerThanSixteenBitsLayOutAsAnyOther) {

@@ -26,7 +26,7 @@ BoxImage::BoxImage(int width, int height, ImagePlacement placement) : PicWidth(w
     BoxHeight = height;
 }
 
-void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, const TFontObj& run) {
+void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, const TRun& run) {
     AskPercent = PercentWidth > 0;
     int w = AskPercent ? referenceWidth * PercentWidth / 100 : PicWidth;
     Framed = run.IsLink();
@@ -34,7 +34,7 @@ void BoxImage::SizeFor(TSectionList&, gfx::TextMetrics&, int referenceWidth, con
     BoxHeight = PicHeight + (Framed ? 2 : 0);
 }
 
-void BoxImage::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TFontObj&) {
+void BoxImage::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun&) {
     ++Paints;
     int top = Placement == ImagePlacement::Bottom ? baseRef - BoxHeight : topRef;
     top -= doc.ScrollY;
@@ -99,7 +99,7 @@ void ModelBuilder::EndBlock() {
 }
 
 TSection& ModelBuilder::Block() {
-    if (!block_) block_ = std::make_unique<TSection>(doc_, level_, justification_, inLink_ ? &link_ : nullptr, CurrentFont());
+    if (!block_) block_ = MakeBlock<TSection>(doc_, level_, justification_, inLink_ ? &link_ : nullptr, CurrentFont());
     return *block_;
 }
 
@@ -141,7 +141,7 @@ ModelBuilder& ModelBuilder::Paragraph(int justification) {
 ModelBuilder& ModelBuilder::Break(const std::string& clear) {
     int j = block_ ? block_->EnsureContent() : justification_;
     EndBlock();
-    block_ = std::make_unique<TSection>(doc_, level_, j, inLink_ ? &link_ : nullptr, CurrentFont());
+    block_ = MakeBlock<TSection>(doc_, level_, j, inLink_ ? &link_ : nullptr, CurrentFont());
     if (!clear.empty()) block_->SetClear(Attrs({{attrClear, clear}}));
     return *this;
 }
@@ -175,7 +175,7 @@ ModelBuilder& ModelBuilder::Pre(const std::vector<std::string>& lines) {
     EndBlock();
     TFontProps saved = font_;
     font_.Name = doc_.PreFontName;
-    auto pre = std::make_unique<TPreFormated>(doc_, level_, justification_, inLink_ ? &link_ : nullptr, CurrentFont());
+    auto pre = MakeBlock<TPreFormated>(doc_, level_, justification_, inLink_ ? &link_ : nullptr, CurrentFont());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) pre->StartLine();
         pre->AddText(lines[i]);
@@ -198,13 +198,13 @@ ModelBuilder& ModelBuilder::Item() {
     ListFrame& list = lists_.back();
     const TUrlTarget* link = inLink_ ? &link_ : nullptr;
     if (list.kind == '*') {
-        auto item = std::make_unique<TUListItem>(doc_, level_, link, CurrentFont());
+        auto item = MakeBlock<TUListItem>(doc_, level_, link, CurrentFont());
         item->NoBullet = list.plain;
         block_ = std::move(item);
     } else if (list.kind == 'd') {
-        block_ = std::make_unique<TDListItem>(doc_, level_, link, CurrentFont());
+        block_ = MakeBlock<TDListItem>(doc_, level_, link, CurrentFont());
     } else {
-        block_ = std::make_unique<TOListItem>(doc_, level_, link, CurrentFont(), list.kind, list.next++);
+        block_ = MakeBlock<TOListItem>(doc_, level_, link, CurrentFont(), list.kind, list.next++);
     }
     return *this;
 }
@@ -271,7 +271,7 @@ ModelBuilder& ModelBuilder::Cell(const TAttributeList& attributes, int vAlign) {
     if (!tables_.back().table) return *this;
     ThtmlTable& table = CurrentTable();
     if (table.Rows.Empty()) Row();
-    TCellObj& slot = table.Rows.Last().Add(std::make_unique<TCellObj>(doc_, attributes, vAlign));
+    TCellObj& slot = table.Rows.Last().Add(TCellObj::Make(doc_, attributes, vAlign));
     cell_ = slot.Cell.get();
     return *this;
 }

@@ -30,8 +30,8 @@ public:
     gfx::Color Fill = gfx::Rgb(0x20, 0x80, 0x20);
     int Paints = 0;
 
-    void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TFontObj& run) override;
-    void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TFontObj& run) override;
+    void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TRun& run) override;
+    void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun& run) override;
     std::unique_ptr<InlineImage> Clone(TSectionList& into) const override;
 };
 

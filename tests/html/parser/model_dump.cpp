@@ -53,7 +53,7 @@ public:
 private:
     void Indent(int depth) { out << std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
-    std::string RunText(const TFontObj& run) {
+    std::string RunText(const TRun& run) {
         const TMyFont& f = run.Font();
         std::vector<std::string> parts;
         const std::uint8_t st = f.Style();
@@ -114,7 +114,7 @@ private:
         for (int i = 0; i <= n; ++i) {
             while (run < s.Fonts.Count() && s.Fonts[run].Pos == i) {
                 flush();
-                out << RunText(s.Fonts[run++]);
+                out << RunText(s.DocList->FontTable.Run(s.Fonts[run++]));
             }
             while (brk < breaks.size() && breaks[brk] == i) {
                 flush();

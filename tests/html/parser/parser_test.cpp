@@ -150,9 +150,10 @@ TEST(PlainText, LinesAreFixedPitchAndShareBoundedBlocks) {
         ++blocks;
         EXPECT_LE(pre->LineCount(), kPlainLinesPerBlock);
         ASSERT_EQ(pre->Fonts.Count(), 1u);
-        EXPECT_TRUE(pre->Fonts[0].Font().FixedPitch());
-        EXPECT_EQ(pre->Fonts[0].Font().Name(), l.doc.PreFontName);
-        EXPECT_EQ(pre->Fonts[0].Font().NominalSize(), kFixedPitchNominalSize);
+        const TMyFont& font = l.doc.FontTable.Run(pre->Fonts[0]).Font();
+        EXPECT_TRUE(font.FixedPitch());
+        EXPECT_EQ(font.Name(), l.doc.PreFontName);
+        EXPECT_EQ(font.NominalSize(), kFixedPitchNominalSize);
     });
     EXPECT_EQ(blocks, (1001 + kPlainLinesPerBlock - 1) / kPlainLinesPerBlock);
 }

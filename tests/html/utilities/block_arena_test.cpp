@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -134,6 +135,49 @@ TEST(BlockText, StaysZeroTerminatedThroughGrowthShrinkAndAssign) {
     EXPECT_STREQ(moved.data(), "");
 }
 
+TEST(BlockText, RoomFollowsTheSizeAndGoesBackInFull) {
+    // The room is not recorded: while the text grows it is the next power of two of the
+    // size, once trimmed the size itself, and it must go back to the arena in the size it
+    // was taken (the next request of that size then finds it).
+    BlockArena arena;
+    for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 100u, 1000u, 1500u}) {
+        BlockText t;
+        std::string expected;
+        for (std::size_t i = 0; i < n; ++i) {
+            t.push_back(arena, static_cast<char>('a' + i % 26));
+            expected.push_back(static_cast<char>('a' + i % 26));
+        }
+        EXPECT_EQ(t.capacity(), std::bit_ceil(n)) << n;
+        t.shrink_to_fit(arena);
+        EXPECT_EQ(t.capacity(), n) << n;
+        EXPECT_EQ(t, expected) << n;
+        EXPECT_EQ(t.data()[n], '\0') << n;
+        const char* trimmed = t.data();
+        t.Release(arena);
+        void* again = arena.Allocate(n + 1);
+        if (n + 1 <= BlockArena::kLargest) {
+            EXPECT_EQ(again, trimmed) << n;
+        }
+        arena.Free(again, n + 1);
+
+        // Assigned text is exact; appending to it grows again, keeping every character.
+        t.assign(arena, expected);
+        EXPECT_EQ(t.capacity(), n) << n;
+        t.push_back(arena, '!');
+        EXPECT_EQ(t.capacity(), std::bit_ceil(n + 1)) << n;
+        EXPECT_EQ(t, expected + "!") << n;
+        EXPECT_EQ(t.data()[n + 1], '\0') << n;
+        const char* grown = t.data();
+        const std::size_t room = t.capacity() + 1;
+        t.Release(arena);
+        again = arena.Allocate(room);
+        if (room <= BlockArena::kLargest) {
+            EXPECT_EQ(again, grown) << n;
+        }
+        arena.Free(again, room);
+    }
+}
+
 // Every field, so that a line that lost or changed one shows which.
 std::string Fields(const LineRec& l) {
     std::string s;
@@ -204,11 +248,13 @@ TEST(LineList, HeightsOutsideSixteenBitsKeepEveryLineWhole) {
 }
 
 TEST(LineList, GivesItsRoomBackInTheSizeOfItsForm) {
-    // Narrow lines take 24 bytes, whole ones 32: the room goes back to the free list of its
-    // own size, where the next request of that size finds it.
+    // Small lines take 16 bytes, narrow ones 24, whole ones 32: the room goes back to the
+    // free list of its own size, where the next request of that size finds it.
     BlockArena arena;
     const LineRec tall{0, 1, 40000, 0, 0, 0, 40000, 0};
-    for (const auto& [line, bytes] : {std::pair{MakeLine(1), std::size_t{3 * 24}}, std::pair{tall, std::size_t{3 * 32}}}) {
+    for (const auto& [line, bytes] : {std::pair{MakeLine(1), std::size_t{3 * 16}},
+                                      std::pair{LineRec{0, 1, 19, 200, 0, 0, 19, 0}, std::size_t{3 * 24}},
+                                      std::pair{tall, std::size_t{3 * 32}}}) {
         void* probe = arena.Allocate(bytes);
         arena.Free(probe, bytes);
         LineList lines;
@@ -218,6 +264,137 @@ TEST(LineList, GivesItsRoomBackInTheSizeOfItsForm) {
         lines.Release(arena);
         EXPECT_TRUE(lines.empty());
         EXPECT_EQ(arena.Allocate(bytes), probe) << bytes;
+    }
+}
+
+TEST(LineList, TextLinesTakeSixteenBytesUpToTheLimitsOfThatForm) {
+    // Each case changes one field of a line of text to a limit of the 16-byte form or one
+    // past it; one past moves the block to the 24-byte form (or, for a height, past that to
+    // whole lines), never clamping.
+    using Form = LineList::Form;
+    constexpr int k16 = 32767, kMin16 = -32768;
+    struct Case {
+        const char* name;
+        LineRec line;
+        Form form;
+    };
+    const LineRec text = MakeLine(4);  // {40, 10, 19, 4, 1, 0, 24, -1}
+    auto with = [&](auto edit) {
+        LineRec l = text;
+        edit(l);
+        return l;
+    };
+    const Case cases[] = {
+        {"text", text, Form::Small},
+        {"start any 32 bits", with([](LineRec& l) { l.Start = (1 << 30) + 12345; }), Form::Small},
+        {"count 65535", with([](LineRec& l) { l.Count = 65535; }), Form::Small},
+        {"count 65536", with([](LineRec& l) { l.Count = 65536; }), Form::Narrow},
+        {"count 0", with([](LineRec& l) { l.Count = 0; }), Form::Small},
+        {"count below 0", with([](LineRec& l) { l.Count = -1; }), Form::Narrow},
+        {"left at both ends", with([](LineRec& l) { l.LineLeft = kMin16; }), Form::Small},
+        {"left past", with([](LineRec& l) { l.LineLeft = k16 + 1; }), Form::Narrow},
+        {"left below", with([](LineRec& l) { l.LineLeft = kMin16 - 1; }), Form::Narrow},
+        {"paint height limit", with([](LineRec& l) { l.PaintHeight = k16; }), Form::Small},
+        {"paint height past", with([](LineRec& l) { l.PaintHeight = k16 + 1; }), Form::Narrow},
+        {"text height limit", with([](LineRec& l) { l.TextHeight = k16; }), Form::Small},
+        {"text height past", with([](LineRec& l) { l.TextHeight = k16 + 1; }), Form::Whole},
+        {"gap above limits", with([](LineRec& l) { l.GapAbove = kMin16; }), Form::Small},
+        {"gap above past", with([](LineRec& l) { l.GapAbove = k16 + 1; }), Form::Whole},
+        {"descent 127", with([](LineRec& l) { l.Descent = 127; }), Form::Small},
+        {"descent -128", with([](LineRec& l) { l.Descent = -128; }), Form::Small},
+        {"descent 128", with([](LineRec& l) { l.Descent = 128; }), Form::Narrow},
+        {"descent -129", with([](LineRec& l) { l.Descent = -129; }), Form::Narrow},
+        {"gap below 127", with([](LineRec& l) { l.GapBelow = 127; }), Form::Small},
+        {"gap below 128", with([](LineRec& l) { l.GapBelow = 128; }), Form::Narrow},
+        {"gap below -129", with([](LineRec& l) { l.GapBelow = -129; }), Form::Narrow},
+        {"gap below past 16 bits", with([](LineRec& l) { l.GapBelow = kMin16 - 1; }), Form::Whole},
+    };
+    BlockArena arena;
+    for (const auto& c : cases) {
+        // Alone, then after and before lines of text: the form is the widest any line needs,
+        // and the lines held survive each change of form.
+        LineList lines;
+        lines.push_back(arena, c.line);
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(c.line)) << c.name;
+        lines.clear();
+        for (int i = 0; i < 3; ++i) lines.push_back(arena, MakeLine(i));
+        ASSERT_EQ(lines.KeptAs(), Form::Small) << c.name;
+        lines.push_back(arena, c.line);
+        lines.push_back(arena, MakeLine(9));
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        ASSERT_EQ(lines.size(), 5u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Fields(lines[i]), Fields(MakeLine(i))) << c.name << " " << i;
+        EXPECT_EQ(Fields(lines[3]), Fields(c.line)) << c.name;
+        EXPECT_EQ(Fields(lines[4]), Fields(MakeLine(9))) << c.name;
+
+        const LineRec given[] = {MakeLine(5), c.line};
+        lines.assign(arena, given, given + 2);
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        EXPECT_EQ(lines.RecordSize(), c.form == Form::Small ? 16u : c.form == Form::Narrow ? 24u : 32u) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(MakeLine(5))) << c.name;
+        EXPECT_EQ(Fields(lines[1]), Fields(c.line)) << c.name;
+        lines.assign(arena, given, given + 1);
+        EXPECT_EQ(lines.KeptAs(), Form::Small) << c.name;
+        lines.Release(arena);
+    }
+}
+
+TEST(LineList, LinesOfPlainTextTakeEightBytesUpToTheLimitsOfThatForm) {
+    // A line of text only (no gaps, painting no lower than its height) in a block of at most
+    // 65535 characters; each case moves one field to a limit of the 8-byte form or past it.
+    using Form = LineList::Form;
+    struct Case {
+        const char* name;
+        LineRec line;
+        Form form;
+    };
+    const Case cases[] = {
+        {"text", {100, 10, 19, 4, 0, 0, 19, -5}, Form::Tiny},
+        {"only objects", {100, 1, 0, 0, 0, 0, 0, 0}, Form::Tiny},
+        {"start 65535", {65535, 0, 19, 4, 0, 0, 19, 0}, Form::Tiny},
+        {"start 65536", {65536, 1, 19, 4, 0, 0, 19, 0}, Form::Small},
+        {"start below 0", {-1, 1, 19, 4, 0, 0, 19, 0}, Form::Small},
+        {"count 65535", {0, 65535, 19, 4, 0, 0, 19, 0}, Form::Tiny},
+        {"count 65536", {0, 65536, 19, 4, 0, 0, 19, 0}, Form::Narrow},
+        {"left at both ends", {0, 1, 19, 4, 0, 0, 19, -32768}, Form::Tiny},
+        {"left past", {0, 1, 19, 4, 0, 0, 19, 32768}, Form::Narrow},
+        {"height 255", {0, 1, 255, 4, 0, 0, 255, 0}, Form::Tiny},
+        {"height 256", {0, 1, 256, 4, 0, 0, 256, 0}, Form::Small},
+        {"height below 0", {0, 1, -1, 4, 0, 0, -1, 0}, Form::Small},
+        {"descent 127", {0, 1, 19, 127, 0, 0, 19, 0}, Form::Tiny},
+        {"descent -128", {0, 1, 19, -128, 0, 0, 19, 0}, Form::Tiny},
+        {"descent 128", {0, 1, 19, 128, 0, 0, 19, 0}, Form::Narrow},
+        {"gap above", {0, 1, 19, 4, 1, 0, 20, 0}, Form::Small},
+        {"gap below", {0, 1, 19, 4, 0, 1, 20, 0}, Form::Small},
+        {"float below the line", {0, 1, 19, 4, 0, 0, 60, 0}, Form::Small},
+        {"paint height short of the line", {0, 1, 19, 4, 0, 0, 18, 0}, Form::Small},
+    };
+    const LineRec text{0, 10, 19, 4, 0, 0, 19, 0};
+    BlockArena arena;
+    for (const auto& c : cases) {
+        LineList lines;
+        for (int i = 0; i < 3; ++i) lines.push_back(arena, LineRec{i * 10, 10, 19, 4, 0, 0, 19, i});
+        ASSERT_EQ(lines.KeptAs(), Form::Tiny) << c.name;
+        ASSERT_EQ(lines.RecordSize(), 8u);
+        lines.push_back(arena, c.line);
+        lines.push_back(arena, text);
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        ASSERT_EQ(lines.size(), 5u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Fields(lines[i]), Fields(LineRec{i * 10, 10, 19, 4, 0, 0, 19, i})) << c.name << " " << i;
+        EXPECT_EQ(Fields(lines[3]), Fields(c.line)) << c.name;
+        EXPECT_EQ(Fields(lines[4]), Fields(text)) << c.name;
+
+        const LineRec given[] = {c.line, text};
+        lines.assign(arena, given, given + 2);
+        EXPECT_EQ(lines.KeptAs(), c.form) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(c.line)) << c.name;
+        lines.shrink_to_fit(arena);
+        lines.assign(arena, given + 1, given + 2);
+        EXPECT_EQ(lines.KeptAs(), Form::Tiny) << c.name;
+        EXPECT_EQ(Fields(lines[0]), Fields(text)) << c.name;
+        lines.Release(arena);
     }
 }
 
