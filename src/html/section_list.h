@@ -56,6 +56,9 @@ public:
     gfx::TextMetrics& Screen;
     // The distinct fonts and links of the document's runs; emptied with the sections.
     TFontTable FontTable;
+    // The images, controls and forced line starts of the blocks that have any; each block
+    // erases its own entry as it goes.
+    BlockObjectTable ObjectTable;
 
     bool ShowImages = true;
     bool Printing = false;
