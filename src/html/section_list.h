@@ -59,6 +59,8 @@ public:
     // The images, controls and forced line starts of the blocks that have any; each block
     // erases its own entry as it goes.
     BlockObjectTable ObjectTable;
+    // The picture names, ALT texts and map names of the document's images, each kept once.
+    TextPool ImageTexts;
 
     bool ShowImages = true;
     bool Printing = false;
