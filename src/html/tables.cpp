@@ -103,11 +103,9 @@ std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
     } else {
         copy = std::make_unique<TCellObj>(ColSpan, RowSpan);
     }
-    copy->SlotWidth = SlotWidth;
     copy->SlotHeight = SlotHeight;
     copy->ContentHeight = ContentHeight;
     copy->AskHeight = AskHeight;
-    copy->VShift = VShift;
     copy->VAlign = VAlign;
     copy->AskWidth = AskWidth;
     copy->AskPercent = AskPercent;
@@ -209,6 +207,20 @@ void ThtmlTable::TakeSections(TCell& target) {
         for (auto& slot : *row)
             if (slot->Cell) take(*slot->Cell);
     if (!CaptionOnTop) take(*Caption->Cell);
+}
+
+int ThtmlTable::SlotWidth(std::size_t column, const TCellObj& slot) const {
+    return SumOf(ColWidths, column, static_cast<std::size_t>(std::max<int>(0, slot.ColSpan)));
+}
+
+int ThtmlTable::ContentShift(const TCellObj& slot) const {
+    if (!slot.HasContent()) return 0;
+    const int f = Spacing + 2 * Padding - 1;
+    switch (slot.VAlign) {
+        case 1: return (slot.SlotHeight - slot.ContentHeight - f) / 2;
+        case 2: return slot.SlotHeight - slot.ContentHeight - f;
+        default: return 0;
+    }
 }
 
 void ThtmlTable::Prepare() {
@@ -553,9 +565,8 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
         for (std::size_t c = 0; c < row.Count(); ++c) {
             TCellObj& slot = row[c];
             if (!slot.Real()) continue;
-            slot.SlotWidth = SumOf(ColWidths, c, static_cast<std::size_t>(slot.ColSpan));
             int scratch = 0, ignored = 0;
-            slot.ContentHeight = slot.Cell->Layout(metrics, 0, slot.SlotWidth - f, scratch, ignored);
+            slot.ContentHeight = slot.Cell->Layout(metrics, 0, SlotWidth(c, slot) - f, scratch, ignored);
             bySpan.push_back({std::max<int>(1, slot.RowSpan), r, &slot});
         }
     }
@@ -603,14 +614,9 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
         gridRows = AddY(gridRows, heights[r]);
         for (auto& slot : row) {
             if (!slot->HasContent()) continue;
-            switch (slot->VAlign) {
-                case 1: slot->VShift = (slot->SlotHeight - slot->ContentHeight - f) / 2; break;
-                case 2: slot->VShift = slot->SlotHeight - slot->ContentHeight - f; break;
-                default: slot->VShift = 0; break;
-            }
             // Measured at this very width above: moved into place, not laid out again.
             TCell& cell = *slot->Cell;
-            cell.MoveBy(y + Padding + Spacing + slot->VShift - cell.TopY, pos - cell.FirstPos);
+            cell.MoveBy(y + Padding + Spacing + ContentShift(*slot) - cell.TopY, pos - cell.FirstPos);
             pos += cell.PosCount;
         }
         y = AddY(y, heights[r]);
@@ -682,18 +688,19 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
                 TCellObj& slot = row[c];
                 if (slot.HasContent()) {
                     TCell& cell = *slot.Cell;
+                    const int width = SlotWidth(c, slot);
                     const int top = screenTop + Spacing;
                     if (cell.HasBackground && !doc.Printing)
-                        canvas.fillRect({cx + Spacing, top, cx + slot.SlotWidth + 1, screenTop + slot.SlotHeight + 1},
+                        canvas.fillRect({cx + Spacing, top, cx + width + 1, screenTop + slot.SlotHeight + 1},
                                         cell.BackgroundColor);
-                    cell.Paint(canvas, clip, rowTop + Spacing + Padding + slot.VShift, cx + Spacing + Padding,
-                               slot.SlotWidth - Spacing - 2 * Padding);
+                    cell.Paint(canvas, clip, rowTop + Spacing + Padding + ContentShift(slot), cx + Spacing + Padding,
+                               width - Spacing - 2 * Padding);
                     if (Bordered)
-                        Draw3DFrame(frame, canvas, cx + Spacing, top, cx + slot.SlotWidth, screenTop + slot.SlotHeight,
+                        Draw3DFrame(frame, canvas, cx + Spacing, top, cx + width, screenTop + slot.SlotHeight,
                                     false);
                     if (borderColor) {
                         int grow = Bordered ? 1 : 0;
-                        border.subtract({cx + Spacing, top, cx + slot.SlotWidth + grow,
+                        border.subtract({cx + Spacing, top, cx + width + grow,
                                          screenTop + slot.SlotHeight + grow});
                     }
                 }
@@ -736,9 +743,9 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
         int cx = x0;
         for (std::size_t c = 0; c < row->Count(); ++c) {
             TCellObj& slot = (*row)[c];
-            if (slot.Real() && x >= cx && x < cx + slot.SlotWidth && gy >= rowTop && gy < rowTop + slot.SlotHeight) {
+            if (slot.Real() && x >= cx && x < cx + SlotWidth(c, slot) && gy >= rowTop && gy < rowTop + slot.SlotHeight) {
                 cell = slot.Cell.get();
-                int inner = rowTop + Spacing + Padding + slot.VShift;
+                int inner = rowTop + Spacing + Padding + ContentShift(slot);
                 cellY = gy - inner;
                 offsetY = gridOffset + inner;
                 return true;

@@ -83,10 +83,10 @@ public:
     std::int16_t RowSpan = 1;
     std::int16_t AskHeight = 0;
     std::int16_t AskWidth = 0;
-    int SlotWidth = 0;
+    // Of the last layout. The slot's width and the shift of its content follow from these
+    // and the table's columns (ThtmlTable::SlotWidth and ContentShift), and are not kept.
     int SlotHeight = 0;
     int ContentHeight = 0;
-    int VShift = 0;
     SlotCell Cell;  // empty for span slots
 
     bool Real() const noexcept { return ColSpan > 0 && Cell; }
@@ -166,6 +166,12 @@ public:
     void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) override;
     void MoveBy(int dy, int dpos) override;
     int TableHeight() const override;
+
+    // The width of the slot in column `column` at the last layout: its columns together.
+    int SlotWidth(std::size_t column, const TCellObj& slot) const;
+    // How far the content of a slot lies below the slot's inner top at the last layout
+    // (its vertical alignment); 0 for a slot without content.
+    int ContentShift(const TCellObj& slot) const;
 
     // Expands the spans (once) and inherits backgrounds; raises EProcessError with
     // "Table has too many Columns" when the grid is too wide.

@@ -128,8 +128,8 @@ TEST(TableRows, RowSpansAndVerticalAlignment) {
     EXPECT_EQ(table.Rows[1].RowHeight, 23 + (tall - 46) / 2 + (tall - 46) % 2);
     const TCellObj& mid = table.Rows[0][1];
     const TCellObj& low = table.Rows[1][1];
-    EXPECT_EQ(mid.VShift, (mid.SlotHeight - 19 - 4) / 2);
-    EXPECT_EQ(low.VShift, low.SlotHeight - 19 - 4);
+    EXPECT_EQ(table.ContentShift(mid), (mid.SlotHeight - 19 - 4) / 2);
+    EXPECT_EQ(table.ContentShift(low), low.SlotHeight - 19 - 4);
     // Bottom content touches the slot's bottom minus padding (the slot's box reaches one
     // pixel below SlotHeight).
     const int rowTop = table.Rows[0].RowHeight;
@@ -198,7 +198,7 @@ TEST(TablePaint, BackgroundsBordersAndBorderColour) {
     auto fills = p.Of(gfx::DisplayOp::FillRect);
     ASSERT_EQ(fills.size(), 1u);
     const TCellObj& first = table.Rows[0][0];
-    EXPECT_EQ(fills[0]->rect, (gfx::Rect{table.Spacing, table.Spacing, first.SlotWidth + 1, first.SlotHeight + 1}));
+    EXPECT_EQ(fills[0]->rect, (gfx::Rect{table.Spacing, table.Spacing, table.SlotWidth(0, first) + 1, first.SlotHeight + 1}));
     auto regions = p.Of(gfx::DisplayOp::FillRegion);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_FALSE(regions[0]->region.contains({table.Spacing + 2, table.Spacing + 2}));  // inside a cell
@@ -207,7 +207,7 @@ TEST(TablePaint, BackgroundsBordersAndBorderColour) {
     auto texts = p.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->points[0].x, table.Spacing + table.Padding);
-    EXPECT_EQ(texts[1]->points[0].x, first.SlotWidth + table.Spacing + table.Padding);
+    EXPECT_EQ(texts[1]->points[0].x, table.SlotWidth(0, first) + table.Spacing + table.Padding);
 }
 
 TEST(TablePaint, ControlsShowOnTheBackgroundOfTheCellTheyStandIn) {
