@@ -137,6 +137,45 @@ TEST(TableRows, RowSpansAndVerticalAlignment) {
     EXPECT_EQ(table.BlockHeight, tall + table.Spacing);
 }
 
+TEST(TableRows, SlotWidthsAndShiftsFollowTheColumnsAndAlignment) {
+    // Four columns: an empty bottom-aligned cell (its content does not move: it has none), a
+    // cell three lines high, and a middle-aligned cell spanning two columns beside it.
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Table().Row();
+    b.Cell({}, 2);
+    b.Cell().Text("a").Break().Text("b").Break().Text("c");
+    b.Cell(Attrs({{attrColspan, "2"}}), 1).Text("wide");
+    b.Row().Cell().Text("d").Cell().Text("e").Cell().Text("f").Cell().Text("g").EndTable();
+    b.Finish();
+    t.Layout(400);
+    const ThtmlTable& table = TableAt(t, 0);
+    ASSERT_EQ(table.ColWidths.size(), 4u);
+    const TCellObj& empty = table.Rows[0][0];
+    const TCellObj& wide = table.Rows[0][2];
+    const TCellObj& span = table.Rows[0][3];
+    ASSERT_TRUE(empty.Real());
+    ASSERT_FALSE(empty.HasContent());
+    EXPECT_EQ(table.ContentShift(empty), 0);
+    EXPECT_EQ(table.SlotWidth(0, empty), table.ColWidths[0]);
+    EXPECT_EQ(table.SlotWidth(2, wide), table.ColWidths[2] + table.ColWidths[3]);
+    EXPECT_EQ(span.ColSpan, 0);
+    EXPECT_EQ(table.SlotWidth(3, span), 0);
+    EXPECT_EQ(table.ContentShift(span), 0);
+    // The wide cell sits in the middle of the row the tall cell sets.
+    const int f = table.Spacing + 2 * table.Padding - 1;
+    EXPECT_GT(table.ContentShift(wide), 0);
+    EXPECT_EQ(table.ContentShift(wide), (wide.SlotHeight - wide.ContentHeight - f) / 2);
+    EXPECT_EQ(wide.Cell->TopY, table.TopY + table.Spacing + table.Padding + table.ContentShift(wide));
+
+    // A print copy answers the same.
+    TestDocument copy;
+    std::unique_ptr<TSectionBase> cloned = table.Clone(copy.doc);
+    const auto& twin = static_cast<const ThtmlTable&>(*cloned);
+    EXPECT_EQ(twin.SlotWidth(2, twin.Rows[0][2]), table.SlotWidth(2, wide));
+    EXPECT_EQ(twin.ContentShift(twin.Rows[0][2]), table.ContentShift(wide));
+}
+
 TEST(TableLayout, LeftTablesLetTextFlowBesideThem) {
     TestDocument t;
     ModelBuilder b(t.doc);
