@@ -168,7 +168,7 @@ struct Census {
                 ++tables;
                 Count(*t->Caption->Cell);
                 for (const auto& row : t->Rows)
-                    for (const auto& slot : *row) {
+                    for (const auto& slot : row) {
                         ++slots;
                         if (slot->Cell) Count(*slot->Cell);
                     }

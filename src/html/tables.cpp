@@ -125,11 +125,11 @@ void TCellList::Insert(std::size_t i, std::unique_ptr<TCellObj> slot) {
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(std::min(i, slots_.size())), std::move(slot));
 }
 
-std::unique_ptr<TCellList> TCellList::Clone(TSectionList& into) const {
-    auto copy = std::make_unique<TCellList>();
-    copy->RowHeight = RowHeight;
-    copy->SpanHeight = SpanHeight;
-    for (const auto& slot : *this) copy->Add(slot->Clone(into));
+TCellList TCellList::Clone(TSectionList& into) const {
+    TCellList copy;
+    copy.RowHeight = RowHeight;
+    copy.SpanHeight = SpanHeight;
+    for (const auto& slot : *this) copy.Add(slot->Clone(into));
     return copy;
 }
 
@@ -191,7 +191,7 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
 int ThtmlTable::TableHeight() const {
     int h = Caption->Cell->TableHeight();
     for (const auto& row : Rows)
-        for (const auto& slot : *row)
+        for (const auto& slot : row)
             if (slot->Cell) h = std::max(h, slot->Cell->TableHeight());
     return h + 1;
 }
@@ -204,7 +204,7 @@ void ThtmlTable::TakeSections(TCell& target) {
     };
     if (CaptionOnTop) take(*Caption->Cell);
     for (auto& row : Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) take(*slot->Cell);
     if (!CaptionOnTop) take(*Caption->Cell);
 }
@@ -235,16 +235,16 @@ void ThtmlTable::Prepare() {
     for (auto& row : Rows) {
         // The expanded length first, so a hostile span never makes its slots.
         std::int64_t expanded = 0;
-        for (const auto& slot : *row) expanded += std::max<int>(1, slot->ColSpan);
+        for (const auto& slot : row) expanded += std::max<int>(1, slot->ColSpan);
         if (expanded > kMaxTableColumns) tooMany();
-        std::vector<std::unique_ptr<TCellObj>> slots = std::move(row->Slots());
-        row->Slots().clear();
+        std::vector<std::unique_ptr<TCellObj>> slots = std::move(row.Slots());
+        row.Slots().clear();
         // The row's final length, known: one allocation of exactly its size.
-        row->Slots().reserve(static_cast<std::size_t>(expanded));
+        row.Slots().reserve(static_cast<std::size_t>(expanded));
         for (auto& slot : slots) {
-            if (slot->Cell && !slot->Cell->HasBackground && row->HasBackground) {
+            if (slot->Cell && !slot->Cell->HasBackground && row.HasBackground) {
                 slot->Cell->HasBackground = true;
-                slot->Cell->BackgroundColor = row->BackgroundColor;
+                slot->Cell->BackgroundColor = row.BackgroundColor;
             }
             if (slot->AskWidth > 0 && !slot->AskPercent && slot->ColSpan > 0) HasPixelCells = true;
             if (HasBackground && slot->Cell && !slot->Cell->HasBackground) {
@@ -252,10 +252,10 @@ void ThtmlTable::Prepare() {
                 slot->Cell->BackgroundColor = BackgroundColor;
             }
             int span = slot->ColSpan, rowSpan = slot->RowSpan;
-            row->Add(std::move(slot));
-            for (int k = 1; k < span; ++k) row->Add(std::make_unique<TCellObj>(0, rowSpan));
+            row.Add(std::move(slot));
+            for (int k = 1; k < span; ++k) row.Add(std::make_unique<TCellObj>(0, rowSpan));
         }
-        colCount = std::max(colCount, static_cast<int>(row->Count()));
+        colCount = std::max(colCount, static_cast<int>(row.Count()));
     }
     const int rows = static_cast<int>(Rows.Count());
     for (int c = 0; c < colCount; ++c) {
@@ -273,10 +273,11 @@ void ThtmlTable::Prepare() {
         }
     }
     ColCount = 0;
-    for (const auto& row : Rows) ColCount = std::max(ColCount, static_cast<int>(row->Count()));
+    for (const auto& row : Rows) ColCount = std::max(ColCount, static_cast<int>(row.Count()));
     if (ColCount > kMaxTableColumns) tooMany();
     ColWidths.assign(static_cast<std::size_t>(ColCount), 0);
     ColPercents.assign(static_cast<std::size_t>(ColCount), 0);
+    Rows.ShrinkToFit();
     Prepared = true;
 }
 
@@ -302,9 +303,9 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
         TCellObj* slot;
     };
     std::vector<Visit> visits;
-    for (const auto& row : Rows)
-        for (std::size_t c = 0; c < row->Count(); ++c) {
-            TCellObj& slot = (*row)[c];
+    for (auto& row : Rows)
+        for (std::size_t c = 0; c < row.Count(); ++c) {
+            TCellObj& slot = row[c];
             if (slot.Real()) visits.push_back({slot.ColSpan, c, &slot});
         }
     auto narrower = [](const Visit& a, const Visit& b) { return a.span < b.span; };
@@ -648,7 +649,7 @@ void ThtmlTable::MoveBy(int dy, int dpos) {
     TSectionBase::MoveBy(dy, dpos);
     Caption->Cell->MoveBy(dy, dpos);
     for (auto& row : Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) slot->Cell->MoveBy(dy, dpos);
 }
 
@@ -678,8 +679,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
                                        std::min(clip.bottom, gridTop + GridHeight - scroll)});
     const TFrameBackground frame{doc.Printing, doc.Background};
     int rowTop = gridTop;
-    for (auto& rowPtr : Rows) {
-        TCellList& row = *rowPtr;
+    for (TCellList& row : Rows) {
         const int screenTop = rowTop - scroll;
         if (screenTop >= clip.bottom) break;
         if (screenTop + row.SpanHeight >= clip.top && (!doc.Printing || rowTop < doc.PageBottom)) {
@@ -712,7 +712,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
     if (borderColor && !border.empty()) canvas.fillRegion(border, BorderColor | gfx::PaletteRelativeFlag);
     if (Bordered) {
         int gridBottom = gridTop;
-        for (const auto& row : Rows) gridBottom = AddY(gridBottom, row->RowHeight);
+        for (const auto& row : Rows) gridBottom = AddY(gridBottom, row.RowHeight);
         Draw3DFrame(frame, canvas, x0, gridTop - scroll, x0 + GridWidth, gridBottom + Spacing - scroll, true);
     }
     if (!CaptionOnTop) Caption->Cell->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
@@ -741,8 +741,8 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
     int rowTop = 0;
     for (auto& row : Rows) {
         int cx = x0;
-        for (std::size_t c = 0; c < row->Count(); ++c) {
-            TCellObj& slot = (*row)[c];
+        for (std::size_t c = 0; c < row.Count(); ++c) {
+            TCellObj& slot = row[c];
             if (slot.Real() && x >= cx && x < cx + SlotWidth(c, slot) && gy >= rowTop && gy < rowTop + slot.SlotHeight) {
                 cell = slot.Cell.get();
                 int inner = rowTop + Spacing + Padding + ContentShift(slot);
@@ -752,7 +752,7 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
             }
             if (c < ColWidths.size()) cx += ColWidths[c];
         }
-        rowTop = AddY(rowTop, row->RowHeight);
+        rowTop = AddY(rowTop, row.RowHeight);
     }
     return false;
 }
@@ -780,7 +780,7 @@ template <class Fn>
 bool EachCellInOrder(const ThtmlTable& table, Fn&& fn) {
     if (table.CaptionOnTop && fn(*table.Caption->Cell)) return true;
     for (const auto& row : table.Rows)
-        for (const auto& slot : *row)
+        for (const auto& slot : row)
             if (slot->Real() && fn(*slot->Cell)) return true;
     return !table.CaptionOnTop && fn(*table.Caption->Cell);
 }
@@ -815,7 +815,7 @@ void ThtmlTable::AppendSelection(SelTextCount& out) const {
 
 void ThtmlTable::RefreshFonts() {
     for (auto& row : Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) slot->Cell->RefreshFonts();
     Caption->Cell->RefreshFonts();
 }
@@ -823,7 +823,7 @@ void ThtmlTable::RefreshFonts() {
 std::unique_ptr<TSectionBase> ThtmlTable::Clone(TSectionList& into) const {
     auto copy = std::make_unique<ThtmlTable>(into, NestLevel, nullptr, Align, TAttributeList{});
     CopyBaseTo(*copy);
-    for (const auto& row : Rows) copy->Rows.Add(row->Clone(into));
+    for (const auto& row : Rows) copy->Rows.Add(row.Clone(into));
     copy->Caption = Caption->Clone(into);
     copy->CaptionOnTop = CaptionOnTop;
     copy->Prepared = Prepared;
@@ -847,7 +847,7 @@ std::unique_ptr<TSectionBase> ThtmlTable::Clone(TSectionList& into) const {
     copy->SideSpace = SideSpace;
     // A printed page shows no table, row or cell backgrounds and no border colour.
     for (auto& row : copy->Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) slot->Cell->HasBackground = false;
     return copy;
 }

@@ -326,7 +326,7 @@ TEST(TableSlots, SpanSlotsHoldNoCellAlsoInAPrintCopy) {
         auto& table = dynamic_cast<ThtmlTable&>((*doc)[0]);
         std::string shape;
         for (const auto& row : table.Rows) {
-            for (const auto& slot : *row) {
+            for (const auto& slot : row) {
                 shape += slot->Cell ? "C" : "-";
                 if (slot->Cell) {
                     EXPECT_EQ(slot->Cell->DocList, doc);
@@ -561,7 +561,7 @@ TEST(NestedTables, AMeasuredCellIsPlacedWhereALayoutWouldPutIt) {
             EXPECT_EQ(s->TopY, y);
             if (auto* table = dynamic_cast<const ThtmlTable*>(s.get())) {
                 for (const auto& row : table->Rows)
-                    for (const auto& slot : *row)
+                    for (const auto& slot : row)
                         if (slot->HasContent()) check(*slot->Cell);
             }
             y += s->BlockHeight;
