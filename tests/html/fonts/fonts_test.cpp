@@ -250,8 +250,8 @@ TEST(EntryIndex, EqualHashesAreToldApartByTheEntries) {
     std::vector<int> entries;
     TEntryIndex<int> index;
     const auto entry = [&entries](std::size_t n) -> const int& { return entries[n]; };
-    const std::uint64_t high = std::uint64_t{1} << 32;
-    const auto hashOf = [high](int v) {
+    constexpr std::uint64_t high = std::uint64_t{1} << 32;
+    const auto hashOf = [](int v) {
         // Half the entries share one hash; on 64-bit builds the others differ from it only
         // in bits that fold away.
         return v % 2 ? std::size_t{7} : static_cast<std::size_t>((high | 7) & SIZE_MAX);
