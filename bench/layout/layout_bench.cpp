@@ -21,13 +21,15 @@
 // Live heap bytes, for the memory figures.
 static std::atomic<long long> g_live{0};
 
-void* operator new(std::size_t n) {
+// Not inlined: GCC would otherwise see the free of a pointer from operator new at the
+// call sites and warn of a mismatch that is none (these two are the pair).
+[[gnu::noinline]] void* operator new(std::size_t n) {
     void* p = std::malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
     g_live += static_cast<long long>(malloc_usable_size(p));
     return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
     g_live -= static_cast<long long>(malloc_usable_size(p));
     std::free(p);
@@ -168,7 +170,7 @@ struct Census {
                 ++tables;
                 Count(*t->Caption->Cell);
                 for (const auto& row : t->Rows)
-                    for (const auto& slot : *row) {
+                    for (const auto& slot : row) {
                         ++slots;
                         if (slot->Cell) Count(*slot->Cell);
                     }

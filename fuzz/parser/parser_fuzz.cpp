@@ -36,7 +36,7 @@ void CheckCell(TCell& cell, int tableDepth) {
         } else if (auto* t = dynamic_cast<ThtmlTable*>(s.get())) {
             CheckCell(*t->Caption->Cell, tableDepth + 1);
             for (auto& row : t->Rows)
-                for (auto& slot : *row)
+                for (auto& slot : row)
                     if (slot->Cell) CheckCell(*slot->Cell, tableDepth + 1);
         }
     }

@@ -117,10 +117,11 @@ const TSharedFont* TFontTable::Intern(const TMyFont& font) {
     const TSharedFont*& cached = cache_[CacheSlot(font)];
     if (cached && cached->Font() == font) return cached;
     const std::size_t h = Hash(font);
-    if (const TSharedFont* f = fontIndex_.Find(h, [&font](const TSharedFont& e) { return e.Font() == font; }))
+    const auto entry = [this](std::size_t n) -> const TSharedFont& { return *fonts_[n]; };
+    if (const TSharedFont* f = fontIndex_.Find(h, entry, [&font](const TSharedFont& e) { return e.Font() == font; }))
         return cached = f;
     fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
-    fontIndex_.Insert(h, fonts_.back().get());
+    fontIndex_.Insert(h, fonts_.size() - 1);
     return cached = fonts_.back().get();
 }
 
@@ -147,9 +148,10 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
     auto same = [&link](const TUrlTarget& l) { return l.Url == link.Url && l.Target == link.Target; };
     if (lastLink_ && same(*lastLink_)) return lastLink_;
     const std::size_t h = Mix(std::hash<std::string_view>{}(link.Url), std::hash<std::string_view>{}(link.Target));
-    if (const TUrlTarget* l = linkIndex_.Find(h, same)) return lastLink_ = l;
+    const auto entry = [this](std::size_t n) -> const TUrlTarget& { return links_[n]; };
+    if (const TUrlTarget* l = linkIndex_.Find(h, entry, same)) return lastLink_ = l;
     lastLink_ = &links_.emplace_back(link);
-    linkIndex_.Insert(h, lastLink_);
+    linkIndex_.Insert(h, links_.size() - 1);
     return lastLink_;
 }
 
@@ -159,13 +161,14 @@ std::uint32_t TFontTable::Style(const TSharedFont& font, const TUrlTarget* link)
         if (last.Font == &font && last.Link == link) return lastStyle_;
     }
     const std::size_t h = Mix(std::hash<const void*>{}(&font), std::hash<const void*>{}(link));
-    if (const TRunStyle* s = styleIndex_.Find(h, [&](const TRunStyle& e) { return e.Font == &font && e.Link == link; }))
+    const auto entry = [this](std::size_t n) -> const TRunStyle& { return *styleAt_[n]; };
+    if (const TRunStyle* s = styleIndex_.Find(h, entry, [&](const TRunStyle& e) { return e.Font == &font && e.Link == link; }))
         return lastStyle_ = s->Number;
     if (styleAt_.size() >= kMaxStyles) throw std::length_error("TFontTable: too many run styles");
     const auto number = static_cast<std::uint32_t>(styleAt_.size());
     const TRunStyle* added = &styles_.emplace_back(TRunStyle{&font, link, number});
     styleAt_.push_back(added);
-    styleIndex_.Insert(h, added);
+    styleIndex_.Insert(h, number);
     return lastStyle_ = number;
 }
 

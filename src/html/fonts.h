@@ -27,7 +27,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,56 +163,68 @@ private:
     const gfx::Font* realised_ = nullptr;
 };
 
-// Entries of a TFontTable by their hash: open addressing in one array of (hash, entry)
-// pairs, so a look-up reads one or two neighbouring slots instead of chasing list nodes.
-// It points at entries, it owns none.
+// Entries of a TFontTable by their hash: open addressing in one array of (hash, number)
+// pairs of 32 bits each, so a look-up reads one or two neighbouring slots instead of
+// chasing list nodes, and a document's thousands of fonts and run styles cost 8 bytes a
+// slot. It names entries by their number in the table's own list, it owns none.
 template <class T>
 class TEntryIndex {
 public:
-    // The first entry of hash `h` that `same` accepts, or null.
-    template <class Same>
-    const T* Find(std::size_t h, Same&& same) const {
+    // The first entry of hash `h` that `same` accepts, or null; entry(n) answers entry n.
+    template <class Entry, class Same>
+    const T* Find(std::size_t h, Entry&& entry, Same&& same) const {
         if (slots_.empty()) return nullptr;
+        const std::uint32_t tag = Tag(h);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = Spread(h) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = Spread(tag) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (!s.entry) return nullptr;
-            if (s.hash == h && same(*s.entry)) return s.entry;
+            if (s.number == 0) return nullptr;
+            if (s.tag == tag) {
+                const T& e = entry(std::size_t{s.number} - 1);
+                if (same(e)) return &e;
+            }
         }
     }
-    void Insert(std::size_t h, const T* entry) {
+    // Entry `number` has hash `h`.
+    void Insert(std::size_t h, std::size_t number) {
+        if (number >= kMaxEntries) throw std::length_error("TEntryIndex: too many entries");
         // At most half full, so every probe sequence ends at a free slot soon.
         if (2 * (count_ + 1) > slots_.size()) Grow();
-        Place(h, entry);
+        Place(Slot{Tag(h), static_cast<std::uint32_t>(number + 1)});
         ++count_;
     }
     void Clear() noexcept {
         slots_.clear();
         count_ = 0;
     }
+    static constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint32_t>::max() - 1;
 
 private:
     struct Slot {
-        std::size_t hash = 0;
-        const T* entry = nullptr;  // null: free
+        std::uint32_t tag = 0;     // the hash folded into 32 bits
+        std::uint32_t number = 0;  // the entry's number + 1; 0: free
     };
-    // The slot comes from the low bits: mixed so that every bit of the hash counts.
-    static std::size_t Spread(std::size_t h) noexcept {
+    static std::uint32_t Tag(std::size_t h) noexcept {
+        const auto wide = static_cast<std::uint64_t>(h);
+        return static_cast<std::uint32_t>(wide ^ (wide >> 32));
+    }
+    // The slot comes from the low bits: mixed so that every bit of the tag counts.
+    static std::uint32_t Spread(std::uint32_t h) noexcept {
         h ^= h >> 16;
         h *= 0x45d9f3bu;
         return h ^ (h >> 16);
     }
-    void Place(std::size_t h, const T* entry) noexcept {
+    void Place(Slot slot) noexcept {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = Spread(h) & mask;
-        while (slots_[i].entry) i = (i + 1) & mask;
-        slots_[i] = Slot{h, entry};
+        std::size_t i = Spread(slot.tag) & mask;
+        while (slots_[i].number) i = (i + 1) & mask;
+        slots_[i] = slot;
     }
     void Grow() {
         std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
         old.swap(slots_);
         for (const Slot& s : old)
-            if (s.entry) Place(s.hash, s.entry);
+            if (s.number) Place(s);
     }
 
     std::vector<Slot> slots_;  // a power of two in size

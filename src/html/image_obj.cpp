@@ -48,8 +48,8 @@ TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocL
     AskWidth = AskHeight = kAbsent;
     for (const TAttribute& a : attributes) {
         switch (a.Code) {
-            case attrSrc: Source = a.StrValue; break;
-            case attrAlt: AltText = a.StrValue; break;
+            case attrSrc: Source = doc.ImageTexts.Intern(a.StrValue); break;
+            case attrAlt: AltText = doc.ImageTexts.Intern(a.StrValue); break;
             case attrAlign: {
                 const std::string v = UpperCase(a.StrValue);
                 if (v == "TOP") Placement = ImagePlacement::Top;
@@ -75,8 +75,9 @@ TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocL
             case attrIsmap: ServerMap = true; break;
             case attrUsemap: {
                 ClientMap = true;
-                MapName = UpperCase(Trim(a.StrValue));
-                if (MapName.size() > 1 && MapName.front() == '#') MapName.erase(0, 1);
+                std::string name = UpperCase(Trim(a.StrValue));
+                if (name.size() > 1 && name.front() == '#') name.erase(0, 1);
+                MapName = doc.ImageTexts.Intern(name);
                 break;
             }
             case attrHspace: SideSpace = static_cast<int>(std::min<std::int64_t>(20, std::llabs(a.IntValue))); break;
@@ -98,8 +99,8 @@ TImageObj::TImageObj(TSectionList& into, const TImageObj& source) : DocList(&int
     Placement = source.Placement;
     NoFrame = source.NoFrame;
     SideSpace = source.SideSpace;
-    Source = source.Source;
-    AltText = source.AltText;
+    Source = into.ImageTexts.Intern(source.Source.view());
+    AltText = into.ImageTexts.Intern(source.AltText.view());
     Transparency = source.Transparency;
     ServerMap = source.ServerMap;
     bitmap_ = source.bitmap_;
@@ -135,11 +136,11 @@ void TImageObj::FetchPicture() {
     if (!engine) return;
     if (!Source.empty()) {
         if (!DocList->OnBitmapRequest && !DocList->OnImageRequest && DocList->ExpandName)
-            Source = DocList->ExpandName(Source);
+            Source = DocList->ImageTexts.Intern(DocList->ExpandName(Source));
         int transparency = Transparency;
         FetchedImage fetched = DocList->FetchImage(Source, transparency);
         holdsCacheUse_ = fetched.HoldsCacheUse;
-        cacheKey_ = fetched.Key;
+        cacheKey_ = DocList->ImageTexts.Intern(fetched.Key);
         if (fetched.Gif) {
             TakeAnimation(*fetched.Gif);
             return;

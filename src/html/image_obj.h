@@ -37,12 +37,13 @@ public:
     int AskWidth = 0, AskHeight = 0;  // 0: not given
     int PicWidth = 0, PicHeight = 0;
     bool SizeFixed = false;
-    std::string Source;   // SRC (after expansion into a file name, when that applies)
-    std::string AltText;  // ALT
+    // The texts are kept in the document's ImageTexts: a page repeats them.
+    PooledText Source;   // SRC (after expansion into a file name, when that applies)
+    PooledText AltText;  // ALT
     bool NoFrame = false;
     int Transparency = kTransparencyNone;
     bool ClientMap = false;
-    std::string MapName;
+    PooledText MapName;
     TSectionList* DocList;
 
     void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TRun& run) override;
@@ -73,7 +74,7 @@ private:
     std::unique_ptr<AnimationPlacement> placement_;  // on the document's AnimList while gif_ animates
     std::int64_t animationPixels_ = 0;      // counted in the document's AnimationPixels
     bool holdsCacheUse_ = false;
-    std::string cacheKey_;
+    PooledText cacheKey_;
 };
 
 // Makes the image of an IMG tag (or an image input) at the end of a text block.

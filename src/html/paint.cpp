@@ -170,14 +170,17 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     int i = line.Start;
     std::size_t runIndex = 0;
     Fonts.RunAt(i, &runIndex);
-    std::size_t nextImage = Images().LowerBound(i);
-    std::size_t nextControl = Controls().LowerBound(i);
+    // Looked up once: a block's objects are in its document's table.
+    const TImageList& images = Images();
+    const TFormControlList& controls = Controls();
+    std::size_t nextImage = images.LowerBound(i);
+    std::size_t nextControl = controls.LowerBound(i);
     const TFontTable& table = Table();
     while (i < end) {
         while (runIndex + 1 < Fonts.Count() && Fonts[runIndex + 1].Pos <= i) ++runIndex;
         const TRun run = table.Run(Fonts[runIndex]);
-        if (nextImage < Images().Count() && Images()[nextImage].Pos == i) {
-            InlineImage& image = *Images()[nextImage].Image;
+        if (nextImage < images.Count() && images[nextImage].Pos == i) {
+            InlineImage& image = *images[nextImage].Image;
             try {
                 if (image.Floating()) {
                     int top = firstInline ? ly : ly + line.Advance();
@@ -196,8 +199,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
             ++i;
             continue;
         }
-        if (nextControl < Controls().Count() && Controls()[nextControl].Pos == i) {
-            InlineControl& control = *Controls()[nextControl].Control;
+        if (nextControl < controls.Count() && controls[nextControl].Pos == i) {
+            InlineControl& control = *controls[nextControl].Control;
             if (control.HasWidget()) {
                 control.Placed = true;
                 int h = control.WidgetHeight();
@@ -217,8 +220,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
         }
         int stop = end;
         if (runIndex + 1 < Fonts.Count()) stop = std::min(stop, Fonts[runIndex + 1].Pos);
-        if (nextImage < Images().Count()) stop = std::min(stop, Images()[nextImage].Pos);
-        if (nextControl < Controls().Count()) stop = std::min(stop, Controls()[nextControl].Pos);
+        if (nextImage < images.Count()) stop = std::min(stop, images[nextImage].Pos);
+        if (nextControl < controls.Count()) stop = std::min(stop, controls[nextControl].Pos);
         if (selecting) {
             if (i < sb) stop = std::min(stop, sb);
             else if (i < se) stop = std::min(stop, se);

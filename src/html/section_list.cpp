@@ -178,6 +178,7 @@ void TSectionList::Clear() {
     BackdropTried = false;
     TFreeList<TSectionBase>::Clear();
     FontTable.Clear();
+    ImageTexts.Clear();
     ControlList.clear();
     AnimList.clear();
     AnimationPixels = 0;

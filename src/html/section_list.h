@@ -56,6 +56,11 @@ public:
     gfx::TextMetrics& Screen;
     // The distinct fonts and links of the document's runs; emptied with the sections.
     TFontTable FontTable;
+    // The images, controls and forced line starts of the blocks that have any; each block
+    // erases its own entry as it goes.
+    BlockObjectTable ObjectTable;
+    // The picture names, ALT texts and map names of the document's images, each kept once.
+    TextPool ImageTexts;
 
     bool ShowImages = true;
     bool Printing = false;

@@ -239,10 +239,13 @@ const TImageList TSection::kNoImages;
 const TFormControlList TSection::kNoControls;
 const std::vector<int> TSection::kNoBreaks;
 
-TSection::InlineObjects& TSection::Objects() {
-    if (!objects_) objects_ = std::make_unique<InlineObjects>();
-    return *objects_;
+BlockObjects& TSection::Objects() {
+    BlockObjects& objects = DocList->ObjectTable.Make(*this);
+    hasObjects_ = true;
+    return objects;
 }
+
+const BlockObjects& TSection::HeldObjects() const noexcept { return DocList->ObjectTable.At(*this); }
 
 InlineImage* TSection::ImageAt(int i) const {
     if (i < 0 || i >= Length() || Text[static_cast<std::size_t>(i)] != kImagePlaceholder) return nullptr;
@@ -255,6 +258,7 @@ InlineControl* TSection::ControlAt(int i) const {
 }
 
 TSection::~TSection() {
+    if (hasObjects_) DocList->ObjectTable.Erase(*this);
     Text.Release(Blocks());
     Fonts.Release(Table());
     Lines.Release(Blocks());
@@ -295,10 +299,11 @@ void TPreFormated::FinishBuilding() {
 }
 
 void TSection::ShrinkToFit() {
-    if (objects_) {
-        objects_->HardBreaks.shrink_to_fit();
-        objects_->Images.ShrinkToFit();
-        objects_->Controls.ShrinkToFit();
+    if (hasObjects_) {
+        BlockObjects& objects = Objects();
+        objects.HardBreaks.shrink_to_fit();
+        objects.Images.ShrinkToFit();
+        objects.Controls.ShrinkToFit();
     }
     Fonts.ShrinkToFit(Table());
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -290,6 +291,35 @@ private:
     std::uint32_t form_ : 2 = 0;
 };
 
+// What few text blocks have: the images and controls placed in the text, and the buffer
+// indexes at which a forced line starts (pre-formatted blocks holding several lines).
+struct BlockObjects {
+    TImageList Images;
+    TFormControlList Controls;
+    std::vector<int> HardBreaks;
+};
+
+// The BlockObjects of a document's blocks, by block: about one block in twenty has any,
+// and a pointer in every block would cost more than the table. A block makes its entry on
+// first use and erases it as it goes; a block without one never looks here.
+class BlockObjectTable {
+public:
+    BlockObjectTable() = default;
+    BlockObjectTable(const BlockObjectTable&) = delete;
+    BlockObjectTable& operator=(const BlockObjectTable&) = delete;
+
+    // The block's entry, which must be there.
+    const BlockObjects& At(const TSection& block) const noexcept { return byBlock_.find(&block)->second; }
+    // The block's entry, made empty when it has none.
+    BlockObjects& Make(const TSection& block) { return byBlock_[&block]; }
+    void Erase(const TSection& block) noexcept { byBlock_.erase(&block); }
+    std::size_t Count() const noexcept { return byBlock_.size(); }
+
+private:
+    // Entries stay where they are as the table grows.
+    std::unordered_map<const TSection*, BlockObjects> byBlock_;
+};
+
 enum class MarkerKind : std::uint8_t { None = 0, Number = 1, Bullet = 2, Definition = 3 };
 
 // A cell: a vertical sequence of sections with its own indent manager.
@@ -360,9 +390,10 @@ public:
 
     // Members (the private and protected ones among them) are ordered for size: a document
     // has a block for every paragraph, cell text and list item, and the images, controls
-    // and forced line starts most blocks never have cost one pointer until used. The narrow
-    // fields come first so that they fill the room the base class leaves at its end; the
-    // runs, text and lines find their document's arena through DocList.
+    // and forced line starts most blocks never have cost one flag bit (they are kept in the
+    // document's BlockObjectTable). The narrow fields come first so that they fill the room
+    // the base class leaves at its end; the runs, text and lines find their document's arena
+    // through DocList.
     std::uint8_t NestLevel = 0;  // at most kMaxNestingDepth
     MarkerKind Marker = MarkerKind::None;
     std::uint8_t Justification = 1;
@@ -376,6 +407,7 @@ protected:
 private:
     bool painted_ : 1 = false;  // painted since the last layout
     bool inArena_ : 1 = false;  // made by InArena
+    bool hasObjects_ : 1 = false;  // has an entry in the document's BlockObjectTable
 
 protected:
     std::size_t BytesIfInArena(std::size_t bytes) const noexcept { return inArena_ ? bytes : 0; }
@@ -393,25 +425,19 @@ public:
     LineList Lines;  // in the document's blocks (Blocks())
 
     // The images and controls placed in the text, in text order.
-    const TImageList& Images() const noexcept { return objects_ ? objects_->Images : kNoImages; }
-    const TFormControlList& Controls() const noexcept { return objects_ ? objects_->Controls : kNoControls; }
+    const TImageList& Images() const noexcept { return hasObjects_ ? HeldObjects().Images : kNoImages; }
+    const TFormControlList& Controls() const noexcept { return hasObjects_ ? HeldObjects().Controls : kNoControls; }
 
 private:
-    // What most blocks never have, in one allocation made on first use.
-    struct InlineObjects {
-        TImageList Images;
-        TFormControlList Controls;
-        // Buffer indexes at which a forced line starts (pre-formatted blocks holding several lines).
-        std::vector<int> HardBreaks;
-    };
     static const TImageList kNoImages;
     static const TFormControlList kNoControls;
     static const std::vector<int> kNoBreaks;
-    std::unique_ptr<InlineObjects> objects_;
+    // The block's entry in its document's BlockObjectTable (hasObjects_ says there is one).
+    const BlockObjects& HeldObjects() const noexcept;
 
 protected:
-    InlineObjects& Objects();
-    const std::vector<int>& HardBreaks() const noexcept { return objects_ ? objects_->HardBreaks : kNoBreaks; }
+    BlockObjects& Objects();
+    const std::vector<int>& HardBreaks() const noexcept { return hasObjects_ ? HeldObjects().HardBreaks : kNoBreaks; }
 
 public:
     // Screen X of the line's start at the last paint; 0 for a line not painted since layout.

@@ -103,11 +103,9 @@ std::unique_ptr<TCellObj> TCellObj::Clone(TSectionList& into) const {
     } else {
         copy = std::make_unique<TCellObj>(ColSpan, RowSpan);
     }
-    copy->SlotWidth = SlotWidth;
     copy->SlotHeight = SlotHeight;
     copy->ContentHeight = ContentHeight;
     copy->AskHeight = AskHeight;
-    copy->VShift = VShift;
     copy->VAlign = VAlign;
     copy->AskWidth = AskWidth;
     copy->AskPercent = AskPercent;
@@ -127,11 +125,11 @@ void TCellList::Insert(std::size_t i, std::unique_ptr<TCellObj> slot) {
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(std::min(i, slots_.size())), std::move(slot));
 }
 
-std::unique_ptr<TCellList> TCellList::Clone(TSectionList& into) const {
-    auto copy = std::make_unique<TCellList>();
-    copy->RowHeight = RowHeight;
-    copy->SpanHeight = SpanHeight;
-    for (const auto& slot : *this) copy->Add(slot->Clone(into));
+TCellList TCellList::Clone(TSectionList& into) const {
+    TCellList copy;
+    copy.RowHeight = RowHeight;
+    copy.SpanHeight = SpanHeight;
+    for (const auto& slot : *this) copy.Add(slot->Clone(into));
     return copy;
 }
 
@@ -193,7 +191,7 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
 int ThtmlTable::TableHeight() const {
     int h = Caption->Cell->TableHeight();
     for (const auto& row : Rows)
-        for (const auto& slot : *row)
+        for (const auto& slot : row)
             if (slot->Cell) h = std::max(h, slot->Cell->TableHeight());
     return h + 1;
 }
@@ -206,9 +204,23 @@ void ThtmlTable::TakeSections(TCell& target) {
     };
     if (CaptionOnTop) take(*Caption->Cell);
     for (auto& row : Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) take(*slot->Cell);
     if (!CaptionOnTop) take(*Caption->Cell);
+}
+
+int ThtmlTable::SlotWidth(std::size_t column, const TCellObj& slot) const {
+    return SumOf(ColWidths, column, static_cast<std::size_t>(std::max<int>(0, slot.ColSpan)));
+}
+
+int ThtmlTable::ContentShift(const TCellObj& slot) const {
+    if (!slot.HasContent()) return 0;
+    const int f = Spacing + 2 * Padding - 1;
+    switch (slot.VAlign) {
+        case 1: return (slot.SlotHeight - slot.ContentHeight - f) / 2;
+        case 2: return slot.SlotHeight - slot.ContentHeight - f;
+        default: return 0;
+    }
 }
 
 void ThtmlTable::Prepare() {
@@ -223,16 +235,16 @@ void ThtmlTable::Prepare() {
     for (auto& row : Rows) {
         // The expanded length first, so a hostile span never makes its slots.
         std::int64_t expanded = 0;
-        for (const auto& slot : *row) expanded += std::max<int>(1, slot->ColSpan);
+        for (const auto& slot : row) expanded += std::max<int>(1, slot->ColSpan);
         if (expanded > kMaxTableColumns) tooMany();
-        std::vector<std::unique_ptr<TCellObj>> slots = std::move(row->Slots());
-        row->Slots().clear();
+        std::vector<std::unique_ptr<TCellObj>> slots = std::move(row.Slots());
+        row.Slots().clear();
         // The row's final length, known: one allocation of exactly its size.
-        row->Slots().reserve(static_cast<std::size_t>(expanded));
+        row.Slots().reserve(static_cast<std::size_t>(expanded));
         for (auto& slot : slots) {
-            if (slot->Cell && !slot->Cell->HasBackground && row->HasBackground) {
+            if (slot->Cell && !slot->Cell->HasBackground && row.HasBackground) {
                 slot->Cell->HasBackground = true;
-                slot->Cell->BackgroundColor = row->BackgroundColor;
+                slot->Cell->BackgroundColor = row.BackgroundColor;
             }
             if (slot->AskWidth > 0 && !slot->AskPercent && slot->ColSpan > 0) HasPixelCells = true;
             if (HasBackground && slot->Cell && !slot->Cell->HasBackground) {
@@ -240,10 +252,10 @@ void ThtmlTable::Prepare() {
                 slot->Cell->BackgroundColor = BackgroundColor;
             }
             int span = slot->ColSpan, rowSpan = slot->RowSpan;
-            row->Add(std::move(slot));
-            for (int k = 1; k < span; ++k) row->Add(std::make_unique<TCellObj>(0, rowSpan));
+            row.Add(std::move(slot));
+            for (int k = 1; k < span; ++k) row.Add(std::make_unique<TCellObj>(0, rowSpan));
         }
-        colCount = std::max(colCount, static_cast<int>(row->Count()));
+        colCount = std::max(colCount, static_cast<int>(row.Count()));
     }
     const int rows = static_cast<int>(Rows.Count());
     for (int c = 0; c < colCount; ++c) {
@@ -261,10 +273,11 @@ void ThtmlTable::Prepare() {
         }
     }
     ColCount = 0;
-    for (const auto& row : Rows) ColCount = std::max(ColCount, static_cast<int>(row->Count()));
+    for (const auto& row : Rows) ColCount = std::max(ColCount, static_cast<int>(row.Count()));
     if (ColCount > kMaxTableColumns) tooMany();
     ColWidths.assign(static_cast<std::size_t>(ColCount), 0);
     ColPercents.assign(static_cast<std::size_t>(ColCount), 0);
+    Rows.ShrinkToFit();
     Prepared = true;
 }
 
@@ -290,9 +303,9 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
         TCellObj* slot;
     };
     std::vector<Visit> visits;
-    for (const auto& row : Rows)
-        for (std::size_t c = 0; c < row->Count(); ++c) {
-            TCellObj& slot = (*row)[c];
+    for (auto& row : Rows)
+        for (std::size_t c = 0; c < row.Count(); ++c) {
+            TCellObj& slot = row[c];
             if (slot.Real()) visits.push_back({slot.ColSpan, c, &slot});
         }
     auto narrower = [](const Visit& a, const Visit& b) { return a.span < b.span; };
@@ -553,9 +566,8 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
         for (std::size_t c = 0; c < row.Count(); ++c) {
             TCellObj& slot = row[c];
             if (!slot.Real()) continue;
-            slot.SlotWidth = SumOf(ColWidths, c, static_cast<std::size_t>(slot.ColSpan));
             int scratch = 0, ignored = 0;
-            slot.ContentHeight = slot.Cell->Layout(metrics, 0, slot.SlotWidth - f, scratch, ignored);
+            slot.ContentHeight = slot.Cell->Layout(metrics, 0, SlotWidth(c, slot) - f, scratch, ignored);
             bySpan.push_back({std::max<int>(1, slot.RowSpan), r, &slot});
         }
     }
@@ -603,14 +615,9 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
         gridRows = AddY(gridRows, heights[r]);
         for (auto& slot : row) {
             if (!slot->HasContent()) continue;
-            switch (slot->VAlign) {
-                case 1: slot->VShift = (slot->SlotHeight - slot->ContentHeight - f) / 2; break;
-                case 2: slot->VShift = slot->SlotHeight - slot->ContentHeight - f; break;
-                default: slot->VShift = 0; break;
-            }
             // Measured at this very width above: moved into place, not laid out again.
             TCell& cell = *slot->Cell;
-            cell.MoveBy(y + Padding + Spacing + slot->VShift - cell.TopY, pos - cell.FirstPos);
+            cell.MoveBy(y + Padding + Spacing + ContentShift(*slot) - cell.TopY, pos - cell.FirstPos);
             pos += cell.PosCount;
         }
         y = AddY(y, heights[r]);
@@ -642,7 +649,7 @@ void ThtmlTable::MoveBy(int dy, int dpos) {
     TSectionBase::MoveBy(dy, dpos);
     Caption->Cell->MoveBy(dy, dpos);
     for (auto& row : Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) slot->Cell->MoveBy(dy, dpos);
 }
 
@@ -672,8 +679,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
                                        std::min(clip.bottom, gridTop + GridHeight - scroll)});
     const TFrameBackground frame{doc.Printing, doc.Background};
     int rowTop = gridTop;
-    for (auto& rowPtr : Rows) {
-        TCellList& row = *rowPtr;
+    for (TCellList& row : Rows) {
         const int screenTop = rowTop - scroll;
         if (screenTop >= clip.bottom) break;
         if (screenTop + row.SpanHeight >= clip.top && (!doc.Printing || rowTop < doc.PageBottom)) {
@@ -682,18 +688,19 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
                 TCellObj& slot = row[c];
                 if (slot.HasContent()) {
                     TCell& cell = *slot.Cell;
+                    const int width = SlotWidth(c, slot);
                     const int top = screenTop + Spacing;
                     if (cell.HasBackground && !doc.Printing)
-                        canvas.fillRect({cx + Spacing, top, cx + slot.SlotWidth + 1, screenTop + slot.SlotHeight + 1},
+                        canvas.fillRect({cx + Spacing, top, cx + width + 1, screenTop + slot.SlotHeight + 1},
                                         cell.BackgroundColor);
-                    cell.Paint(canvas, clip, rowTop + Spacing + Padding + slot.VShift, cx + Spacing + Padding,
-                               slot.SlotWidth - Spacing - 2 * Padding);
+                    cell.Paint(canvas, clip, rowTop + Spacing + Padding + ContentShift(slot), cx + Spacing + Padding,
+                               width - Spacing - 2 * Padding);
                     if (Bordered)
-                        Draw3DFrame(frame, canvas, cx + Spacing, top, cx + slot.SlotWidth, screenTop + slot.SlotHeight,
+                        Draw3DFrame(frame, canvas, cx + Spacing, top, cx + width, screenTop + slot.SlotHeight,
                                     false);
                     if (borderColor) {
                         int grow = Bordered ? 1 : 0;
-                        border.subtract({cx + Spacing, top, cx + slot.SlotWidth + grow,
+                        border.subtract({cx + Spacing, top, cx + width + grow,
                                          screenTop + slot.SlotHeight + grow});
                     }
                 }
@@ -705,7 +712,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
     if (borderColor && !border.empty()) canvas.fillRegion(border, BorderColor | gfx::PaletteRelativeFlag);
     if (Bordered) {
         int gridBottom = gridTop;
-        for (const auto& row : Rows) gridBottom = AddY(gridBottom, row->RowHeight);
+        for (const auto& row : Rows) gridBottom = AddY(gridBottom, row.RowHeight);
         Draw3DFrame(frame, canvas, x0, gridTop - scroll, x0 + GridWidth, gridBottom + Spacing - scroll, true);
     }
     if (!CaptionOnTop) Caption->Cell->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
@@ -734,18 +741,18 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
     int rowTop = 0;
     for (auto& row : Rows) {
         int cx = x0;
-        for (std::size_t c = 0; c < row->Count(); ++c) {
-            TCellObj& slot = (*row)[c];
-            if (slot.Real() && x >= cx && x < cx + slot.SlotWidth && gy >= rowTop && gy < rowTop + slot.SlotHeight) {
+        for (std::size_t c = 0; c < row.Count(); ++c) {
+            TCellObj& slot = row[c];
+            if (slot.Real() && x >= cx && x < cx + SlotWidth(c, slot) && gy >= rowTop && gy < rowTop + slot.SlotHeight) {
                 cell = slot.Cell.get();
-                int inner = rowTop + Spacing + Padding + slot.VShift;
+                int inner = rowTop + Spacing + Padding + ContentShift(slot);
                 cellY = gy - inner;
                 offsetY = gridOffset + inner;
                 return true;
             }
             if (c < ColWidths.size()) cx += ColWidths[c];
         }
-        rowTop = AddY(rowTop, row->RowHeight);
+        rowTop = AddY(rowTop, row.RowHeight);
     }
     return false;
 }
@@ -773,7 +780,7 @@ template <class Fn>
 bool EachCellInOrder(const ThtmlTable& table, Fn&& fn) {
     if (table.CaptionOnTop && fn(*table.Caption->Cell)) return true;
     for (const auto& row : table.Rows)
-        for (const auto& slot : *row)
+        for (const auto& slot : row)
             if (slot->Real() && fn(*slot->Cell)) return true;
     return !table.CaptionOnTop && fn(*table.Caption->Cell);
 }
@@ -808,7 +815,7 @@ void ThtmlTable::AppendSelection(SelTextCount& out) const {
 
 void ThtmlTable::RefreshFonts() {
     for (auto& row : Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) slot->Cell->RefreshFonts();
     Caption->Cell->RefreshFonts();
 }
@@ -816,7 +823,7 @@ void ThtmlTable::RefreshFonts() {
 std::unique_ptr<TSectionBase> ThtmlTable::Clone(TSectionList& into) const {
     auto copy = std::make_unique<ThtmlTable>(into, NestLevel, nullptr, Align, TAttributeList{});
     CopyBaseTo(*copy);
-    for (const auto& row : Rows) copy->Rows.Add(row->Clone(into));
+    for (const auto& row : Rows) copy->Rows.Add(row.Clone(into));
     copy->Caption = Caption->Clone(into);
     copy->CaptionOnTop = CaptionOnTop;
     copy->Prepared = Prepared;
@@ -840,7 +847,7 @@ std::unique_ptr<TSectionBase> ThtmlTable::Clone(TSectionList& into) const {
     copy->SideSpace = SideSpace;
     // A printed page shows no table, row or cell backgrounds and no border colour.
     for (auto& row : copy->Rows)
-        for (auto& slot : *row)
+        for (auto& slot : row)
             if (slot->Cell) slot->Cell->HasBackground = false;
     return copy;
 }

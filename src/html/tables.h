@@ -83,10 +83,10 @@ public:
     std::int16_t RowSpan = 1;
     std::int16_t AskHeight = 0;
     std::int16_t AskWidth = 0;
-    int SlotWidth = 0;
+    // Of the last layout. The slot's width and the shift of its content follow from these
+    // and the table's columns (ThtmlTable::SlotWidth and ContentShift), and are not kept.
     int SlotHeight = 0;
     int ContentHeight = 0;
-    int VShift = 0;
     SlotCell Cell;  // empty for span slots
 
     bool Real() const noexcept { return ColSpan > 0 && Cell; }
@@ -118,10 +118,37 @@ public:
     auto begin() const noexcept { return slots_.begin(); }
     auto end() const noexcept { return slots_.end(); }
     std::vector<std::unique_ptr<TCellObj>>& Slots() noexcept { return slots_; }
-    std::unique_ptr<TCellList> Clone(TSectionList& into) const;
+    TCellList Clone(TSectionList& into) const;
 
 private:
     std::vector<std::unique_ptr<TCellObj>> slots_;
+};
+
+// The rows of a table, held by value in one block: a table has a row for every TR, and a
+// block of its own for each would cost the allocator's header and a pointer more. Rows
+// move as the list grows: hold them by index while adding.
+class TRowList {
+public:
+    // Takes over the row's slots and fields (the emptied row is left to the caller).
+    TCellList& Add(std::unique_ptr<TCellList> row) { return Add(std::move(*row)); }
+    TCellList& Add(TCellList&& row) {
+        rows_.push_back(std::move(row));
+        return rows_.back();
+    }
+    std::size_t Count() const noexcept { return rows_.size(); }
+    bool Empty() const noexcept { return rows_.empty(); }
+    TCellList& operator[](std::size_t i) { return rows_.at(i); }
+    const TCellList& operator[](std::size_t i) const { return rows_.at(i); }
+    TCellList& Last() { return rows_.back(); }
+    auto begin() noexcept { return rows_.begin(); }
+    auto end() noexcept { return rows_.end(); }
+    auto begin() const noexcept { return rows_.begin(); }
+    auto end() const noexcept { return rows_.end(); }
+    // Gives back what growing reserved (the table is finished).
+    void ShrinkToFit() { rows_.shrink_to_fit(); }
+
+private:
+    std::vector<TCellList> rows_;
 };
 
 class ThtmlTable : public TSectionBase {
@@ -129,7 +156,7 @@ public:
     // cell: the cell the table stands in; justification: the alignment in force there.
     ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification, const TAttributeList& attributes);
 
-    TFreeList<TCellList> Rows;
+    TRowList Rows;
     std::unique_ptr<TCellObj> Caption;  // always present; empty unless the document has a caption
     bool CaptionOnTop = true;
     bool Prepared = false;
@@ -166,6 +193,13 @@ public:
     void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) override;
     void MoveBy(int dy, int dpos) override;
     int TableHeight() const override;
+    void FinishBuilding() override { Rows.ShrinkToFit(); }
+
+    // The width of the slot in column `column` at the last layout: its columns together.
+    int SlotWidth(std::size_t column, const TCellObj& slot) const;
+    // How far the content of a slot lies below the slot's inner top at the last layout
+    // (its vertical alignment); 0 for a slot without content.
+    int ContentShift(const TCellObj& slot) const;
 
     // Expands the spans (once) and inherits backgrounds; raises EProcessError with
     // "Table has too many Columns" when the grid is too wide.

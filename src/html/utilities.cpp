@@ -108,4 +108,6 @@ std::unique_ptr<AllocRec> AllocBlock(std::size_t size) {
 
 void FreeBlock(std::unique_ptr<AllocRec> rec) noexcept { rec.reset(); }
 
+const std::string PooledText::kEmpty;
+
 }  // namespace qv::html

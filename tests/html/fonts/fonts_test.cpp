@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,33 @@ TEST_F(RunsFixture, TheTableKeepsOneEntryPerDistinctFontAndLink) {
     EXPECT_EQ(table.InternDerived(body, kEmphasisBold, body.NominalSize(), body.Size())->Font().Style(),
               gfx::StyleBold);
     EXPECT_EQ(table.FontCount(), fonts.size());
+}
+
+// Entries whose hashes agree (or fold into the same 32 bits) are told apart by comparing
+// them; an entry is found by its number in the caller's list however full the index grew.
+TEST(EntryIndex, EqualHashesAreToldApartByTheEntries) {
+    std::vector<int> entries;
+    TEntryIndex<int> index;
+    const auto entry = [&entries](std::size_t n) -> const int& { return entries[n]; };
+    constexpr std::uint64_t high = std::uint64_t{1} << 32;
+    const auto hashOf = [](int v) {
+        // Half the entries share one hash; on 64-bit builds the others differ from it only
+        // in bits that fold away.
+        return v % 2 ? std::size_t{7} : static_cast<std::size_t>((high | 7) & SIZE_MAX);
+    };
+    for (int v = 0; v < 300; ++v) {
+        entries.push_back(v * 10);
+        index.Insert(hashOf(v), entries.size() - 1);
+    }
+    for (int v = 299; v >= 0; --v) {
+        const int* found = index.Find(hashOf(v), entry, [v](int e) { return e == v * 10; });
+        ASSERT_NE(found, nullptr) << v;
+        EXPECT_EQ(found, &entries[static_cast<std::size_t>(v)]) << v;
+    }
+    EXPECT_EQ(index.Find(7, entry, [](int e) { return e == 5; }), nullptr);
+    EXPECT_EQ(index.Find(8, entry, [](int) { return true; }), nullptr);
+    index.Clear();
+    EXPECT_EQ(index.Find(7, entry, [](int) { return true; }), nullptr);
 }
 
 // Many entries: the index grows, the cache of recent fonts is overwritten again and again,

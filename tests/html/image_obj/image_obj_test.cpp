@@ -67,6 +67,32 @@ TEST(ImageAttributes, ReadWhenTheImageIsMade) {
     EXPECT_TRUE(image.ServerMap);
 }
 
+TEST(ImageAttributes, TextsAreKeptOnceInTheirDocument) {
+    TestDocument t, other;
+    const auto attributes = [](const std::string& src, const std::string& alt) {
+        TAttributeList a;
+        a.Add(attrSrc, src, 0);
+        a.Add(attrAlt, alt, 0);
+        return a;
+    };
+    TImageObj first(t.doc, attributes("icon.gif", "icon"));
+    TImageObj second(t.doc, attributes("icon.gif", "icon"));
+    TImageObj third(t.doc, attributes("photo.gif", ""));
+    EXPECT_EQ(&first.Source.str(), &second.Source.str());
+    EXPECT_EQ(&first.AltText.str(), &second.AltText.str());
+    EXPECT_EQ(third.Source, "photo.gif");
+    EXPECT_TRUE(third.AltText.empty());
+    EXPECT_EQ(t.doc.ImageTexts.Count(), 3u);  // the empty ALT text is not kept
+
+    // A print copy's image holds its texts in the copy's pool: it may outlive the original.
+    std::unique_ptr<InlineImage> copy = first.Clone(other.doc);
+    const auto& copied = static_cast<const TImageObj&>(*copy);
+    EXPECT_EQ(copied.Source, "icon.gif");
+    EXPECT_EQ(copied.AltText, "icon");
+    EXPECT_NE(&copied.Source.str(), &first.Source.str());
+    EXPECT_EQ(other.doc.ImageTexts.Count(), 2u);
+}
+
 TEST(ImageSizing, GivenPercentAndNaturalSizes) {
     struct Case {
         const char* name;

@@ -128,13 +128,52 @@ TEST(TableRows, RowSpansAndVerticalAlignment) {
     EXPECT_EQ(table.Rows[1].RowHeight, 23 + (tall - 46) / 2 + (tall - 46) % 2);
     const TCellObj& mid = table.Rows[0][1];
     const TCellObj& low = table.Rows[1][1];
-    EXPECT_EQ(mid.VShift, (mid.SlotHeight - 19 - 4) / 2);
-    EXPECT_EQ(low.VShift, low.SlotHeight - 19 - 4);
+    EXPECT_EQ(table.ContentShift(mid), (mid.SlotHeight - 19 - 4) / 2);
+    EXPECT_EQ(table.ContentShift(low), low.SlotHeight - 19 - 4);
     // Bottom content touches the slot's bottom minus padding (the slot's box reaches one
     // pixel below SlotHeight).
     const int rowTop = table.Rows[0].RowHeight;
     EXPECT_EQ(low.Cell->TopY + 19, rowTop + low.SlotHeight + 1 - table.Padding);
     EXPECT_EQ(table.BlockHeight, tall + table.Spacing);
+}
+
+TEST(TableRows, SlotWidthsAndShiftsFollowTheColumnsAndAlignment) {
+    // Four columns: an empty bottom-aligned cell (its content does not move: it has none), a
+    // cell three lines high, and a middle-aligned cell spanning two columns beside it.
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Table().Row();
+    b.Cell({}, 2);
+    b.Cell().Text("a").Break().Text("b").Break().Text("c");
+    b.Cell(Attrs({{attrColspan, "2"}}), 1).Text("wide");
+    b.Row().Cell().Text("d").Cell().Text("e").Cell().Text("f").Cell().Text("g").EndTable();
+    b.Finish();
+    t.Layout(400);
+    const ThtmlTable& table = TableAt(t, 0);
+    ASSERT_EQ(table.ColWidths.size(), 4u);
+    const TCellObj& empty = table.Rows[0][0];
+    const TCellObj& wide = table.Rows[0][2];
+    const TCellObj& span = table.Rows[0][3];
+    ASSERT_TRUE(empty.Real());
+    ASSERT_FALSE(empty.HasContent());
+    EXPECT_EQ(table.ContentShift(empty), 0);
+    EXPECT_EQ(table.SlotWidth(0, empty), table.ColWidths[0]);
+    EXPECT_EQ(table.SlotWidth(2, wide), table.ColWidths[2] + table.ColWidths[3]);
+    EXPECT_EQ(span.ColSpan, 0);
+    EXPECT_EQ(table.SlotWidth(3, span), 0);
+    EXPECT_EQ(table.ContentShift(span), 0);
+    // The wide cell sits in the middle of the row the tall cell sets.
+    const int f = table.Spacing + 2 * table.Padding - 1;
+    EXPECT_GT(table.ContentShift(wide), 0);
+    EXPECT_EQ(table.ContentShift(wide), (wide.SlotHeight - wide.ContentHeight - f) / 2);
+    EXPECT_EQ(wide.Cell->TopY, table.TopY + table.Spacing + table.Padding + table.ContentShift(wide));
+
+    // A print copy answers the same.
+    TestDocument copy;
+    std::unique_ptr<TSectionBase> cloned = table.Clone(copy.doc);
+    const auto& twin = static_cast<const ThtmlTable&>(*cloned);
+    EXPECT_EQ(twin.SlotWidth(2, twin.Rows[0][2]), table.SlotWidth(2, wide));
+    EXPECT_EQ(twin.ContentShift(twin.Rows[0][2]), table.ContentShift(wide));
 }
 
 TEST(TableLayout, LeftTablesLetTextFlowBesideThem) {
@@ -198,7 +237,7 @@ TEST(TablePaint, BackgroundsBordersAndBorderColour) {
     auto fills = p.Of(gfx::DisplayOp::FillRect);
     ASSERT_EQ(fills.size(), 1u);
     const TCellObj& first = table.Rows[0][0];
-    EXPECT_EQ(fills[0]->rect, (gfx::Rect{table.Spacing, table.Spacing, first.SlotWidth + 1, first.SlotHeight + 1}));
+    EXPECT_EQ(fills[0]->rect, (gfx::Rect{table.Spacing, table.Spacing, table.SlotWidth(0, first) + 1, first.SlotHeight + 1}));
     auto regions = p.Of(gfx::DisplayOp::FillRegion);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_FALSE(regions[0]->region.contains({table.Spacing + 2, table.Spacing + 2}));  // inside a cell
@@ -207,7 +246,7 @@ TEST(TablePaint, BackgroundsBordersAndBorderColour) {
     auto texts = p.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0]->points[0].x, table.Spacing + table.Padding);
-    EXPECT_EQ(texts[1]->points[0].x, first.SlotWidth + table.Spacing + table.Padding);
+    EXPECT_EQ(texts[1]->points[0].x, table.SlotWidth(0, first) + table.Spacing + table.Padding);
 }
 
 TEST(TablePaint, ControlsShowOnTheBackgroundOfTheCellTheyStandIn) {
@@ -287,7 +326,7 @@ TEST(TableSlots, SpanSlotsHoldNoCellAlsoInAPrintCopy) {
         auto& table = dynamic_cast<ThtmlTable&>((*doc)[0]);
         std::string shape;
         for (const auto& row : table.Rows) {
-            for (const auto& slot : *row) {
+            for (const auto& slot : row) {
                 shape += slot->Cell ? "C" : "-";
                 if (slot->Cell) {
                     EXPECT_EQ(slot->Cell->DocList, doc);
@@ -522,7 +561,7 @@ TEST(NestedTables, AMeasuredCellIsPlacedWhereALayoutWouldPutIt) {
             EXPECT_EQ(s->TopY, y);
             if (auto* table = dynamic_cast<const ThtmlTable*>(s.get())) {
                 for (const auto& row : table->Rows)
-                    for (const auto& slot : *row)
+                    for (const auto& slot : row)
                         if (slot->HasContent()) check(*slot->Cell);
             }
             y += s->BlockHeight;

@@ -91,6 +91,58 @@ TEST(TextBuilding, BlocksAndSlotsLiveInTheirDocumentsArenaAndGiveItBack) {
     EXPECT_EQ(spanCopy->RowSpan, 2);
 }
 
+TEST(TextBuilding, ImagesAndLineStartsAreKeptInTheDocumentsTableOnlyForBlocksThatHaveThem) {
+    TestDocument t, other;
+    const TMyFont font = t.doc.BaseFont();
+    const BlockObjectTable& table = t.doc.ObjectTable;
+
+    auto plain = MakeBlock<TSection>(t.doc, 0, 1, nullptr, font);
+    plain->AddText("only text");
+    plain->FinishBuilding();
+    EXPECT_EQ(table.Count(), 0u);
+    EXPECT_TRUE(plain->Images().Empty());
+    EXPECT_EQ(plain->ImageAt(0), nullptr);
+
+    auto pictured = MakeBlock<TSection>(t.doc, 0, 1, nullptr, font);
+    pictured->AddText("a");
+    InlineImage& image = pictured->AddImage(std::make_unique<BoxImage>(20, 20, ImagePlacement::Bottom), &t.doc);
+    pictured->AddText("b");
+    pictured->FinishBuilding();
+    EXPECT_EQ(table.Count(), 1u);
+    ASSERT_EQ(pictured->Images().Count(), 1u);
+    EXPECT_EQ(pictured->ImageAt(1), &image);
+    EXPECT_EQ(pictured->ImageAt(0), nullptr);
+
+    auto pre = MakeBlock<TPreFormated>(t.doc, 0, 1, nullptr, font);
+    pre->AddText("one");
+    pre->StartLine();
+    pre->AddText("two");
+    pre->FinishBuilding();
+    EXPECT_EQ(pre->LineCount(), 2);
+    EXPECT_EQ(table.Count(), 2u);
+    EXPECT_TRUE(pre->Images().Empty());
+
+    // A print copy's block has its entry in the copy's table.
+    std::unique_ptr<TSectionBase> copy = pictured->Clone(other.doc);
+    EXPECT_EQ(other.doc.ObjectTable.Count(), 1u);
+    EXPECT_EQ(table.Count(), 2u);
+    const auto& copied = static_cast<const TSection&>(*copy);
+    ASSERT_EQ(copied.Images().Count(), 1u);
+    EXPECT_NE(copied.ImageAt(1), &image);
+    EXPECT_EQ(static_cast<const BoxImage*>(copied.ImageAt(1))->PicWidth, 20);
+
+    // Every block erases its own entry as it goes (the sanitizers' builds catch an image
+    // left behind).
+    pictured.reset();
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_EQ(other.doc.ObjectTable.Count(), 1u);
+    copy.reset();
+    EXPECT_EQ(other.doc.ObjectTable.Count(), 0u);
+    pre.reset();
+    plain.reset();
+    EXPECT_EQ(table.Count(), 0u);
+}
+
 TEST(TextBuilding, LeadingSpacesAreDroppedWhereTheySeparateNothing) {
     struct Case {
         const char* name;

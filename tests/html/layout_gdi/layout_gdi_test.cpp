@@ -53,7 +53,7 @@ void CollectLines(gfx::TextMetrics& metrics, const TCell& cell, std::vector<Line
         } else if (auto* table = dynamic_cast<const ThtmlTable*>(s.get())) {
             CollectLines(metrics, *table->Caption->Cell, out);
             for (const auto& row : table->Rows)
-                for (const auto& slot : *row)
+                for (const auto& slot : row)
                     if (slot->Cell) CollectLines(metrics, *slot->Cell, out);
         }
     }

@@ -196,9 +196,9 @@ private:
         for (const auto& row : t.Rows) {
             Indent(depth + 1);
             out << "row";
-            if (row->HasBackground) out << " bg=" << Colour(row->BackgroundColor);
+            if (row.HasBackground) out << " bg=" << Colour(row.BackgroundColor);
             out << "\n";
-            for (const auto& slot : *row) {
+            for (const auto& slot : row) {
                 Indent(depth + 2);
                 if (!slot->Cell) {
                     out << "span-slot\n";

@@ -34,7 +34,7 @@ void ForEachSection(TCell& cell, const std::function<void(TSectionBase&)>& visit
         if (auto* t = dynamic_cast<ThtmlTable*>(s.get())) {
             ForEachSection(*t->Caption->Cell, visit);
             for (auto& row : t->Rows)
-                for (auto& slot : *row)
+                for (auto& slot : row)
                     if (slot->Cell) ForEachSection(*slot->Cell, visit);
         }
     }
