@@ -82,6 +82,12 @@ void LineList::reserve(BlockArena& arena, std::size_t n) {
 }
 
 void LineList::push_back(BlockArena& arena, const LineRec& line) {
+    // A plain-text document lays out a line of the file this way each: the room is there
+    // and the line fits the smallest form, which the block keeps.
+    if (size_ < capacity_ && KeptAs() == Form::Tiny && TinyLine::Fits(line)) {
+        ::new (static_cast<TinyLine*>(data_) + size_++) TinyLine(line);
+        return;
+    }
     const Form needs = FormOf(line);
     const Form f = size_ == 0 ? needs : std::max(KeptAs(), needs);
     if (size_ == capacity_) Reallocate(arena, capacity_ ? std::size_t{capacity_} * 2 : 1, f);
@@ -320,10 +326,16 @@ void TPreFormated::AddText(std::string_view s) {
     onlyFloatsSoFar_ = false;
 }
 
+std::vector<int>& TPreFormated::Breaks() {
+    if (!breaks_) breaks_ = &Objects().HardBreaks;
+    return *breaks_;
+}
+
 void TPreFormated::StartLine() {
-    int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
+    std::vector<int>& breaks = Breaks();
+    const int lineStart = breaks.empty() ? 0 : breaks.back();
     if (Length() == lineStart) Text.push_back(Blocks(), ' ');
-    Objects().HardBreaks.push_back(Length());
+    breaks.push_back(Length());
 }
 
 void TPreFormated::FinishLines() {

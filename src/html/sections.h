@@ -533,6 +533,13 @@ public:
 
 protected:
     TPreFormated(TSectionList& into, const TPreFormated& src) : TSection(into, src) {}
+
+private:
+    // The block's forced line starts in the document's table, found once: a plain-text
+    // document starts a line here for every line of the file. (Entries stay put in the
+    // table until their block goes.)
+    std::vector<int>& Breaks();
+    std::vector<int>* breaks_ = nullptr;
 };
 
 class TUListItem : public TSection {
