@@ -80,6 +80,9 @@ int TSectionList::Layout(gfx::TextMetrics& metrics, int y, int width, int& pos, 
 }
 
 int TSectionList::LayoutDocument(gfx::TextMetrics& metrics, int y, int width, int* reportedWidth) {
+    // What the document holds is laid out as it is now: the top-level list gives back the
+    // room its growth reserved (nothing to do when it has none; a later section regrows it).
+    ShrinkToFit();
     int pos = 0, w = 0;
     int h = Layout(metrics, y, width, pos, w);
     if (reportedWidth) *reportedWidth = w;

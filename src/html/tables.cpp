@@ -121,6 +121,15 @@ void TCellList::ReadRowAttributes(const TAttributeList& attributes) {
     }
 }
 
+void TRowList::ShrinkToFit() {
+    rows_.shrink_to_fit();
+    for (TCellList& row : rows_) {
+        row.Slots().shrink_to_fit();
+        for (const auto& slot : row)
+            if (slot->Cell) slot->Cell->ShrinkToFit();
+    }
+}
+
 void TCellList::Insert(std::size_t i, std::unique_ptr<TCellObj> slot) {
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(std::min(i, slots_.size())), std::move(slot));
 }

@@ -144,8 +144,9 @@ public:
     auto end() noexcept { return rows_.end(); }
     auto begin() const noexcept { return rows_.begin(); }
     auto end() const noexcept { return rows_.end(); }
-    // Gives back what growing reserved (the table is finished).
-    void ShrinkToFit() { rows_.shrink_to_fit(); }
+    // Gives back what growing reserved (the table is finished): the rows', their slots'
+    // and their cells' lists.
+    void ShrinkToFit();
 
 private:
     std::vector<TCellList> rows_;

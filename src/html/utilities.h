@@ -260,6 +260,28 @@ public:
         return item;
     }
 
+    // Gives back the room that growing reserved beyond the items held (the list is
+    // finished); a list of one item moves it back into its own slot.
+    void ShrinkToFit() {
+        if (capacity_ <= 1 || size_ == capacity_) return;
+        Slot* old = many_;
+        const std::uint32_t oldCapacity = capacity_;
+        if (size_ <= 1) {
+            Slot item = size_ ? std::move(old[0]) : nullptr;
+            for (std::uint32_t i = 0; i < size_; ++i) old[i].~Slot();
+            std::allocator<Slot>{}.deallocate(old, oldCapacity);
+            ::new (static_cast<void*>(&one_)) Slot(std::move(item));
+            capacity_ = size_;
+            return;
+        }
+        Slot* fresh = std::allocator<Slot>{}.allocate(size_);
+        for (std::uint32_t i = 0; i < size_; ++i) ::new (static_cast<void*>(fresh + i)) Slot(std::move(old[i]));
+        for (std::uint32_t i = 0; i < size_; ++i) old[i].~Slot();
+        std::allocator<Slot>{}.deallocate(old, oldCapacity);
+        many_ = fresh;
+        capacity_ = size_;
+    }
+
     std::unique_ptr<T>* begin() noexcept { return Slots(); }
     std::unique_ptr<T>* end() noexcept { return Slots() + size_; }
     const std::unique_ptr<T>* begin() const noexcept { return Slots(); }

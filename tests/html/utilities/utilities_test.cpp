@@ -85,6 +85,41 @@ TEST(FreeList, FreesEveryItemFirstToLast) {
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 4, 5}));  // the extracted item goes first: it was declared last
 }
 
+// Trimming a grown list keeps its items, their order and their ownership, whether what is
+// left fits the list's own slot (none or one item in a block) or still needs a block; the
+// trimmed list grows again.
+TEST(FreeList, ShrinkToFitKeepsItemsAndGrowsAgain) {
+    struct Case {
+        int added, extracted;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{2, 2}, Case{3, 0}, Case{5, 0}, Case{9, 4}}) {
+        std::vector<int> log;
+        {
+            TFreeList<Tracked> list;
+            for (int i = 1; i <= c.added; ++i) list.Add(std::make_unique<Tracked>(log, i));
+            for (int i = 0; i < c.extracted; ++i) list.Extract(0).reset();
+            log.clear();
+            list.ShrinkToFit();
+            EXPECT_TRUE(log.empty()) << c.added << "/" << c.extracted;  // nothing freed by the trim
+            std::vector<int> ids, expected;
+            for (const auto& item : list) ids.push_back(item->id);
+            for (int i = c.extracted + 1; i <= c.added; ++i) expected.push_back(i);
+            EXPECT_EQ(ids, expected) << c.added << "/" << c.extracted;
+            list.ShrinkToFit();  // a fitting list stays as it is
+            EXPECT_EQ(list.Count(), expected.size());
+            list.Add(std::make_unique<Tracked>(log, 100));
+            list.Add(std::make_unique<Tracked>(log, 101));
+            EXPECT_EQ(list.Last().id, 101);
+            EXPECT_EQ(list.Count(), expected.size() + 2);
+        }
+        std::vector<int> freed;
+        for (int i = c.extracted + 1; i <= c.added; ++i) freed.push_back(i);
+        freed.push_back(100);
+        freed.push_back(101);
+        EXPECT_EQ(log, freed) << c.added << "/" << c.extracted;
+    }
+}
+
 // The list keeps a single item in itself and moves to a block of its own from the second:
 // every size around that change must keep order, ownership and moves intact.
 TEST(FreeList, KeepsOrderAndOwnershipAcrossItsInlineSlot) {
