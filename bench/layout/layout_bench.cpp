@@ -168,7 +168,7 @@ struct Census {
                 chars += b->Length();
             } else if (auto* t = dynamic_cast<const ThtmlTable*>(s.get())) {
                 ++tables;
-                Count(*t->Caption->Cell);
+                if (t->CaptionCell()) Count(*t->CaptionCell());
                 for (const auto& row : t->Rows)
                     for (const auto& slot : row) {
                         ++slots;

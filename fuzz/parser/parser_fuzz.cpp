@@ -34,7 +34,7 @@ void CheckCell(TCell& cell, int tableDepth) {
                 if (c == kControlPlaceholder) Check(sec->ControlAt(i) != nullptr, "byte 2 without a control");
             }
         } else if (auto* t = dynamic_cast<ThtmlTable*>(s.get())) {
-            CheckCell(*t->Caption->Cell, tableDepth + 1);
+            if (t->CaptionCell()) CheckCell(*t->CaptionCell(), tableDepth + 1);
             for (auto& row : t->Rows)
                 for (auto& slot : row)
                     if (slot->Cell) CheckCell(*slot->Cell, tableDepth + 1);

@@ -854,7 +854,7 @@ void HtmlParser::ParseTable(int level) {
                     finishCell();
                     if (const TAttribute* a = r.Attributes.Find(attrAlign))
                         table->CaptionOnTop = !EqualsLower(a->StrValue, "bottom");
-                    currentCell_ = table->Caption->Cell.get();
+                    currentCell_ = table->CaptionSlot().Cell.get();
                     justification_ = 2;
                     NextSymbol();
                     ParseBody(0, kCellStop);

@@ -146,7 +146,7 @@ TCellList TCellList::Clone(TSectionList& into) const {
 
 ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification,
                        const TAttributeList& attributes)
-    : TSectionBase(doc), Caption(TCellObj::Make(doc, TAttributeList{}, 0)), Align(justification),
+    : TSectionBase(doc), Align(justification),
       NestLevel(std::clamp(level, 0, kMaxNestingDepth)), OwnerCell(cell) {
     for (const TAttribute& a : attributes) {
         switch (a.Code) {
@@ -197,8 +197,13 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
     if (!Bordered) --Padding;
 }
 
+TCellObj& ThtmlTable::CaptionSlot() {
+    if (!Caption) Caption = TCellObj::Make(*DocList, TAttributeList{}, 0);
+    return *Caption;
+}
+
 int ThtmlTable::TableHeight() const {
-    int h = Caption->Cell->TableHeight();
+    int h = CaptionCell() ? CaptionCell()->TableHeight() : 0;
     for (const auto& row : Rows)
         for (const auto& slot : row)
             if (slot->Cell) h = std::max(h, slot->Cell->TableHeight());
@@ -211,11 +216,11 @@ void ThtmlTable::TakeSections(TCell& target) {
         while (!cell.Empty()) sections.push_back(cell.Extract(cell.Count() - 1));
         for (auto it = sections.rbegin(); it != sections.rend(); ++it) target.Add(std::move(*it));
     };
-    if (CaptionOnTop) take(*Caption->Cell);
+    if (CaptionOnTop && CaptionCell()) take(*CaptionCell());
     for (auto& row : Rows)
         for (auto& slot : row)
             if (slot->Cell) take(*slot->Cell);
-    if (!CaptionOnTop) take(*Caption->Cell);
+    if (!CaptionOnTop && CaptionCell()) take(*CaptionCell());
 }
 
 int ThtmlTable::SlotWidth(std::size_t column, const TCellObj& slot) const {
@@ -399,7 +404,8 @@ void ThtmlTable::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
         totalMax = std::max(totalMax, AskWidth);
     }
     int capMax = 0;
-    Caption->Cell->WidthRange(metrics, CaptionMin, capMax);
+    CaptionMin = 0;
+    if (CaptionCell()) CaptionCell()->WidthRange(metrics, CaptionMin, capMax);
     min = std::max(CaptionMin, totalMin);
     max = std::max(CaptionMin, totalMax);
 }
@@ -559,7 +565,8 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     const std::size_t rows = Rows.Count();
     GridWidth = Clamp(std::int64_t{Spacing} + SumOf(ColWidths, 0, ColWidths.size()));
     int capMax = 0;
-    Caption->Cell->WidthRange(metrics, CaptionMin, capMax);
+    CaptionMin = 0;
+    if (CaptionCell()) CaptionCell()->WidthRange(metrics, CaptionMin, capMax);
     OuterWidth = std::max(GridWidth, CaptionMin);
 
     const int f = Spacing + 2 * Padding - 1;
@@ -606,7 +613,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
 
     int ignored = 0;
     if (CaptionOnTop) {
-        CaptionHeight = BlockHeight = Caption->Cell->Layout(metrics, y, OuterWidth, pos, ignored);
+        CaptionHeight = BlockHeight = CaptionCell() ? CaptionCell()->Layout(metrics, y, OuterWidth, pos, ignored) : 0;
         y = AddY(y, CaptionHeight);
     } else {
         BlockHeight = 0;
@@ -634,7 +641,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     BlockHeight = AddY(BlockHeight, Spacing);
     GridHeight = AddY(gridRows, Spacing);
     if (!CaptionOnTop) {
-        CaptionHeight = Caption->Cell->Layout(metrics, TopY + GridHeight, OuterWidth, pos, ignored);
+        CaptionHeight = CaptionCell() ? CaptionCell()->Layout(metrics, TopY + GridHeight, OuterWidth, pos, ignored) : 0;
         BlockHeight = AddY(BlockHeight, CaptionHeight);
     }
     Shift = 0;
@@ -656,7 +663,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
 
 void ThtmlTable::MoveBy(int dy, int dpos) {
     TSectionBase::MoveBy(dy, dpos);
-    Caption->Cell->MoveBy(dy, dpos);
+    if (CaptionCell()) CaptionCell()->MoveBy(dy, dpos);
     for (auto& row : Rows)
         for (auto& slot : row)
             if (slot->Cell) slot->Cell->MoveBy(dy, dpos);
@@ -678,7 +685,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
     PaintedY = y;
     int gridTop = y;
     if (CaptionOnTop) {
-        Caption->Cell->Paint(canvas, clip, y, x + Shift, OuterWidth);
+        if (CaptionCell()) CaptionCell()->Paint(canvas, clip, y, x + Shift, OuterWidth);
         gridTop = y + CaptionHeight;
     }
     const bool borderColor = HasBorderColor && !doc.Printing;
@@ -724,7 +731,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
         for (const auto& row : Rows) gridBottom = AddY(gridBottom, row.RowHeight);
         Draw3DFrame(frame, canvas, x0, gridTop - scroll, x0 + GridWidth, gridBottom + Spacing - scroll, true);
     }
-    if (!CaptionOnTop) Caption->Cell->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
+    if (!CaptionOnTop && CaptionCell()) CaptionCell()->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
     return result;
 }
 
@@ -732,8 +739,8 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
     const int x0 = PaintedX;
     const int captionLeft = PaintedX + Shift - GridX;
     auto toCaption = [&](int cy, int offset) {
-        if (x < captionLeft || x > captionLeft + OuterWidth) return false;
-        cell = Caption->Cell.get();
+        if (!CaptionCell() || x < captionLeft || x > captionLeft + OuterWidth) return false;
+        cell = CaptionCell();
         cellY = cy;
         offsetY = offset;
         return true;
@@ -787,11 +794,11 @@ namespace {
 
 template <class Fn>
 bool EachCellInOrder(const ThtmlTable& table, Fn&& fn) {
-    if (table.CaptionOnTop && fn(*table.Caption->Cell)) return true;
+    if (table.CaptionOnTop && table.CaptionCell() && fn(*table.CaptionCell())) return true;
     for (const auto& row : table.Rows)
         for (const auto& slot : row)
             if (slot->Real() && fn(*slot->Cell)) return true;
-    return !table.CaptionOnTop && fn(*table.Caption->Cell);
+    return !table.CaptionOnTop && table.CaptionCell() && fn(*table.CaptionCell());
 }
 
 }  // namespace
@@ -826,14 +833,14 @@ void ThtmlTable::RefreshFonts() {
     for (auto& row : Rows)
         for (auto& slot : row)
             if (slot->Cell) slot->Cell->RefreshFonts();
-    Caption->Cell->RefreshFonts();
+    if (CaptionCell()) CaptionCell()->RefreshFonts();
 }
 
 std::unique_ptr<TSectionBase> ThtmlTable::Clone(TSectionList& into) const {
     auto copy = std::make_unique<ThtmlTable>(into, NestLevel, nullptr, Align, TAttributeList{});
     CopyBaseTo(*copy);
     for (const auto& row : Rows) copy->Rows.Add(row.Clone(into));
-    copy->Caption = Caption->Clone(into);
+    if (Caption) copy->Caption = Caption->Clone(into);
     copy->CaptionOnTop = CaptionOnTop;
     copy->Prepared = Prepared;
     copy->Bordered = Bordered;

@@ -158,7 +158,11 @@ public:
     ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification, const TAttributeList& attributes);
 
     TRowList Rows;
-    std::unique_ptr<TCellObj> Caption;  // always present; empty unless the document has a caption
+    // Made with the document's first CAPTION of the table (CaptionSlot): most tables have none.
+    std::unique_ptr<TCellObj> Caption;
+    TCellObj& CaptionSlot();
+    // The caption's cell; null for a table without a caption.
+    TCell* CaptionCell() const noexcept { return Caption ? Caption->Cell.get() : nullptr; }
     bool CaptionOnTop = true;
     bool Prepared = false;
     bool Bordered = false;

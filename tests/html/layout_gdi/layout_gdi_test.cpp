@@ -51,7 +51,7 @@ void CollectLines(gfx::TextMetrics& metrics, const TCell& cell, std::vector<Line
                 out.push_back({lineTop + line.GapAbove + line.TextHeight - line.Descent, x, x + w});
             }
         } else if (auto* table = dynamic_cast<const ThtmlTable*>(s.get())) {
-            CollectLines(metrics, *table->Caption->Cell, out);
+            if (table->CaptionCell()) CollectLines(metrics, *table->CaptionCell(), out);
             for (const auto& row : table->Rows)
                 for (const auto& slot : row)
                     if (slot->Cell) CollectLines(metrics, *slot->Cell, out);

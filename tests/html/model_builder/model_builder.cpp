@@ -281,7 +281,7 @@ ModelBuilder& ModelBuilder::Caption(bool onTop) {
     if (!tables_.back().table) return *this;
     ThtmlTable& table = CurrentTable();
     table.CaptionOnTop = onTop;
-    cell_ = table.Caption->Cell.get();
+    cell_ = table.CaptionSlot().Cell.get();
     return *this;
 }
 

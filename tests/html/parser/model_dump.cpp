@@ -188,10 +188,10 @@ private:
         if (t.AskWidth) out << " width=" << t.AskWidth << (t.AskPercent ? "%" : "");
         if (t.HasBackground) out << " bg=" << Colour(t.BackgroundColor);
         out << "\n";
-        if (!t.Caption->Cell->Empty()) {
+        if (t.CaptionCell() && !t.CaptionCell()->Empty()) {
             Indent(depth + 1);
             out << "caption " << (t.CaptionOnTop ? "top" : "bottom") << "\n";
-            Cell(*t.Caption->Cell, depth + 2);
+            Cell(*t.CaptionCell(), depth + 2);
         }
         for (const auto& row : t.Rows) {
             Indent(depth + 1);

@@ -32,7 +32,7 @@ void ForEachSection(TCell& cell, const std::function<void(TSectionBase&)>& visit
     for (auto& s : cell) {
         visit(*s);
         if (auto* t = dynamic_cast<ThtmlTable*>(s.get())) {
-            ForEachSection(*t->Caption->Cell, visit);
+            if (t->CaptionCell()) ForEachSection(*t->CaptionCell(), visit);
             for (auto& row : t->Rows)
                 for (auto& slot : row)
                     if (slot->Cell) ForEachSection(*slot->Cell, visit);
