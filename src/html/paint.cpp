@@ -385,15 +385,16 @@ int TPreFormated::FindText(int start, std::string_view text, bool matchCase) con
     if (Text.empty() || start >= FirstPos + PosCount) return -1;
     int from = std::max(0, start - FirstPos);
     // Each line of the block counts as a block of its own: no match spans two lines.
-    auto it = std::upper_bound(HardBreaks().begin(), HardBreaks().end(), from);
-    int lineEnd = it == HardBreaks().end() ? Length() : *it;
+    const std::vector<int>& breaks = HardBreaks();
+    auto it = std::upper_bound(breaks.begin(), breaks.end(), from);
+    int lineEnd = it == breaks.end() ? Length() : *it;
     for (;;) {
         int found = FindIn(Text, from, lineEnd, text, matchCase);
         if (found >= 0) return FirstPos + found;
-        if (it == HardBreaks().end()) return -1;
+        if (it == breaks.end()) return -1;
         from = lineEnd;
         ++it;
-        lineEnd = it == HardBreaks().end() ? Length() : *it;
+        lineEnd = it == breaks.end() ? Length() : *it;
     }
 }
 

@@ -175,9 +175,9 @@ void TCell::RefreshFonts() {
 
 // ---- TSection ----
 
-// A document has a block for every paragraph, list item and cell text: with its 8-byte
-// heap header a block takes 112 bytes of the C allocator's 16-byte steps on 64-bit builds.
-static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 96, "a text block grew past 96 bytes");
+// A document has a block for every paragraph, list item and cell text, each taking its
+// size in its document's arena (8-byte steps, no header).
+static_assert(sizeof(void*) != 8 || sizeof(TSection) <= 88, "a text block grew past 88 bytes");
 
 TSection::TSection(TSectionList& doc, int level, int justification, const TUrlTarget* link, const TMyFont& font)
     : TSection(doc, level, justification, link, font, false) {}
@@ -339,7 +339,8 @@ void TPreFormated::StartLine() {
 }
 
 void TPreFormated::FinishLines() {
-    int lineStart = HardBreaks().empty() ? 0 : HardBreaks().back();
+    const std::vector<int>& breaks = HardBreaks();
+    const int lineStart = breaks.empty() ? 0 : breaks.back();
     if (Length() == lineStart) Text.push_back(Blocks(), ' ');
 }
 

@@ -42,9 +42,8 @@ std::string Upper(std::string_view s) {
 
 // ---- slots and rows ----
 
-// A table has a slot for every cell: with its 8-byte heap header a slot takes 128 bytes of
-// the C allocator's 16-byte steps on 64-bit builds.
-static_assert(sizeof(void*) != 8 || sizeof(TCellObj) <= 112, "a table slot grew past 112 bytes");
+// A table has a slot for every cell, each taking its size in its document's arena.
+static_assert(sizeof(void*) != 8 || sizeof(TCellObj) <= 104, "a table slot grew past 104 bytes");
 // The narrow fields of a slot hold every value they are given.
 static_assert(kMaxTableColumns < (1 << 11) && kSpanRange.High <= std::numeric_limits<std::int16_t>::max() &&
               kSizeRange.High <= std::numeric_limits<std::int16_t>::max());
@@ -123,11 +122,7 @@ void TCellList::ReadRowAttributes(const TAttributeList& attributes) {
 
 void TRowList::ShrinkToFit() {
     rows_.shrink_to_fit();
-    for (TCellList& row : rows_) {
-        row.Slots().shrink_to_fit();
-        for (const auto& slot : row)
-            if (slot->Cell) slot->Cell->ShrinkToFit();
-    }
+    for (TCellList& row : rows_) row.Slots().shrink_to_fit();
 }
 
 void TCellList::Insert(std::size_t i, std::unique_ptr<TCellObj> slot) {
@@ -195,6 +190,13 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
         }
     }
     if (!Bordered) --Padding;
+}
+
+void ThtmlTable::FinishBuilding() {
+    Rows.ShrinkToFit();
+    for (auto& row : Rows)
+        for (const auto& slot : row)
+            if (slot->Cell) slot->Cell->ShrinkToFit();
 }
 
 TCellObj& ThtmlTable::CaptionSlot() {

@@ -144,8 +144,8 @@ public:
     auto end() noexcept { return rows_.end(); }
     auto begin() const noexcept { return rows_.begin(); }
     auto end() const noexcept { return rows_.end(); }
-    // Gives back what growing reserved (the table is finished): the rows', their slots'
-    // and their cells' lists.
+    // Gives back what growing reserved in the rows and their slot lists (the table is
+    // finished, or its spans are expanded).
     void ShrinkToFit();
 
 private:
@@ -198,7 +198,8 @@ public:
     void WidthRange(gfx::TextMetrics& metrics, int& min, int& max) override;
     void MoveBy(int dy, int dpos) override;
     int TableHeight() const override;
-    void FinishBuilding() override { Rows.ShrinkToFit(); }
+    // The table grows no more: its rows, slots and cells give back the room growing reserved.
+    void FinishBuilding() override;
 
     // The width of the slot in column `column` at the last layout: its columns together.
     int SlotWidth(std::size_t column, const TCellObj& slot) const;

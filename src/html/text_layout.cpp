@@ -122,9 +122,9 @@ struct TSection::FitState {
 };
 
 int TSection::LineEndLimit(int p) const {
-    if (HardBreaks().empty()) return Length();
-    auto it = std::upper_bound(HardBreaks().begin(), HardBreaks().end(), p);
-    return it == HardBreaks().end() ? Length() : *it;
+    const std::vector<int>& breaks = HardBreaks();
+    auto it = std::upper_bound(breaks.begin(), breaks.end(), p);
+    return it == breaks.end() ? Length() : *it;
 }
 
 int TSection::ClearDrop(const IndentManager& indents, int y) const {
