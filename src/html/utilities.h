@@ -10,12 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -541,13 +542,20 @@ class TextPool {
 public:
     PooledText Intern(std::string_view text) {
         if (text.empty()) return {};
+        // Most texts are there already: found without making a string of them.
+        if (auto it = texts_.find(text); it != texts_.end()) return PooledText(&*it);
         return PooledText(&*texts_.emplace(text).first);
     }
     std::size_t Count() const noexcept { return texts_.size(); }
     void Clear() noexcept { texts_.clear(); }
 
 private:
-    std::unordered_set<std::string> texts_;  // elements stay where they are as the set grows
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    // Elements stay where they are as the set grows.
+    std::unordered_set<std::string, Hash, std::equal_to<>> texts_;
 };
 
 }  // namespace qv::html
