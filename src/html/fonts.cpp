@@ -117,12 +117,12 @@ const TSharedFont* TFontTable::Intern(const TMyFont& font) {
     const TSharedFont*& cached = cache_[CacheSlot(font)];
     if (cached && cached->Font() == font) return cached;
     const std::size_t h = Hash(font);
-    const auto entry = [this](std::size_t n) -> const TSharedFont& { return *fonts_[n]; };
+    const auto entry = [this](std::size_t n) -> const TSharedFont& { return fonts_[n]; };
     if (const TSharedFont* f = fontIndex_.Find(h, entry, [&font](const TSharedFont& e) { return e.Font() == font; }))
         return cached = f;
-    fonts_.push_back(std::make_unique<TSharedFont>(font, screen_));
+    const TSharedFont* added = &fonts_.emplace_back(font, screen_);
     fontIndex_.Insert(h, fonts_.size() - 1);
-    return cached = fonts_.back().get();
+    return cached = added;
 }
 
 bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_t addStyle, int nominal,
@@ -156,19 +156,21 @@ const TUrlTarget* TFontTable::InternLink(const TUrlTarget& link) {
 }
 
 std::uint32_t TFontTable::Style(const TSharedFont& font, const TUrlTarget* link) {
-    if (!styleAt_.empty()) {
-        const TRunStyle& last = *styleAt_[lastStyle_];
+    if (styleCount_) {
+        const TRunStyle& last = StyleAt(lastStyle_);
         if (last.Font == &font && last.Link == link) return lastStyle_;
     }
     const std::size_t h = Mix(std::hash<const void*>{}(&font), std::hash<const void*>{}(link));
-    const auto entry = [this](std::size_t n) -> const TRunStyle& { return *styleAt_[n]; };
-    if (const TRunStyle* s = styleIndex_.Find(h, entry, [&](const TRunStyle& e) { return e.Font == &font && e.Link == link; }))
-        return lastStyle_ = s->Number;
-    if (styleAt_.size() >= kMaxStyles) throw std::length_error("TFontTable: too many run styles");
-    const auto number = static_cast<std::uint32_t>(styleAt_.size());
-    const TRunStyle* added = &styles_.emplace_back(TRunStyle{&font, link, number});
-    styleAt_.push_back(added);
+    const auto entry = [this](std::size_t n) -> const TRunStyle& { return StyleAt(static_cast<std::uint32_t>(n)); };
+    const std::size_t found =
+        styleIndex_.FindNumber(h, entry, [&](const TRunStyle& e) { return e.Font == &font && e.Link == link; });
+    if (found != styleIndex_.kNone) return lastStyle_ = static_cast<std::uint32_t>(found);
+    if (styleCount_ >= kMaxStyles) throw std::length_error("TFontTable: too many run styles");
+    const std::uint32_t number = styleCount_;
+    if (number / kStyleChunk == styleChunks_.size()) styleChunks_.push_back(std::make_unique_for_overwrite<TRunStyle[]>(kStyleChunk));
     styleIndex_.Insert(h, number);
+    styleChunks_.back()[number % kStyleChunk] = TRunStyle{&font, link};
+    ++styleCount_;
     return lastStyle_ = number;
 }
 
@@ -178,8 +180,8 @@ void TFontTable::Clear() noexcept {
     for (auto& f : cache_) f = nullptr;
     blocks_.Reset();
     styleIndex_.Clear();
-    styles_.clear();
-    styleAt_.clear();
+    styleChunks_.clear();
+    styleCount_ = 0;
     lastStyle_ = 0;
     linkIndex_.Clear();
     links_.clear();

@@ -173,23 +173,32 @@ public:
     // The first entry of hash `h` that `same` accepts, or null; entry(n) answers entry n.
     template <class Entry, class Same>
     const T* Find(std::size_t h, Entry&& entry, Same&& same) const {
-        if (slots_.empty()) return nullptr;
+        const std::size_t n = FindNumber(h, entry, same);
+        return n == kNone ? nullptr : &entry(n);
+    }
+    // The number of that entry, or kNone.
+    template <class Entry, class Same>
+    std::size_t FindNumber(std::size_t h, Entry&& entry, Same&& same) const {
+        if (slots_.empty()) return kNone;
         const std::uint32_t tag = Tag(h);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = Spread(tag) & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
-            if (s.number == 0) return nullptr;
+            if (s.number == 0) return kNone;
             if (s.tag == tag) {
-                const T& e = entry(std::size_t{s.number} - 1);
-                if (same(e)) return &e;
+                const std::size_t n = std::size_t{s.number} - 1;
+                if (same(entry(n))) return n;
             }
         }
     }
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     // Entry `number` has hash `h`.
     void Insert(std::size_t h, std::size_t number) {
         if (number >= kMaxEntries) throw std::length_error("TEntryIndex: too many entries");
-        // At most half full, so every probe sequence ends at a free slot soon.
-        if (2 * (count_ + 1) > slots_.size()) Grow();
+        // At most three quarters full: every probe sequence still ends at a free slot within
+        // a few neighbours (a look-up compares the 32-bit tags before any entry), and a
+        // document's few thousand run styles take half the room a half-full index would.
+        if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
         Place(Slot{Tag(h), static_cast<std::uint32_t>(number + 1)});
         ++count_;
     }
@@ -236,7 +245,6 @@ private:
 struct TRunStyle {
     const TSharedFont* Font;
     const TUrlTarget* Link;  // null: no link
-    std::uint32_t Number;    // what runs name it by
 };
 
 class TFontObj;
@@ -269,7 +277,9 @@ public:
     // The number of the pair of two entries of this table (link may be null).
     std::uint32_t Style(const TSharedFont& font, const TUrlTarget* link);
     // The pair numbered `style` by Style.
-    const TRunStyle& StyleAt(std::uint32_t style) const noexcept { return *styleAt_[style]; }
+    const TRunStyle& StyleAt(std::uint32_t style) const noexcept {
+        return styleChunks_[style / kStyleChunk][style % kStyleChunk];
+    }
     // A run of this table's document with its font and link at hand.
     inline TRun Run(const TFontObj& run) const noexcept;
     // At most this many pairs (a run keeps the number in 30 bits).
@@ -288,7 +298,8 @@ private:
 
     gfx::TextMetrics& screen_;
     BlockArena blocks_;
-    std::vector<std::unique_ptr<TSharedFont>> fonts_;
+    // By value: a deque never moves its entries, which runs and blocks point at.
+    std::deque<TSharedFont> fonts_;
     TEntryIndex<TSharedFont> fontIndex_;
     // The fonts asked for lately, by a hash of their plain fields: a document uses a few
     // dozen fonts, and a look-up that finds its font here compares one entry and hashes no
@@ -303,8 +314,12 @@ private:
     std::deque<TUrlTarget> links_;
     TEntryIndex<TUrlTarget> linkIndex_;
     const TUrlTarget* lastLink_ = nullptr;
-    std::deque<TRunStyle> styles_;  // a deque keeps the addresses the index points at
-    std::vector<const TRunStyle*> styleAt_;  // by number
+    // By number, in chunks that never move (runs being measured hold their pair while pairs
+    // are added): layout reads a pair for every run it walks, and a chunk and an offset cost
+    // two loads, as a table of pointers beside the pairs would, without the table's room.
+    static constexpr std::uint32_t kStyleChunk = 256;
+    std::vector<std::unique_ptr<TRunStyle[]>> styleChunks_;
+    std::uint32_t styleCount_ = 0;
     TEntryIndex<TRunStyle> styleIndex_;
     std::uint32_t lastStyle_ = 0;  // the number of the pair asked for last, when there is one
 };

@@ -36,13 +36,18 @@ public:
     int Pos = 0;  // buffer index of the placeholder in its block
     int AskWidth = 0, AskHeight = 0;  // 0: not given
     int PicWidth = 0, PicHeight = 0;
+    int Transparency = kTransparencyNone;
     bool SizeFixed = false;
+    bool NoFrame = false;
+    bool ClientMap = false;
+
+private:
+    bool holdsCacheUse_ = false;
+
+public:
     // The texts are kept in the document's ImageTexts: a page repeats them.
     PooledText Source;   // SRC (after expansion into a file name, when that applies)
     PooledText AltText;  // ALT
-    bool NoFrame = false;
-    int Transparency = kTransparencyNone;
-    bool ClientMap = false;
     PooledText MapName;
     TSectionList* DocList;
 
@@ -73,7 +78,6 @@ private:
     std::unique_ptr<TGIFImage> gif_;
     std::unique_ptr<AnimationPlacement> placement_;  // on the document's AnimList while gif_ animates
     std::int64_t animationPixels_ = 0;      // counted in the document's AnimationPixels
-    bool holdsCacheUse_ = false;
     PooledText cacheKey_;
 };
 

@@ -37,18 +37,20 @@ public:
     InlineImage& operator=(const InlineImage&) = delete;
     virtual ~InlineImage() = default;
 
+    // A page can hold hundreds of images: the narrow fields come last, where an image
+    // kind's own narrow fields follow them without a gap.
     int BoxWidth = 0;    // room taken in the line (picture plus a link frame)
     int BoxHeight = 0;
-    ImagePlacement Placement = ImagePlacement::Bottom;
     int SideSpace = 5;   // gap between a floating image and the text beside it
-    bool AskPercent = false;  // the width follows the width of the line
-    bool Framed = false;      // inside a link: the box includes a 1-pixel frame on each side
     int FloatX = 0;      // floating images: X relative to the cell's content left (set by layout)
     int PaintedX = 0;    // screen X and document Y of the picture at the last paint
     int PaintedY = 0;
-    bool ServerMap = false;                 // ISMAP: clicks add "?x,y" to the link
     InlineControl* InputControl = nullptr;  // the image input this image belongs to
     TCell* OwnerCell = nullptr;
+    ImagePlacement Placement = ImagePlacement::Bottom;
+    bool AskPercent = false;  // the width follows the width of the line
+    bool Framed = false;      // inside a link: the box includes a 1-pixel frame on each side
+    bool ServerMap = false;   // ISMAP: clicks add "?x,y" to the link
 
     bool Floating() const noexcept {
         return Placement == ImagePlacement::Left || Placement == ImagePlacement::Right;

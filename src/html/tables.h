@@ -157,32 +157,33 @@ public:
     // cell: the cell the table stands in; justification: the alignment in force there.
     ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification, const TAttributeList& attributes);
 
+    // Grouped by width, so that the hundreds of tables of a long page pack without gaps.
+    int Align = 1;
+    int ColCount = 0;
+    int GridWidth = 0, OuterWidth = 0, CaptionMin = 0, CaptionHeight = 0, GridHeight = 0;
+    int Shift = 0, GridX = 0;
+    int AskWidth = 0;
+    int Padding = 2, Spacing = 3, SideSpace = 5;
+    int NestLevel = 0;
+    int PaintedX = 0, PaintedY = 0;
+    gfx::Color BackgroundColor = 0;
+    gfx::Color BorderColor = 0;
+    bool CaptionOnTop = true;
+    bool Prepared = false;
+    bool Bordered = false;
+    bool Floating = false;
+    bool AskPercent = false;
+    bool HasPixelCells = false;
+    bool HasBackground = false;
+    bool HasBorderColor = false;
     TRowList Rows;
     // Made with the document's first CAPTION of the table (CaptionSlot): most tables have none.
     std::unique_ptr<TCellObj> Caption;
     TCellObj& CaptionSlot();
     // The caption's cell; null for a table without a caption.
     TCell* CaptionCell() const noexcept { return Caption ? Caption->Cell.get() : nullptr; }
-    bool CaptionOnTop = true;
-    bool Prepared = false;
-    bool Bordered = false;
-    int Align = 1;
-    bool Floating = false;
-    int ColCount = 0;
     std::vector<int> ColWidths;
     std::vector<int> ColPercents;
-    int GridWidth = 0, OuterWidth = 0, CaptionMin = 0, CaptionHeight = 0, GridHeight = 0;
-    int Shift = 0, GridX = 0;
-    int AskWidth = 0;
-    bool AskPercent = false;
-    bool HasPixelCells = false;
-    int Padding = 2, Spacing = 3, SideSpace = 5;
-    int NestLevel = 0;
-    int PaintedX = 0, PaintedY = 0;
-    bool HasBackground = false;
-    gfx::Color BackgroundColor = 0;
-    bool HasBorderColor = false;
-    gfx::Color BorderColor = 0;
     TCell* OwnerCell = nullptr;
 
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;

@@ -71,7 +71,9 @@ struct ForwardMeasure {
         : s(block), images(block.Images()), controls(block.Controls()), runs(block.DocList->FontTable, block.Fonts, p),
           nextImage(images.LowerBound(p)), nextControl(controls.LowerBound(p)) {}
 
-    int Width(gfx::TextMetrics& metrics, int p, int end) {
+    // Inlined into the width range's loop, the hottest of layout: called, it costs the
+    // loop's registers on every word.
+    [[gnu::always_inline]] int Width(gfx::TextMetrics& metrics, int p, int end) {
         const int length = s.Length();
         int w = 0;
         int i = p;

@@ -313,6 +313,23 @@ TEST_F(RunsFixture, ManyDistinctFontsAndLinksEachKeepOneEntry) {
         }
     }
     EXPECT_EQ(table.FontCount(), count);
+
+    // Every font with and without a few links: pairs over several of the table's chunks,
+    // numbered densely in the order made, each read back and found again under its number
+    // (the first and last of a chunk included).
+    std::vector<std::pair<const TSharedFont*, const TUrlTarget*>> pairs;
+    for (const TSharedFont* f : firstFonts)
+        for (const TUrlTarget* l : {static_cast<const TUrlTarget*>(nullptr), firstLinks[0], firstLinks[999]})
+            pairs.emplace_back(f, l);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        ASSERT_EQ(table.Style(*pairs[i].first, pairs[i].second), i) << i;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const std::size_t i = pairs.size() - 1 - k;
+        const auto number = static_cast<std::uint32_t>(i);
+        EXPECT_EQ(table.StyleAt(number).Font, pairs[i].first) << i;
+        EXPECT_EQ(table.StyleAt(number).Link, pairs[i].second) << i;
+        EXPECT_EQ(table.Style(*pairs[i].first, pairs[i].second), number) << i;
+    }
 }
 
 TEST_F(RunsFixture, PositionQueries) {
