@@ -182,9 +182,10 @@ LRESULT Window::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (!tearingDown_ && ReflectToControl(message, wParam, lParam, result)) return result;
     // Most windows of ours are bare client areas nested in one another (page, form, view,
-    // panel): there is nothing to draw around them, yet the default painting of that
-    // nothing costs about half a millisecond each under Wine every time they show or move.
-    if (message == WM_NCPAINT && !original_ && !HasNonClientArea(hwnd_)) return 0;
+    // panel), and so are most controls (bars, tab control, combo boxes, scroll bars): there
+    // is nothing to draw around them, yet the default painting of that nothing costs up to
+    // half a millisecond each under Wine every time they show or move.
+    if (message == WM_NCPAINT && !HasNonClientArea(hwnd_)) return 0;
     return original_ ? ::CallWindowProcA(original_, hwnd_, message, wParam, lParam)
                      : ::DefWindowProcA(hwnd_, message, wParam, lParam);
 }
