@@ -60,10 +60,11 @@ ToolBar::ToolBar(HWND parent, int id) {
                       CCS_NODIVIDER | CCS_NOPARENTALIGN,
                   0, parent, "", 0, 0, 100, 26, id);
     ::SendMessageA(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    ClassicTooltip();
 }
 
-// Windows makes a bar's tooltip with the bar, Wine with the first mouse move over it.
+// Windows makes a bar's tooltip with the bar, Wine when the bar is first asked for it
+// (about 3 ms a bar, so not at start-up) or the mouse first moves over it. Either way the
+// mouse moves over the bar before any hint shows.
 void ToolBar::ClassicTooltip() {
     auto tooltip = reinterpret_cast<HWND>(::SendMessageA(Handle(), TB_GETTOOLTIPS, 0, 0));
     if (tooltip == tooltip_) return;

@@ -58,7 +58,7 @@ private:
         std::string hint;
         std::function<void()> onClick;
     };
-    // The bar's tooltip in the classic look, whenever the bar has made a new one.
+    // The bar's tooltip in the classic look, whenever the bar has a new one.
     void ClassicTooltip();
 
     std::vector<ButtonInfo> buttons_;
