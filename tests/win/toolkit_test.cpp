@@ -427,24 +427,33 @@ TEST_F(Toolkit, APageAddedWithItsTabHiddenHasNoTabUntilShown) {
     EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF"}));
 }
 
-// Windows of ours skip the default frame painting only when there is no frame: a bordered
-// panel still gets its border drawn over whatever was there.
+// Windows of ours, and the controls we wrap, skip the default frame painting only when
+// there is no frame: a bordered panel still gets its border, an edit its sunken client
+// edge, drawn over whatever was there.
 TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
     Panel bordered(form.Handle(), 10, 10, 60, 40, 0, WS_BORDER);
     Panel bare(form.Handle(), 80, 10, 60, 40);
+    Edit edged(form.Handle(), "10", 150, 10, 60, 22);
     ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
     ::UpdateWindow(form.Handle());
-    for (Panel* panel : {&bordered, &bare}) {
-        HDC dc = ::GetWindowDC(panel->Handle());
+    for (const Window* w : {static_cast<const Window*>(&bordered), static_cast<const Window*>(&bare),
+                            static_cast<const Window*>(&edged)}) {
+        HDC dc = ::GetWindowDC(w->Handle());
         RECT all{0, 0, 60, 40};
         ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        ::ReleaseDC(panel->Handle(), dc);
-        ::RedrawWindow(panel->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ::ReleaseDC(w->Handle(), dc);
+        ::RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    HDC dc = ::GetWindowDC(bordered.Handle());
-    const COLORREF corner = ::GetPixel(dc, 0, 0);
-    ::ReleaseDC(bordered.Handle(), dc);
-    EXPECT_EQ(corner, ::GetSysColor(COLOR_WINDOWFRAME));
+    const struct {
+        const Window& window;
+        int colour;
+    } framed[] = {{bordered, COLOR_WINDOWFRAME}, {edged, COLOR_BTNSHADOW}};  // the sunken edge's outer top left
+    for (const auto& f : framed) {
+        HDC dc = ::GetWindowDC(f.window.Handle());
+        const COLORREF corner = ::GetPixel(dc, 0, 0);
+        ::ReleaseDC(f.window.Handle(), dc);
+        EXPECT_EQ(corner, ::GetSysColor(f.colour));
+    }
     RECT window{}, client{};
     ::GetWindowRect(bare.Handle(), &window);
     ::GetClientRect(bare.Handle(), &client);
