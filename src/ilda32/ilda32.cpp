@@ -2,8 +2,9 @@
 //
 // Every call: arguments checked, the file read whole (file forms), our header probe run
 // on the bytes, COM initialised for the call's length, the frame decoded by WIC in bands
-// of 64 rows (the loader callback runs after each band), then for 8 and 4 bits
-// mapped to a palette in bands as well. Everything is owned by scope objects until the
+// of 64 rows (an 8-bit indexed frame as its indices, looked up in its palette here, any
+// other through WIC's converter; the loader callback runs after each band), then for 8
+// and 4 bits mapped to a palette in bands as well. Everything is owned by scope objects until the
 // very end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
@@ -221,11 +222,28 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
         (!gif && (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
         return IldaCodecFailed;
+    // An indexed frame (every GIF's) is read as its indices and looked up in its palette
+    // here, straight into the 24-bit rows: WIC's converter would make 32-bit pixels of it
+    // first, and those would be packed to 24 bits again. Other formats go through the
+    // converter.
+    WICPixelFormatGUID format{};
+    const bool indexed = SUCCEEDED(frame->GetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed);
+    std::vector<WICColor> colourOfIndex;
     ComRef<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                                     WICBitmapPaletteTypeCustom)))
+    if (indexed) {
+        ComRef<IWICPalette> palette;
+        UINT count = 0;
+        if (FAILED(factory->CreatePalette(palette.Out())) || FAILED(frame->CopyPalette(palette.get())) ||
+            FAILED(palette->GetColorCount(&count)))
+            return IldaCodecFailed;
+        colourOfIndex.assign(256, 0);  // an index past the palette is black
+        UINT got = 0;
+        if (FAILED(palette->GetColors(std::min<UINT>(count, 256), colourOfIndex.data(), &got))) return IldaCodecFailed;
+    } else if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+               FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                                            0.0, WICBitmapPaletteTypeCustom))) {
         return IldaCodecFailed;
+    }
 
     // The frame's own size; the picture's is the same except for a GIF, whose first frame
     // WIC delivers at its own size and place: it goes onto the logical screen at the place
@@ -248,23 +266,34 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     const std::size_t stride24 = Stride(w, 24);
 
     // Wine's converter reaches 32-bit BGRA from every source format (not 24-bit BGR from
-    // the indexed ones), so bands come as 32 bits and are packed to 24 here; the alpha of
-    // transparent pixels is dropped, their colour kept.
-    const std::size_t stride32 = static_cast<std::size_t>(fw) * 4;
-    std::vector<std::uint8_t> band32(stride32 * static_cast<std::size_t>(std::min(BandRows, fh)));
+    // the indexed ones), so its bands come as 32 bits and are packed to 24 here; the alpha
+    // of transparent pixels is dropped, their colour kept (as a palette's own entry is).
+    const std::size_t strideIn = static_cast<std::size_t>(fw) * (indexed ? 1 : 4);
+    std::vector<std::uint8_t> band(strideIn * static_cast<std::size_t>(std::min(BandRows, fh)));
     const int visibleW = std::max(0, std::min(fw, w - left));
     // Copies frame rows [y, y + rows) into the picture `out24` (rows of stride24 bytes).
     auto copyBand = [&](int y, int rows, std::uint8_t* out24) {
-        const WICRect band{0, y, fw, rows};
-        if (FAILED(converter->CopyPixels(&band, static_cast<UINT>(stride32), static_cast<UINT>(stride32 * rows), band32.data())))
+        const WICRect rect{0, y, fw, rows};
+        const auto bytes = static_cast<UINT>(strideIn * static_cast<std::size_t>(rows));
+        if (FAILED(indexed ? frame->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())
+                           : converter->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())))
             return false;
         for (int row = 0; row < rows && top + y + row < h; ++row) {
-            const std::uint8_t* in = band32.data() + stride32 * static_cast<std::size_t>(row);
+            const std::uint8_t* in = band.data() + strideIn * static_cast<std::size_t>(row);
             std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(top + y + row) + static_cast<std::size_t>(left) * 3;
-            for (int x = 0; x < visibleW; ++x, in += 4, out += 3) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
+            if (indexed) {
+                for (int x = 0; x < visibleW; ++x, ++in, out += 3) {
+                    const WICColor c = colourOfIndex[*in];
+                    out[0] = static_cast<std::uint8_t>(c);
+                    out[1] = static_cast<std::uint8_t>(c >> 8);
+                    out[2] = static_cast<std::uint8_t>(c >> 16);
+                }
+            } else {
+                for (int x = 0; x < visibleW; ++x, in += 4, out += 3) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                }
             }
         }
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "win/classic_look.h"
 #include "win/module.h"
 
 namespace qv::win {
@@ -59,6 +60,16 @@ ToolBar::ToolBar(HWND parent, int id) {
                       CCS_NODIVIDER | CCS_NOPARENTALIGN,
                   0, parent, "", 0, 0, 100, 26, id);
     ::SendMessageA(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+}
+
+// Windows makes a bar's tooltip with the bar, Wine when the bar is first asked for it
+// (about 3 ms a bar, so not at start-up) or the mouse first moves over it. Either way the
+// mouse moves over the bar before any hint shows.
+void ToolBar::ClassicTooltip() {
+    auto tooltip = reinterpret_cast<HWND>(::SendMessageA(Handle(), TB_GETTOOLTIPS, 0, 0));
+    if (tooltip == tooltip_) return;
+    tooltip_ = tooltip;
+    UseClassicLook(tooltip);
 }
 
 int ToolBar::AddButton(int commandId, int standardImage, const std::string& hint, std::function<void()> onClick,
@@ -146,6 +157,11 @@ bool ToolBar::OnCommandNotify(WORD code, WORD id) {
 }
 
 LRESULT ToolBar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE) {
+        LRESULT result = DefaultHandling(message, wParam, lParam);
+        ClassicTooltip();
+        return result;
+    }
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         // Hints: the bar's own tooltip asks it for the text of a button.

@@ -58,7 +58,11 @@ private:
         std::string hint;
         std::function<void()> onClick;
     };
+    // The bar's tooltip in the classic look, whenever the bar has a new one.
+    void ClassicTooltip();
+
     std::vector<ButtonInfo> buttons_;
+    HWND tooltip_ = nullptr;  // owned by the bar
     std::wstring wideHint_;
     std::string narrowHint_;
     int nextPlaceholderId_ = 30000;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "win/classic_look.h"
 #include "win/error_box.h"
 #include "win/module.h"
 
@@ -83,6 +84,7 @@ void Window::CreateControl(const char* systemClass, DWORD style, DWORD exStyle, 
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
     if (!wnd) throw qv::Exception("Cannot create control " + std::string(systemClass) + ": " +
                                   SystemErrorMessage(::GetLastError()));
+    UseClassicLookWithParts(wnd);
     hwnd_ = wnd;
     ::SetPropA(wnd, kObjectProperty, this);
     original_ = reinterpret_cast<WNDPROC>(
@@ -96,6 +98,8 @@ LRESULT CALLBACK Window::ClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM
         self->hwnd_ = wnd;
         ::SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         ::SetPropA(wnd, kObjectProperty, self);
+        // Before the window sets itself up, so that nothing of it is ever drawn themed.
+        UseClassicLook(wnd);
     }
     auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrA(wnd, GWLP_USERDATA));
     if (!self) return ::DefWindowProcA(wnd, message, wParam, lParam);
@@ -178,9 +182,10 @@ LRESULT Window::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (!tearingDown_ && ReflectToControl(message, wParam, lParam, result)) return result;
     // Most windows of ours are bare client areas nested in one another (page, form, view,
-    // panel): there is nothing to draw around them, yet the default painting of that
-    // nothing costs about half a millisecond each under Wine every time they show or move.
-    if (message == WM_NCPAINT && !original_ && !HasNonClientArea(hwnd_)) return 0;
+    // panel), and so are most controls (bars, tab control, combo boxes, scroll bars): there
+    // is nothing to draw around them, yet the default painting of that nothing costs up to
+    // half a millisecond each under Wine every time they show or move.
+    if (message == WM_NCPAINT && !HasNonClientArea(hwnd_)) return 0;
     return original_ ? ::CallWindowProcA(original_, hwnd_, message, wParam, lParam)
                      : ::DefWindowProcA(hwnd_, message, wParam, lParam);
 }

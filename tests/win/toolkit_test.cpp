@@ -15,6 +15,8 @@
 #include "win/page_control.h"
 #include "win/registry.h"
 
+#include <uxtheme.h>
+
 namespace {
 
 using namespace qv::win;
@@ -425,28 +427,106 @@ TEST_F(Toolkit, APageAddedWithItsTabHiddenHasNoTabUntilShown) {
     EXPECT_EQ(pages.VisibleTabs(), (std::vector<std::string>{"HTML", "RTF"}));
 }
 
-// Windows of ours skip the default frame painting only when there is no frame: a bordered
-// panel still gets its border drawn over whatever was there.
+// Windows of ours, and the controls we wrap, skip the default frame painting only when
+// there is no frame: a bordered panel still gets its border, an edit its sunken client
+// edge, drawn over whatever was there.
 TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
     Panel bordered(form.Handle(), 10, 10, 60, 40, 0, WS_BORDER);
     Panel bare(form.Handle(), 80, 10, 60, 40);
+    Edit edged(form.Handle(), "10", 150, 10, 60, 22);
     ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
     ::UpdateWindow(form.Handle());
-    for (Panel* panel : {&bordered, &bare}) {
-        HDC dc = ::GetWindowDC(panel->Handle());
+    for (const Window* w : {static_cast<const Window*>(&bordered), static_cast<const Window*>(&bare),
+                            static_cast<const Window*>(&edged)}) {
+        HDC dc = ::GetWindowDC(w->Handle());
         RECT all{0, 0, 60, 40};
         ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        ::ReleaseDC(panel->Handle(), dc);
-        ::RedrawWindow(panel->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        ::ReleaseDC(w->Handle(), dc);
+        ::RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    HDC dc = ::GetWindowDC(bordered.Handle());
-    const COLORREF corner = ::GetPixel(dc, 0, 0);
-    ::ReleaseDC(bordered.Handle(), dc);
-    EXPECT_EQ(corner, ::GetSysColor(COLOR_WINDOWFRAME));
+    const struct {
+        const Window& window;
+        int colour;
+    } framed[] = {{bordered, COLOR_WINDOWFRAME}, {edged, COLOR_BTNSHADOW}};  // the sunken edge's outer top left
+    for (const auto& f : framed) {
+        HDC dc = ::GetWindowDC(f.window.Handle());
+        const COLORREF corner = ::GetPixel(dc, 0, 0);
+        ::ReleaseDC(f.window.Handle(), dc);
+        EXPECT_EQ(corner, ::GetSysColor(f.colour));
+    }
     RECT window{}, client{};
     ::GetWindowRect(bare.Handle(), &window);
     ::GetClientRect(bare.Handle(), &client);
     EXPECT_EQ(window.right - window.left, client.right);  // nothing around the bare one
+}
+
+// A system control made through the toolkit, as the HTML view makes its scroll bars.
+class ScrollBarControl : public Window {
+public:
+    explicit ScrollBarControl(HWND parent) { CreateControl("SCROLLBAR", WS_CHILD | SBS_VERT, 0, parent, "", 0, 0, 16, 100); }
+};
+
+// Without a version-6 manifest Windows draws the program's controls in the classic look;
+// Wine themes them anyway unless told, so every control and the parts it makes for itself
+// (a combo box's list, a tool bar's tooltip, which Wine makes with the first mouse move)
+// must come out of the toolkit with no theme to draw with.
+TEST_F(Toolkit, ControlsAndTheirPartsTakeTheClassicLook) {
+    // The same kind of control made past the toolkit shows whether the system themes at all.
+    HWND raw = ::CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 100, 100, form.Handle(), nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(raw, nullptr);
+    const bool systemThemes = ::GetWindowTheme(raw) != nullptr;
+    ::DestroyWindow(raw);
+    if (!systemThemes) GTEST_SKIP() << "no theme is active, so every control is classic already";
+
+    PageControl pages(form.Handle(), 0, 200, 300, 150);
+    pages.AddPage("HTML");
+    CoolBar coolBar(form.Handle());
+    ToolBar bar(form.Handle());
+    bar.AddButton(101, STD_FILEOPEN, "Open", {});
+    StatusBar status(form.Handle(), {300, 50});
+    Edit edit(form.Handle(), "10", 10, 40, 60, 22);
+    UpDown upDown(form.Handle(), edit, 6, 32, 10);
+    ComboBox combo(form.Handle(), 10, 80, 200, 200);
+    ListBox list(form.Handle(), 220, 80, 100, 100);
+    ProgressBar progress(form.Handle(), 10, 120, 100, 16);
+    Button button(form.Handle(), "OK", 10, 150, 80, 24, 7);
+    ScrollBarControl scrollBar(form.Handle());
+
+    // Wine makes the tool bar's tooltip when the mouse first moves over a button.
+    RECT first{};
+    ::SendMessageA(bar.Handle(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    ::SendMessageA(bar.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(first.left + 2, first.top + 2));
+    auto tooltip = reinterpret_cast<HWND>(::SendMessageA(bar.Handle(), TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tooltip, nullptr);
+    COMBOBOXINFO comboParts{};
+    comboParts.cbSize = sizeof comboParts;
+    ASSERT_TRUE(::GetComboBoxInfo(combo.Handle(), &comboParts));
+
+    const struct {
+        const char* what;
+        HWND wnd;
+    } windows[] = {{"tab control", pages.Handle()},  {"band bar", coolBar.Handle()},
+                   {"tool bar", bar.Handle()},       {"tooltip", tooltip},
+                   {"status bar", status.Handle()},  {"edit", edit.Handle()},
+                   {"up-down", upDown.Handle()},     {"combo box", combo.Handle()},
+                   {"combo list", comboParts.hwndList}, {"combo edit", comboParts.hwndItem},
+                   {"list box", list.Handle()},      {"progress bar", progress.Handle()},
+                   {"button", button.Handle()},      {"scroll bar", scrollBar.Handle()},
+                   {"form", form.Handle()}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        ASSERT_NE(w.wnd, nullptr);
+        EXPECT_EQ(::GetWindowTheme(w.wnd), nullptr);  // what the control draws with
+    }
+    // Windows with scroll bars of their own (the lists) open the scroll bar's part when
+    // they draw; the same opening must find nothing for them. Asked last: the opening
+    // becomes the window's theme.
+    for (HWND wnd : {comboParts.hwndList, list.Handle()}) {
+        HTHEME theme = ::OpenThemeData(wnd, L"ScrollBar");
+        EXPECT_EQ(theme, nullptr);
+        if (theme) ::CloseThemeData(theme);
+    }
 }
 
 }  // namespace
