@@ -104,7 +104,13 @@ ComboBox::ComboBox(HWND parent, int x, int y, int width, int dropHeight, int id,
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
                   (kind == Kind::DropDown ? CBS_DROPDOWN : CBS_DROPDOWNLIST);
     if (sorted) style |= CBS_SORT;
-    CreateControl("COMBOBOX", style, 0, parent, "", x, y, width, dropHeight, id);
+    // Made with the height of the closed box only; the drop-down height comes with the first
+    // drop-down (CBN_DROPDOWN). A list made at its full height is refitted to whole items
+    // at every resize of the box while the box sets itself up (its creation and its font),
+    // and under Wine each such move of that hidden top-level list costs X server round
+    // trips: about 3.5 ms a box at start-up.
+    dropHeight_ = dropHeight;
+    CreateControl("COMBOBOX", style, 0, parent, "", x, y, width, kClosedHeight, id);
     // The edit inside the combo box gets the key events (Enter in the file list).
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
@@ -149,6 +155,18 @@ int ComboBox::ItemIndex() const { return static_cast<int>(::SendMessageA(Handle(
 void ComboBox::SetItemIndex(int index) { ::SendMessageA(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
 
 bool ComboBox::OnCommandNotify(WORD code, WORD) {
+    if (code == CBN_DROPDOWN) {
+        // Sent before the list is placed: a box given a larger height takes the difference
+        // as its drop-down height, as if it had been made with it.
+        if (!dropHeightSet_) {
+            dropHeightSet_ = true;
+            RECT r{};
+            ::GetWindowRect(Handle(), &r);
+            ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, dropHeight_,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return false;
+    }
     if (code == CBN_EDITCHANGE) {
         if (OnChange) OnChange();
         return true;

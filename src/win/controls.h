@@ -101,7 +101,10 @@ protected:
 
 private:
     static LRESULT CALLBACK EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static constexpr int kClosedHeight = 24;
     WNDPROC editOriginal_ = nullptr;
+    int dropHeight_ = 0;  // the whole height, box and list, when dropped down
+    bool dropHeightSet_ = false;
 };
 
 class ListBox : public Window {

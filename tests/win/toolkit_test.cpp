@@ -167,6 +167,38 @@ TEST_F(Toolkit, EditsComboBoxesAndToolBarHintsRaiseTheirEvents) {
     EXPECT_TRUE(bar.ButtonEnabled(101));
 }
 
+// A combo box is made at the height of its closed box and takes its drop-down height with
+// the first drop-down. Its list must then drop as far as that of a box made at its full
+// height, and keep doing so.
+TEST_F(Toolkit, AComboBoxDropsDownToItsGivenHeight) {
+    ComboBox ours(form.Handle(), 10, 80, 200, 200);
+    HWND made = ::CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWN,
+                                  220, 80, 200, 200, form.Handle(), nullptr, nullptr, nullptr);
+    ASSERT_NE(made, nullptr);
+    ::SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    auto dropped = [](HWND box) {
+        RECT r{};
+        ::SendMessageA(box, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    long first = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (HWND box : {ours.Handle(), made}) {
+            ::SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+            ::SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+        }
+        const RECT a = dropped(ours.Handle()), b = dropped(made);
+        // Made at its full height, a box measures that height with the system font it
+        // starts with, so its list may come out a few pixels shorter than ours.
+        EXPECT_GE(a.bottom - a.top, b.bottom - b.top);
+        EXPECT_LE(a.bottom - a.top, 200);
+        if (round == 0) first = a.bottom - a.top;
+        EXPECT_EQ(a.bottom - a.top, first);
+    }
+    ::DestroyWindow(made);
+}
+
 TEST_F(Toolkit, TimersTickThroughTheMessageLoopAndZeroNeverTicks) {
     Timer timer;
     int ticks = 0;
