@@ -48,10 +48,10 @@ BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
 }  // namespace
 
 TVantorViewer::TVantorViewer() {
-    CreateTopLevel("Quorvale", CW_USEDEFAULT, CW_USEDEFAULT, 584, 544, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
-                   nullptr, ids::kMainWindowClass);
-    SetKeyPreview(true);
     BuildMenu();
+    CreateTopLevel("Quorvale", CW_USEDEFAULT, CW_USEDEFAULT, 584, 544, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                   nullptr, ids::kMainWindowClass, menu_.get());
+    SetKeyPreview(true);
     BuildControls();
     OnKeyDown = [this](WORD& key, unsigned shift) { FormKeyDown(key, shift); };
     OnCloseQuery = [this](bool& canClose) {
@@ -88,7 +88,6 @@ void TVantorViewer::BuildMenu() {
     m.AddPopup("&Help");
     m.AddItem("&Contents", [this] { Contents1Click(); });
     m.AddItem("&About Quorvale", [this] { About1Click(); });
-    SetMenu(menu_.get());
     menuViewImages_->SetChecked(true);
 }
 

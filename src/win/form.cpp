@@ -8,8 +8,10 @@ namespace qv::win {
 Form::~Form() { DestroyHandle(); }
 
 void Form::CreateTopLevel(const std::string& caption, int x, int y, int width, int height, DWORD style,
-                          DWORD exStyle, HWND owner, const char* className) {
-    CreateOwn(className, style, exStyle, owner, caption, x, y, width, height);
+                          DWORD exStyle, HWND owner, const char* className, MainMenu* menu) {
+    menu_ = menu;
+    CreateOwn(className, style, exStyle, owner, caption, x, y, width, height, 0, CS_DBLCLKS,
+              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), menu ? menu->Handle() : nullptr);
 }
 
 void Form::CreateChild(HWND parent, int clientWidth, int clientHeight, DWORD extraStyle) {

@@ -23,10 +23,12 @@ public:
     ~Form() override;
 
     // A top-level window with a caption; width and height are the outer size, and
-    // CW_USEDEFAULT for x and y lets the system choose the position.
+    // CW_USEDEFAULT for x and y lets the system choose the position. A menu given here is
+    // the window's from its creation: one set later changes the frame, which under Wine
+    // costs a round trip to the X server.
     void CreateTopLevel(const std::string& caption, int x, int y, int width, int height,
                         DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DWORD exStyle = 0,
-                        HWND owner = nullptr, const char* className = "QuorvaleForm");
+                        HWND owner = nullptr, const char* className = "QuorvaleForm", MainMenu* menu = nullptr);
     // A borderless child form inside `parent` (a page's window), at (0, 0).
     void CreateChild(HWND parent, int clientWidth, int clientHeight, DWORD extraStyle = 0);
 

@@ -70,9 +70,10 @@ Window* Window::FromHandle(HWND wnd) noexcept {
 }
 
 void Window::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
-                       int x, int y, int width, int height, int id, UINT classStyle, HBRUSH background) {
+                       int x, int y, int width, int height, int id, UINT classStyle, HBRUSH background,
+                       HMENU menu) {
     RegisterOnce(className, classStyle, background, &ClassProc, (style & WS_CHILD) == 0);
-    HMENU menuOrId = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
+    HMENU menuOrId = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : menu;
     HWND wnd = ::CreateWindowExA(exStyle, className, text.c_str(), style, x, y, width, height, parent, menuOrId,
                                  ModuleInstance(), this);
     if (!wnd) throw qv::Exception("Cannot create window: " + SystemErrorMessage(::GetLastError()));
