@@ -118,6 +118,51 @@ TEST(GdiText, MeasuringByAdvancesAgreesWithGdi) {
     EXPECT_GE(tabled, 3);
 }
 
+// An underlined or struck-out face takes the advances its plain twin (same face, size,
+// weight, slant and resolution) has measured, blocks beyond ASCII included, and measures
+// on from there; a face without a measured twin measures itself. Either way text measures
+// as GDI measures it.
+TEST(GdiText, UnderlinedAndStruckFacesTakeTheAdvancesOfTheirPlainTwin) {
+    GdiFontSource fonts;
+    Surface surface(100, 50);
+    GdiCanvas canvas(surface.dc(), fonts);
+    auto font = [&](const gfx::FontDesc& d) -> const GdiFont& { return static_cast<const GdiFont&>(canvas.font(d)); };
+    const GdiFont& plain = font(Face("Times New Roman", 20));
+    const GdiFont& small = font(Face("Times New Roman", 13));
+    canvas.textWidth(plain, "caf\xE9");
+    canvas.textWidth(small, "plain");
+    ASSERT_NE(plain.knownAdvances(), nullptr);
+    ASSERT_NE(small.knownAdvances(), nullptr);
+    const std::string texts[] = {"The quick brown fox", "caf\xE9 cr\xE8me", "\xA9 and \xAE"};
+    for (const gfx::FontDesc& d : {Face("Times New Roman", 20, gfx::StyleUnderline),
+                                   Face("Times New Roman", 20, gfx::StyleStrikeOut | gfx::StyleUnderline),
+                                   Face("Times New Roman", 13, gfx::StyleStrikeOut),
+                                   Face("Arial", 20, gfx::StyleUnderline)}) {
+        SCOPED_TRACE(d.face + " " + std::to_string(d.points) + " style " + std::to_string(d.style));
+        const GdiFont& f = font(d);
+        const GdiFont* twin = fonts.measuredTwin(f);
+        const GdiFont* expected = d.face == "Arial" ? nullptr : d.points == 20 ? &plain : &small;
+        EXPECT_EQ(twin, expected);
+        canvas.textWidth(f, "x");
+        ASSERT_NE(f.knownAdvances(), nullptr);
+        if (twin) {
+            for (unsigned char c : std::string("Aa~\xE9", 4)) {
+                EXPECT_EQ(f.advanceKnown(c), twin->advanceKnown(c)) << int(c);
+                if (twin->advanceKnown(c)) {
+                    EXPECT_EQ((*f.knownAdvances())[c], (*twin->knownAdvances())[c]) << int(c);
+                }
+            }
+        }
+        for (const std::string& text : texts) {
+            const int width = canvas.textWidth(f, text);  // selects the font into the DC
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32A(surface.dc(), text.data(), static_cast<int>(text.size()), &size));
+            EXPECT_EQ(width, size.cx) << text;
+        }
+    }
+    EXPECT_NE((*plain.knownAdvances())['m'], (*small.knownAdvances())['m']);
+}
+
 // Printable ASCII is measured when the table is made; every other block of 32 characters
 // when text first holds one of them, and then agrees with GDI like the rest.
 TEST(GdiText, BlocksBeyondAsciiAreMeasuredWhenTextFirstHoldsThem) {

@@ -1,7 +1,9 @@
 #include "win/gdi/gdi_fonts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace qv::win::gdi {
@@ -53,6 +55,13 @@ constexpr unsigned kAsciiBlocks = 0b1110u;  // 32..127
 const GdiFont::AdvanceTable* GdiFont::advancesOn(HDC dc) const {
     if (advancesTried_) return advances_.get();
     advancesTried_ = true;
+    if (const GdiFont* twin = static_cast<const GdiFontSource*>(owner())->measuredTwin(*this)) {
+        if (twin->advances_) {
+            advances_ = std::make_unique<AdvanceTable>(*twin->advances_);
+            measuredBlocks_ = twin->measuredBlocks_;
+        }
+        return advances_.get();
+    }
     static const bool singleByte = SingleByteCodePage();
     if (!singleByte) return nullptr;
     auto table = std::make_unique<AdvanceTable>();
@@ -132,6 +141,18 @@ const GdiFont& GdiFontSource::adopt(const gfx::Font& font, HDC dc) {
         same.pixels = font.metrics().height - font.metrics().internalLeading;
     }
     return this->font(same, dc);
+}
+
+const GdiFont* GdiFontSource::measuredTwin(const GdiFont& f) const {
+    constexpr std::uint8_t lines = gfx::StyleUnderline | gfx::StyleStrikeOut;
+    Key key{f.desc(), f.pixelsPerInch()};
+    const std::uint8_t own = key.desc.style;
+    for (std::uint8_t variant : {std::uint8_t{0}, std::uint8_t{gfx::StyleUnderline}, std::uint8_t{gfx::StyleStrikeOut}, lines}) {
+        key.desc.style = static_cast<std::uint8_t>((own & ~lines) | variant);
+        if (key.desc.style == own) continue;
+        if (auto it = fonts_.find(key); it != fonts_.end() && it->second->advancesKnown()) return it->second.get();
+    }
+    return nullptr;
 }
 
 HFONT GdiFontSource::makeLive(GdiFont& f) {

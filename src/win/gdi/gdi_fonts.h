@@ -79,6 +79,11 @@ public:
     // Any backend's font as one of ours, keeping its pixel size.
     const GdiFont& adopt(const gfx::Font& font, HDC dc);
 
+    // A font already measured that differs from f only in underline or strike-out: those
+    // are lines drawn over the glyphs and change no advance, so its table serves f too
+    // (under Wine measuring costs a glyph load a character). Null when there is none.
+    const GdiFont* measuredTwin(const GdiFont& f) const;
+
     // A live handle for the font, pinned until release(); re-created when it was dropped.
     HFONT acquire(const GdiFont& font);
     void release(const GdiFont& font);
