@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../scripts/env.sh"
 out=${1:-$QV_ROOT/bench/results/$(date -u +%Y-%m-%d)-$(git -C "$QV_ROOT" rev-parse --short HEAD)-wine-startup.txt}
-runs=${QV_STARTUP_RUNS:-20}
+runs=${QV_STARTUP_RUNS:-60}
 "$QV_ROOT/scripts/build.sh" win32 >/dev/null
 trap 'qv_stop_wine; qv_stop_display' EXIT
 qv_ensure_display

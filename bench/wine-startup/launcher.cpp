@@ -6,7 +6,9 @@
 //
 //   startup_launcher.exe RUNS NAME=PROGRAM [NAME=PROGRAM...]
 // prints one line per run and, per program, a summary line:
-// "NAME idle_ms=... window_ms=... peak_kb=... runs=..." (medians).
+// "NAME idle_ms=... window_ms=... peak_kb=... runs=... idle_ratio=..." (medians; the
+// ratio is the median over the rounds of the program's idle time over the first
+// program's in the same round).
 #include <windows.h>
 #include <psapi.h>
 
@@ -126,8 +128,15 @@ int main(int argc, char** argv) {
         for (Program& p : programs)
             if (!RunOnce(p, r >= 0, r + 1, freq)) return 1;
     ::DestroyWindow(keeper);
-    for (const Program& p : programs)
-        std::printf("%s idle_ms=%.1f window_ms=%.1f peak_kb=%.0f runs=%d\n", p.name.c_str(), Median(p.idle),
-                    Median(p.shown), Median(p.peak), runs);
+    // Beside the medians, each program's time over the first program's in the same round:
+    // one round's programs run within a second or two, so a slow spell of the machine
+    // reaches both sides of such a ratio, where it widens the spread of the medians.
+    for (const Program& p : programs) {
+        std::vector<double> ratio;
+        for (std::size_t i = 0; i < p.idle.size() && i < programs.front().idle.size(); ++i)
+            if (programs.front().idle[i] > 0) ratio.push_back(p.idle[i] / programs.front().idle[i]);
+        std::printf("%s idle_ms=%.1f window_ms=%.1f peak_kb=%.0f runs=%d idle_ratio=%.3f\n", p.name.c_str(),
+                    Median(p.idle), Median(p.shown), Median(p.peak), runs, Median(ratio));
+    }
     return 0;
 }
