@@ -108,7 +108,7 @@ ComboBox::ComboBox(HWND parent, int x, int y, int width, int dropHeight, int id,
     // drop-down (CBN_DROPDOWN). A list made at its full height is refitted to whole items
     // at every resize of the box while the box sets itself up (its creation and its font),
     // and under Wine each such move of that hidden top-level list costs X server round
-    // trips: about 3.5 ms a box at start-up.
+    // trips: 2 to 3.5 ms a box at start-up.
     dropHeight_ = dropHeight;
     CreateControl("COMBOBOX", style, 0, parent, "", x, y, width, kClosedHeight, id);
     // The edit inside the combo box gets the key events (Enter in the file list).

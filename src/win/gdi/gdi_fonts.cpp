@@ -147,7 +147,8 @@ const GdiFont* GdiFontSource::measuredTwin(const GdiFont& f) const {
     constexpr std::uint8_t lines = gfx::StyleUnderline | gfx::StyleStrikeOut;
     Key key{f.desc(), f.pixelsPerInch()};
     const std::uint8_t own = key.desc.style;
-    for (std::uint8_t variant : {std::uint8_t{0}, std::uint8_t{gfx::StyleUnderline}, std::uint8_t{gfx::StyleStrikeOut}, lines}) {
+    for (std::uint8_t variant :
+         {std::uint8_t{0}, std::uint8_t{gfx::StyleUnderline}, std::uint8_t{gfx::StyleStrikeOut}, lines}) {
         key.desc.style = static_cast<std::uint8_t>((own & ~lines) | variant);
         if (key.desc.style == own) continue;
         if (auto it = fonts_.find(key); it != fonts_.end() && it->second->advancesKnown()) return it->second.get();
