@@ -167,7 +167,8 @@ std::uint32_t TFontTable::Style(const TSharedFont& font, const TUrlTarget* link)
     if (found != styleIndex_.kNone) return lastStyle_ = static_cast<std::uint32_t>(found);
     if (styleCount_ >= kMaxStyles) throw std::length_error("TFontTable: too many run styles");
     const std::uint32_t number = styleCount_;
-    if (number / kStyleChunk == styleChunks_.size()) styleChunks_.push_back(std::make_unique_for_overwrite<TRunStyle[]>(kStyleChunk));
+    if (number / kStyleChunk == styleChunks_.size())
+        styleChunks_.push_back(std::make_unique_for_overwrite<TRunStyle[]>(kStyleChunk));
     styleIndex_.Insert(h, number);
     styleChunks_.back()[number % kStyleChunk] = TRunStyle{&font, link};
     ++styleCount_;
