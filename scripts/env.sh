@@ -14,6 +14,11 @@ qv_wine_env() {
   export HOME=$QV_BUILD/home
   mkdir -p "$HOME"
   [ -f "$HOME/.asoundrc" ] || printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$HOME/.asoundrc"
+  # Xlib keeps no resource database when it finds none, so with no resources on the server
+  # (a bare Xvfb) and no ~/.Xdefaults it looks for both files again at every lookup, and
+  # Wine's X11 driver makes one at every font selection (over a thousand in Pellim's
+  # start-up). A desktop session has its resources loaded; an empty file does as much here.
+  [ -f "$HOME/.Xdefaults" ] || printf '! no X resources of our own\n' > "$HOME/.Xdefaults"
 }
 
 # A display for Wine: the caller's, or a private Xvfb when there is none (or it is gone).
