@@ -3,6 +3,7 @@
 #include <map>
 
 #include "win/error_box.h"
+#include "win/handle_table.h"
 
 namespace qv::win {
 
@@ -115,14 +116,14 @@ ComboBox::ComboBox(HWND parent, int x, int y, int width, int dropHeight, int id,
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     if (::GetComboBoxInfo(Handle(), &info) && info.hwndItem && info.hwndItem != Handle()) {
-        ::SetPropA(info.hwndItem, "QuorvaleCombo", this);
+        HandleTable<ComboBox>::Instance().Add(info.hwndItem, this);
         editOriginal_ = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(info.hwndItem, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
     }
 }
 
 LRESULT CALLBACK ComboBox::EditProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<ComboBox*>(::GetPropA(wnd, "QuorvaleCombo"));
+    auto* self = HandleTable<ComboBox>::Instance().Find(wnd);
     if (!self) return ::DefWindowProcA(wnd, message, wParam, lParam);
     WNDPROC original = self->editOriginal_;
     if (message == WM_KEYDOWN && self->OnKeyDown) {
@@ -132,7 +133,7 @@ LRESULT CALLBACK ComboBox::EditProc(HWND wnd, UINT message, WPARAM wParam, LPARA
     }
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        ::RemovePropA(wnd, "QuorvaleCombo");
+        HandleTable<ComboBox>::Instance().Remove(wnd);
     }
     return ::CallWindowProcA(original, wnd, message, wParam, lParam);
 }

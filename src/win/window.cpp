@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "win/classic_look.h"
 #include "win/error_box.h"
+#include "win/handle_table.h"
 #include "win/module.h"
 
 namespace qv::win {
@@ -50,8 +51,11 @@ void RegisterOnce(const char* className, UINT classStyle, HBRUSH background, WND
 }
 
 // Marks a window as ours and holds its object. A property survives other code subclassing
-// the window after us (an up-down control subclasses its buddy edit, for one).
+// the window after us (an up-down control subclasses its buddy edit, for one). The module
+// finds its own windows in its table; the property is for windows of another module of ours.
 constexpr const char* kObjectProperty = "QuorvaleWindowObject";
+
+HandleTable<Window>& OwnWindows() { return HandleTable<Window>::Instance(); }
 
 }  // namespace
 
@@ -60,12 +64,15 @@ Window::~Window() { DestroyHandle(); }
 void Window::DestroyHandle() noexcept {
     if (!hwnd_) return;
     tearingDown_ = true;
-    ::DestroyWindow(hwnd_);
+    HWND wnd = hwnd_;
+    ::DestroyWindow(wnd);
+    OwnWindows().Remove(wnd);  // also when something after us kept WM_NCDESTROY to itself
     hwnd_ = nullptr;
 }
 
 Window* Window::FromHandle(HWND wnd) noexcept {
     if (!wnd) return nullptr;
+    if (Window* own = OwnWindows().Find(wnd)) return own;
     return static_cast<Window*>(::GetPropA(wnd, kObjectProperty));
 }
 
@@ -87,6 +94,7 @@ void Window::CreateControl(const char* systemClass, DWORD style, DWORD exStyle, 
                                   SystemErrorMessage(::GetLastError()));
     UseClassicLookWithParts(wnd);
     hwnd_ = wnd;
+    OwnWindows().Add(wnd, this);
     ::SetPropA(wnd, kObjectProperty, this);
     original_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
@@ -98,6 +106,7 @@ LRESULT CALLBACK Window::ClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM
         auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         self->hwnd_ = wnd;
         ::SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        OwnWindows().Add(wnd, self);
         ::SetPropA(wnd, kObjectProperty, self);
         // Before the window sets itself up, so that nothing of it is ever drawn themed.
         UseClassicLook(wnd);
@@ -122,6 +131,7 @@ LRESULT Window::Dispatch(Window* self, UINT message, WPARAM wParam, LPARAM lPara
         result = original ? ::CallWindowProcA(original, wnd, message, wParam, lParam)
                           : ::DefWindowProcA(wnd, message, wParam, lParam);
         ::RemovePropA(wnd, kObjectProperty);
+        OwnWindows().Remove(wnd);
         if (!original) ::SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;
         return result;

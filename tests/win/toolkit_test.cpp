@@ -2,6 +2,7 @@
 // own message loop.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -165,6 +166,35 @@ TEST_F(Toolkit, EditsComboBoxesAndToolBarHintsRaiseTheirEvents) {
     bar.SetButtonEnabled(102, false);
     EXPECT_FALSE(bar.ButtonEnabled(102));
     EXPECT_TRUE(bar.ButtonEnabled(101));
+}
+
+// Windows and wrapped controls find their objects by handle while they live; once a window
+// is gone its handle finds nothing, whether its object, its parent or the caller ended it.
+TEST_F(Toolkit, AHandleFindsItsObjectOnlyWhileTheWindowLives) {
+    auto child = std::make_unique<Form>();
+    child->CreateChild(form.Handle(), 100, 100);
+    Edit inner(child->Handle(), "a", 0, 0, 50, 20);
+    auto alone = std::make_unique<Edit>(form.Handle(), "b", 0, 30, 50, 20);
+    Edit direct(form.Handle(), "c", 0, 60, 50, 20);
+    const HWND childWnd = child->Handle(), innerWnd = inner.Handle(), aloneWnd = alone->Handle(),
+               directWnd = direct.Handle();
+    EXPECT_EQ(Window::FromHandle(childWnd), child.get());
+    EXPECT_EQ(Window::FromHandle(innerWnd), &inner);
+    EXPECT_EQ(Window::FromHandle(aloneWnd), alone.get());
+    HWND foreign = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, form.Handle(), nullptr, nullptr, nullptr);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(Window::FromHandle(foreign), nullptr);
+    ::DestroyWindow(foreign);
+
+    ::DestroyWindow(childWnd);  // takes the inner edit with it
+    EXPECT_EQ(Window::FromHandle(childWnd), nullptr);
+    EXPECT_EQ(Window::FromHandle(innerWnd), nullptr);
+    EXPECT_EQ(inner.Handle(), nullptr);
+    alone.reset();
+    EXPECT_EQ(Window::FromHandle(aloneWnd), nullptr);
+    ::DestroyWindow(directWnd);
+    EXPECT_EQ(Window::FromHandle(directWnd), nullptr);
+    EXPECT_EQ(direct.Handle(), nullptr);
 }
 
 // A combo box is made at the height of its closed box and takes its drop-down height with
