@@ -1,6 +1,6 @@
 #include "bench_feeder.h"
 
-#include "html/tokenizer.h"
+#include "html/parse/tokenizer.h"
 #include "model_builder.h"
 
 namespace qvbench {

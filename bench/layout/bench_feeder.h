@@ -4,7 +4,7 @@
 // is a feed for benchmarks, not a parser.
 #pragma once
 
-#include "html/section_list.h"
+#include "html/layout/section_list.h"
 
 #include <string>
 #include <vector>

@@ -7,8 +7,8 @@
 
 #include "bench_feeder.h"
 #include "gfx/headless.h"
-#include "html/tables.h"
-#include "html/tokenizer.h"
+#include "html/layout/tables.h"
+#include "html/parse/tokenizer.h"
 
 #include <malloc.h>
 

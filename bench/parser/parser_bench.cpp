@@ -13,7 +13,7 @@
 #include "qv_bench.h"
 
 #include "gfx/headless.h"
-#include "html/parser.h"
+#include "html/parse/parser.h"
 
 #include <gumbo.h>
 #include <libxml/HTMLparser.h>

@@ -5,7 +5,7 @@
 // built here at 1 MB and 10 MB to show that the cost stays linear.
 #include "qv_bench.h"
 
-#include "html/tokenizer.h"
+#include "html/parse/tokenizer.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>

@@ -1,7 +1,7 @@
 // Image-map areas from any COORDS text and the hit test at points around them. Nothing may
 // crash or overflow; for polygons of moderate coordinates the exact hit test must agree
 // with a plain floating-point winding count.
-#include "html/image_map.h"
+#include "html/layout/image_map.h"
 
 #include <cmath>
 #include <cstddef>

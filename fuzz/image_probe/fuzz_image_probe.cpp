@@ -1,6 +1,6 @@
 // The header probe on any bytes, for all four formats: it must answer without crashing,
 // reading outside the data or taking long, and what it accepts must keep to the budget.
-#include "html/image_probe.h"
+#include "html/image/image_probe.h"
 
 #include <cstddef>
 #include <cstdint>

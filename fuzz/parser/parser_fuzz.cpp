@@ -3,9 +3,9 @@
 // placeholder in a block must stand for an object of that block, and no list or table may
 // nest deeper than the model allows.
 #include "gfx/headless.h"
-#include "html/layout_limits.h"
-#include "html/parser.h"
-#include "html/tables.h"
+#include "html/layout/layout_limits.h"
+#include "html/parse/parser.h"
+#include "html/layout/tables.h"
 
 #include <cstdint>
 #include <cstdio>

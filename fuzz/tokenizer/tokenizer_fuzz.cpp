@@ -6,7 +6,7 @@
 #include "base/errors.h"
 #include "base/stream.h"
 #include "base/string_list.h"
-#include "html/tokenizer.h"
+#include "html/parse/tokenizer.h"
 
 #include <algorithm>
 #include <cstdint>

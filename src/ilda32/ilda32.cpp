@@ -9,8 +9,8 @@
 #include "ilda32/ilda32.h"
 
 #include "ilda32/palette_map.h"
-#include "html/gif_decoder.h"
-#include "html/image_probe.h"
+#include "html/image/gif_decoder.h"
+#include "html/image/image_probe.h"
 #include "win/handle.h"
 
 #include <objbase.h>

@@ -1,4 +1,4 @@
-#include "html/image_obj.h"
+#include "html/layout/image_obj.h"
 #include "html/win/engine_resources.h"
 #include "html/win/ilda32_decoder.h"
 #include "ilda32/ilda32.h"

@@ -5,7 +5,7 @@
 #include "ilda32/ilda32.h"
 
 #include "gfx/pixels.h"
-#include "html/image_decoder.h"
+#include "html/host/image_decoder.h"
 #include "stb_image_encoder.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "test_data.h"
 
 #include "base/stream.h"
-#include "html/gif_decoder.h"
+#include "html/image/gif_decoder.h"
 
 #include <gtest/gtest.h>
 

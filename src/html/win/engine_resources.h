@@ -3,8 +3,8 @@
 // resources) and the link cursor (cursor 1003), which the viewer shows over links.
 #pragma once
 
-#include "html/builtin_images.h"
-#include "html/image_cache.h"
+#include "html/image/builtin_images.h"
+#include "html/image/image_cache.h"
 
 #include <windows.h>
 

@@ -15,7 +15,7 @@
 // does not make and tear down one around every picture.
 #pragma once
 
-#include "html/image_decoder.h"
+#include "html/host/image_decoder.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // until the program ends.
 #pragma once
 
-#include "html/image_cache.h"
+#include "html/image/image_cache.h"
 
 namespace qv::html::win {
 

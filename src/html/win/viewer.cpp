@@ -13,7 +13,7 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
-#include "html/viewer_links.h"
+#include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "html/viewer_links.h"
+#include "html/viewer/viewer_links.h"
 #include "win/application.h"
 #include "win/error_box.h"
 

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "html/scheduler.h"
+#include "html/host/scheduler.h"
 
 namespace qv::html {
 

@@ -1,6 +1,6 @@
-#include "html/draw_utils.h"
-#include "html/fonts.h"
-#include "html/utilities.h"
+#include "html/paint/draw_utils.h"
+#include "html/layout/fonts.h"
+#include "html/markup/utilities.h"
 
 #include "gfx/headless.h"
 #include "gfx/recording.h"

@@ -1,4 +1,4 @@
-#include "html/fonts.h"
+#include "html/layout/fonts.h"
 
 #include "gfx/headless.h"
 

@@ -3,8 +3,8 @@
 #include "gif_builder.h"
 #include "test_pixels.h"
 
-#include "html/gif_decoder.h"
-#include "html/image_probe.h"
+#include "html/image/gif_decoder.h"
+#include "html/image/image_probe.h"
 
 #include <gtest/gtest.h>
 

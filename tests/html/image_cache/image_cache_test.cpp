@@ -1,6 +1,6 @@
 // The image cache's counts and limits, the engine's colour set-up and the GIF colour
 // probe.
-#include "html/image_cache.h"
+#include "html/image/image_cache.h"
 
 #include "gif_builder.h"
 #include "test_image_engine.h"

@@ -1,6 +1,6 @@
 // The engine's loaders: files and memory blocks to display bitmaps and masks, GIF
 // animations, transparency modes, colour depths, and the bad input they must survive.
-#include "html/image_cache.h"
+#include "html/image/image_cache.h"
 
 #include "gif_builder.h"
 #include "test_image_engine.h"

@@ -2,7 +2,7 @@
 // those files must be the encodings of the drawings the engine makes in code. With
 // QV_REWRITE_RESOURCES=1 in the environment the test writes them instead (after a drawing
 // changed), and the diff shows what changed.
-#include "html/builtin_images.h"
+#include "html/image/builtin_images.h"
 
 #include "base/stream.h"
 

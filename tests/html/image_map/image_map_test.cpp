@@ -1,5 +1,5 @@
 // Client-side image maps: reading AREA attributes and the hit test, as tables of points.
-#include "html/image_map.h"
+#include "html/layout/image_map.h"
 
 #include <gtest/gtest.h>
 

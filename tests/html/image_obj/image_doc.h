@@ -3,7 +3,7 @@
 // for picture files.
 #pragma once
 
-#include "html/image_obj.h"
+#include "html/layout/image_obj.h"
 #include "test_document.h"
 #include "test_image_engine.h"
 

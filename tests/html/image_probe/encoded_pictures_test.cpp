@@ -4,7 +4,7 @@
 #include "stb_image_encoder.h"
 #include "test_pixels.h"
 
-#include "html/image_decoder.h"
+#include "html/host/image_decoder.h"
 
 #include <gtest/gtest.h>
 

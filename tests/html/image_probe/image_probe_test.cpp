@@ -3,8 +3,8 @@
 #include "probe_bytes.h"
 #include "stb_image_decoder.h"
 
-#include "html/image_decoder.h"
-#include "html/image_probe.h"
+#include "html/host/image_decoder.h"
+#include "html/image/image_probe.h"
 
 #include <gtest/gtest.h>
 

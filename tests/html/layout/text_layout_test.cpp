@@ -1,7 +1,7 @@
 // Text blocks: building, line breaking, alignment, floats, list levels, pre-formatted
 // text, fixed heights, clearing and the print copy. Headless metrics with a fixed-pitch
 // face: every character is 10 pixels wide and a line is 19 pixels high.
-#include "html/tables.h"
+#include "html/layout/tables.h"
 #include "test_document.h"
 
 #include <gtest/gtest.h>

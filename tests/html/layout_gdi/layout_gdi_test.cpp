@@ -9,7 +9,7 @@
 
 #include "../../win_gdi/surface.h"
 #include "gfx/recording.h"
-#include "html/tables.h"
+#include "html/layout/tables.h"
 #include "model_builder.h"
 #include "win/gdi/gdi_canvas.h"
 

@@ -1,6 +1,6 @@
 #include "model_builder.h"
 
-#include "html/layout_limits.h"
+#include "html/layout/layout_limits.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 // it was shown.
 #pragma once
 
-#include "html/section_list.h"
-#include "html/tables.h"
+#include "html/layout/section_list.h"
+#include "html/layout/tables.h"
 
 #include <initializer_list>
 #include <memory>

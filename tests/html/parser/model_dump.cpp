@@ -1,7 +1,7 @@
 #include "model_dump.h"
 
-#include "html/image_obj.h"
-#include "html/tables.h"
+#include "html/layout/image_obj.h"
+#include "html/layout/tables.h"
 
 #include <cstdio>
 #include <map>

@@ -13,7 +13,7 @@
 //   anchor NAME                                       laid out first to find them)
 #pragma once
 
-#include "html/parser.h"
+#include "html/parse/parser.h"
 
 #include <string>
 

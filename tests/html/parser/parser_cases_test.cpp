@@ -4,7 +4,7 @@
 #include "model_dump.h"
 
 #include "gfx/headless.h"
-#include "html/parser.h"
+#include "html/parse/parser.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "base/stream.h"
 #include "base/string_list.h"
 #include "gfx/headless.h"
-#include "html/image_obj.h"
-#include "html/layout_limits.h"
-#include "html/parser.h"
-#include "html/tables.h"
+#include "html/layout/image_obj.h"
+#include "html/layout/layout_limits.h"
+#include "html/parse/parser.h"
+#include "html/layout/tables.h"
 
 #include <gtest/gtest.h>
 

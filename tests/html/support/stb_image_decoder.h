@@ -3,7 +3,7 @@
 // reference that the image library's output is compared with.
 #pragma once
 
-#include "html/image_decoder.h"
+#include "html/host/image_decoder.h"
 
 #include <optional>
 #include <string>

@@ -3,8 +3,8 @@
 // clock, and a folder of picture files that goes with the fixture.
 #pragma once
 
-#include "html/image_cache.h"
-#include "html/scheduler.h"
+#include "html/image/image_cache.h"
+#include "html/host/scheduler.h"
 #include "gfx/headless.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "html/symbols.h"
+#include "html/markup/symbols.h"
 
 #include <gtest/gtest.h>
 

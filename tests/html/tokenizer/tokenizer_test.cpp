@@ -1,4 +1,4 @@
-#include "html/tokenizer.h"
+#include "html/parse/tokenizer.h"
 
 #include "base/errors.h"
 #include "base/stream.h"

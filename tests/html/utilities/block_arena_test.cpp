@@ -1,5 +1,5 @@
-#include "html/block_arena.h"
-#include "html/sections.h"
+#include "html/layout/block_arena.h"
+#include "html/layout/sections.h"
 
 #include <gtest/gtest.h>
 

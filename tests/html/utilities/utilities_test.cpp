@@ -1,4 +1,4 @@
-#include "html/utilities.h"
+#include "html/markup/utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The viewer's window-free logic: history, view positions, scroll arithmetic, backdrop
 // tiling, names and links, word selection, search positioning and deferred requests.
 #include "gfx/headless.h"
-#include "html/parser.h"
-#include "html/viewer_geometry.h"
-#include "html/viewer_history.h"
-#include "html/viewer_links.h"
-#include "html/viewer_requests.h"
+#include "html/parse/parser.h"
+#include "html/viewer/viewer_geometry.h"
+#include "html/viewer/viewer_history.h"
+#include "html/viewer/viewer_links.h"
+#include "html/viewer/viewer_requests.h"
 
 #include <gtest/gtest.h>
 
