@@ -371,11 +371,20 @@ void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {
     const bool builtin = engine->IsBuiltin(bitmap_.get());
     const gfx::Rect natural = gfx::Rect::fromSize({px, py}, bitmap_->size());
     const bool masked = Transparency != kTransparencyNone && mask_;
-    if (doc.Printing) {
+    if (doc.Printing && bitmap_->keepsAlpha()) {
+        // Nothing lies under a picture on the page but the paper (the print copy's
+        // background): blended over it once, the picture is a plain copy that every
+        // printer and page file takes as it is.
+        if (!printPicture_)
+            printPicture_ = SharedBitmap(engine->Bitmaps().createBitmap(bitmap_->toPixels().composedOver(canvas.resolve(doc.Background))));
+        DrawStretched(canvas, *printPicture_, dst);
+    } else if (doc.Printing) {
         // Transparent areas become white paper.
         const gfx::Rect where = builtin ? natural : dst;
         DrawStretched(canvas, *bitmap_, where);
         if (masked) DrawStretched(canvas, *mask_, where, gfx::RasterOp::Or);
+    } else if (bitmap_->keepsAlpha()) {
+        DrawBlended(canvas, *bitmap_, dst);
     } else if (masked) {
         DrawTransparent(canvas, *bitmap_, *mask_, ShowsErrorImage() ? natural : dst);
     } else {
