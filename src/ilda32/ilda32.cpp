@@ -456,8 +456,8 @@ bool ReadWholeFile(const char* name, std::string& out) {
 }
 
 // The boundary of every export: nothing escapes, arguments are checked once here.
-short Guarded(std::string_view data, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
-              TLoaderCallback callback) noexcept {
+short DecodeForExport(std::string_view data, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                      TLoaderCallback callback) noexcept {
     try {
         if (!bitmap || !palette) return IldaBadArgument;
         *bitmap = nullptr;
@@ -478,7 +478,7 @@ short FromFile(const char* fileName, int colorBits, int dither, HBITMAP* bitmap,
         if (::strnlen(fileName, 256) > 255) return IldaBadArgument;
         std::string bytes;
         if (!ReadWholeFile(fileName, bytes)) return IldaFailed;
-        return Guarded(bytes, colorBits, dither, bitmap, palette, callback);
+        return DecodeForExport(bytes, colorBits, dither, bitmap, palette, callback);
     } catch (const std::bad_alloc&) {
         return IldaOutOfMemory;
     } catch (...) {
@@ -490,8 +490,8 @@ short FromBlock(const void* data, int length, int colorBits, int dither, HBITMAP
                 TLoaderCallback callback) noexcept {
     if (bitmap) *bitmap = nullptr;
     if (!data || length <= 0) return IldaBadArgument;
-    return Guarded(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)), colorBits, dither,
-                   bitmap, palette, callback);
+    return DecodeForExport(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)), colorBits,
+                           dither, bitmap, palette, callback);
 }
 
 }  // namespace
