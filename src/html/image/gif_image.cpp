@@ -39,7 +39,6 @@ void TGIFImage::Reset() {
     Animating_ = false;
     finished_ = false;
     SkipNextStep_ = true;
-    NeedBackground_ = false;
     CurrentFrame_ = 1;
     shownFrame_ = 1;
     CurrentLoop_ = 1;
@@ -127,7 +126,6 @@ void TGIFImage::StartShowing() {
 void TGIFImage::ComposeFrame(int n) {
     if (!data_ || data_->surveyOnly || n < 1 || n > FrameCount()) return;
     const gif::TFrame& f = Frame(n);
-    NeedBackground_ = n == 1 && f.Disposal <= 1;
     if (f.width <= 0 || f.height <= 0) return;
     ++pictureVersion_;
     if (f.Disposal == 3) {
@@ -278,7 +276,6 @@ void TGIFImage::DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, cons
         const gfx::Rect clip = canvas.clipBounds();
         const gfx::Rect visible = clip.empty() ? dst : dst.intersect(clip);
         if (!visible.empty()) behind(canvas, visible);
-        NeedBackground_ = false;
     }
     DrawTransparent(canvas, *pictureBitmap_, *maskBitmap_, dst);
 }

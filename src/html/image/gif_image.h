@@ -109,9 +109,6 @@ public:
     // Where the image was last drawn: what an animation step invalidates.
     void SetDrawnRect(const ImageRect& r) noexcept { lastDrawn_ = r; }
     const ImageRect& DrawnRect() const noexcept { return lastDrawn_; }
-    // The area behind a transparent first frame must be filled in before drawing.
-    bool NeedBackground() const noexcept { return NeedBackground_; }
-    void ClearNeedBackground() noexcept { NeedBackground_ = false; }
 
     // Paints what lies behind the image (the document's background at that place) into a
     // rectangle of the canvas.
@@ -148,7 +145,6 @@ private:
     bool Shown_ = true;
     bool finished_ = false;
     bool SkipNextStep_ = true;
-    bool NeedBackground_ = false;
     int CurrentFrame_ = 1;
     int shownFrame_ = 1;
     int CurrentLoop_ = 1;
