@@ -1,7 +1,7 @@
 // The GIF decoder on any bytes: a full read, a survey read, composing every frame in
 // and out of order, animation steps on a test clock and copies. Nothing may crash, leak,
 // hang or read outside its buffers.
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 #include "html/image/image_probe.h"
 
 #include <cstddef>

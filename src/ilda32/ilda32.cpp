@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -195,101 +196,153 @@ bool OpenDecoder(ImageFormat kind, IWICImagingFactory& factory, IWICStream& stre
     return SUCCEEDED(factory.CreateDecoderFromStream(&stream, nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out()));
 }
 
-short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
-    if (!probe.accepted) return IldaRefused;
-
-    ComScope com;
-    if (!com.Usable()) return IldaCodecFailed;
+// The imaging component's side of one decode: the objects in the order they are made
+// (released in reverse) and how frame 0's pixels are read.
+struct WicFrame {
     ComRef<IWICImagingFactory> factory;
-    if (FAILED(Com().CreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  reinterpret_cast<void**>(factory.Out()))))
-        return IldaCodecFailed;
     ComRef<IWICStream> stream;
-    if (FAILED(factory->CreateStream(stream.Out())) ||
-        FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(r.data.data())),
-                                            static_cast<DWORD>(r.data.size()))))
-        return IldaCodecFailed;
     ComRef<IWICBitmapDecoder> decoder;
-    if (!OpenDecoder(probe.kind, *factory.get(), *stream.get(), decoder)) return IldaCodecFailed;
     ComRef<IWICBitmapFrameDecode> frame;
-    if (FAILED(decoder->GetFrame(0, frame.Out()))) return IldaCodecFailed;
+    ComRef<IWICFormatConverter> converter;  // for a frame that is not indexed
+    std::vector<WICColor> colourOfIndex;    // for an indexed frame: 256 entries
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+};
+
+// Frame 0 of the data, opened with the codec of the kind the probe found and checked
+// against the sizes the probe saw. 1, or the failure to hand back.
+short OpenFrame(std::string_view data, const qv::html::ImageProbe& probe, WicFrame& f) {
+    if (FAILED(Com().CreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                    reinterpret_cast<void**>(f.factory.Out()))))
+        return IldaCodecFailed;
+    if (FAILED(f.factory->CreateStream(f.stream.Out())) ||
+        FAILED(f.stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(data.data())),
+                                              static_cast<DWORD>(data.size()))))
+        return IldaCodecFailed;
+    if (!OpenDecoder(probe.kind, *f.factory.get(), *f.stream.get(), f.decoder)) return IldaCodecFailed;
+    if (FAILED(f.decoder->GetFrame(0, f.frame.Out()))) return IldaCodecFailed;
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height))) return IldaCodecFailed;
+    if (FAILED(f.frame->GetSize(&width, &height))) return IldaCodecFailed;
     // The codec must see the picture the probe saw. A GIF's first frame has a size of its
     // own, which the probe held to the budget.
-    const bool gif = qv::html::IsGif(probe.kind);
     if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
-        (!gif && (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
+        (!qv::html::IsGif(probe.kind) &&
+         (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
         return IldaCodecFailed;
+    f.width = static_cast<int>(width);
+    f.height = static_cast<int>(height);
     // An indexed frame (every GIF's) is read as its indices and looked up in its palette
     // here, straight into the 24-bit rows: WIC's converter would make 32-bit pixels of it
     // first, and those would be packed to 24 bits again. Other formats go through the
     // converter.
     WICPixelFormatGUID format{};
-    const bool indexed = SUCCEEDED(frame->GetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed);
-    std::vector<WICColor> colourOfIndex;
-    ComRef<IWICFormatConverter> converter;
-    if (indexed) {
+    f.indexed = SUCCEEDED(f.frame->GetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat8bppIndexed);
+    if (f.indexed) {
         ComRef<IWICPalette> palette;
         UINT count = 0;
-        if (FAILED(factory->CreatePalette(palette.Out())) || FAILED(frame->CopyPalette(palette.get())) ||
+        if (FAILED(f.factory->CreatePalette(palette.Out())) || FAILED(f.frame->CopyPalette(palette.get())) ||
             FAILED(palette->GetColorCount(&count)))
             return IldaCodecFailed;
-        colourOfIndex.assign(256, 0);  // an index past the palette is black
+        f.colourOfIndex.assign(256, 0);  // an index past the palette is black
         UINT got = 0;
-        if (FAILED(palette->GetColors(std::min<UINT>(count, 256), colourOfIndex.data(), &got))) return IldaCodecFailed;
-    } else if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
-               FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
-                                            0.0, WICBitmapPaletteTypeCustom))) {
+        if (FAILED(palette->GetColors(std::min<UINT>(count, 256), f.colourOfIndex.data(), &got))) return IldaCodecFailed;
+        return 1;
+    }
+    if (FAILED(f.factory->CreateFormatConverter(f.converter.Out())) ||
+        FAILED(f.converter->Initialize(f.frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                                       0.0, WICBitmapPaletteTypeCustom)))
         return IldaCodecFailed;
+    return 1;
+}
+
+// Where frame 0 goes in the picture handed back. The picture is the frame itself except
+// for a GIF, whose first frame WIC delivers at its own size and place: it goes onto the
+// logical screen at the place our parser read from its descriptor, and the rest of the
+// screen takes the frame's transparent colour (so a mask made from that colour covers it)
+// or black.
+struct Placement {
+    int width = 0;  // of the picture
+    int height = 0;
+    int left = 0;  // of the frame in it
+    int top = 0;
+    std::uint32_t fill = 0;  // 0x00RRGGBB of the part the frame leaves
+};
+
+std::optional<Placement> PlaceFrame(std::string_view data, const qv::html::ImageProbe& probe, const WicFrame& f) {
+    Placement p{f.width, f.height, 0, 0, 0};
+    if (!qv::html::IsGif(probe.kind)) return p;
+    const auto layout = qv::html::gif::ParseGif(data, true);
+    if (!layout) return std::nullopt;
+    const qv::html::gif::TFrame& first = layout->frames.front();
+    p.width = layout->width;
+    p.height = layout->height;
+    p.left = first.left;
+    p.top = first.top;
+    if (first.transparentColorKnown) p.fill = first.transparentColor;
+    return p;
+}
+
+// Reads frame 0 in bands into a picture at 24 bits (rows of `Stride24()` bytes, blue,
+// green, red), placed as told.
+class BandReader {
+public:
+    BandReader(WicFrame& frame, const Placement& place)
+        : f_(frame),
+          place_(place),
+          stride24_(Stride(place.width, 24)),
+          strideIn_(static_cast<std::size_t>(frame.width) * (frame.indexed ? 1 : 4)),
+          band_(strideIn_ * static_cast<std::size_t>(std::min(BandRows, frame.height))),
+          visibleWidth_(std::max(0, std::min(frame.width, place.width - place.left))) {}
+
+    std::size_t Stride24() const noexcept { return stride24_; }
+
+    // The whole picture, band after band, with the loader callback after each.
+    short ReadInto(std::uint8_t* out24, TLoaderCallback callback) {
+        FillUncovered(out24);
+        for (int y = 0; y < f_.height; y += BandRows) {
+            if (!CopyBand(y, std::min(BandRows, f_.height - y), out24)) return IldaCodecFailed;
+            if (!KeepGoing(callback)) return IldaStopped;
+        }
+        return 1;
     }
 
-    // The frame's own size; the picture's is the same except for a GIF, whose first frame
-    // WIC delivers at its own size and place: it goes onto the logical screen at the place
-    // our parser read from its descriptor, and the rest of the screen takes the frame's
-    // transparent colour (so a mask made from that colour covers it) or black.
-    const int fw = static_cast<int>(width), fh = static_cast<int>(height);
-    int w = fw, h = fh, left = 0, top = 0;
-    std::uint32_t fill = 0;
-    if (gif) {
-        const auto layout = qv::html::gif::ParseGif(r.data, true);
-        if (!layout) return IldaCodecFailed;
-        const qv::html::gif::TFrame& first = layout->frames.front();
-        w = layout->width;
-        h = layout->height;
-        left = first.left;
-        top = first.top;
-        if (first.transparentColorKnown) fill = first.transparentColor;
+private:
+    void FillUncovered(std::uint8_t* out24) const {
+        if (place_.width == f_.width && place_.height == f_.height) return;  // the frame covers it all
+        for (int y = 0; y < place_.height; ++y) {
+            std::uint8_t* out = out24 + stride24_ * static_cast<std::size_t>(y);
+            for (int x = 0; x < place_.width; ++x, out += 3) {
+                out[0] = static_cast<std::uint8_t>(place_.fill);
+                out[1] = static_cast<std::uint8_t>(place_.fill >> 8);
+                out[2] = static_cast<std::uint8_t>(place_.fill >> 16);
+            }
+        }
     }
-    const int depth = DepthFor(r.colorBits);
-    const std::size_t stride24 = Stride(w, 24);
 
-    // Wine's converter reaches 32-bit BGRA from every source format (not 24-bit BGR from
-    // the indexed ones), so its bands come as 32 bits and are packed to 24 here; the alpha
-    // of transparent pixels is dropped, their colour kept (as a palette's own entry is).
-    const std::size_t strideIn = static_cast<std::size_t>(fw) * (indexed ? 1 : 4);
-    std::vector<std::uint8_t> band(strideIn * static_cast<std::size_t>(std::min(BandRows, fh)));
-    const int visibleW = std::max(0, std::min(fw, w - left));
-    // Copies frame rows [y, y + rows) into the picture `out24` (rows of stride24 bytes).
-    auto copyBand = [&](int y, int rows, std::uint8_t* out24) {
-        const WICRect rect{0, y, fw, rows};
-        const auto bytes = static_cast<UINT>(strideIn * static_cast<std::size_t>(rows));
-        if (FAILED(indexed ? frame->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())
-                           : converter->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())))
+    // Frame rows [y, y + rows). Wine's converter reaches 32-bit BGRA from every source
+    // format (not 24-bit BGR from the indexed ones), so its bands come as 32 bits and are
+    // packed to 24 here; the alpha of transparent pixels is dropped, their colour kept (as
+    // a palette's own entry is).
+    bool CopyBand(int y, int rows, std::uint8_t* out24) {
+        const WICRect rect{0, y, f_.width, rows};
+        const auto bytes = static_cast<UINT>(strideIn_ * static_cast<std::size_t>(rows));
+        if (FAILED(f_.indexed ? f_.frame->CopyPixels(&rect, static_cast<UINT>(strideIn_), bytes, band_.data())
+                              : f_.converter->CopyPixels(&rect, static_cast<UINT>(strideIn_), bytes, band_.data())))
             return false;
-        for (int row = 0; row < rows && top + y + row < h; ++row) {
-            const std::uint8_t* in = band.data() + strideIn * static_cast<std::size_t>(row);
-            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(top + y + row) + static_cast<std::size_t>(left) * 3;
-            if (indexed) {
-                for (int x = 0; x < visibleW; ++x, ++in, out += 3) {
-                    const WICColor c = colourOfIndex[*in];
+        for (int row = 0; row < rows && place_.top + y + row < place_.height; ++row) {
+            const std::uint8_t* in = band_.data() + strideIn_ * static_cast<std::size_t>(row);
+            std::uint8_t* out = out24 + stride24_ * static_cast<std::size_t>(place_.top + y + row) +
+                                static_cast<std::size_t>(place_.left) * 3;
+            if (f_.indexed) {
+                for (int x = 0; x < visibleWidth_; ++x, ++in, out += 3) {
+                    const WICColor c = f_.colourOfIndex[*in];
                     out[0] = static_cast<std::uint8_t>(c);
                     out[1] = static_cast<std::uint8_t>(c >> 8);
                     out[2] = static_cast<std::uint8_t>(c >> 16);
                 }
             } else {
-                for (int x = 0; x < visibleW; ++x, in += 4, out += 3) {
+                for (int x = 0; x < visibleWidth_; ++x, in += 4, out += 3) {
                     out[0] = in[0];
                     out[1] = in[1];
                     out[2] = in[2];
@@ -297,61 +350,58 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
             }
         }
         return true;
-    };
-    auto fillPicture = [&](std::uint8_t* out24) {
-        if (w == fw && h == fh) return;  // the frame covers it all
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(y);
-            for (int x = 0; x < w; ++x, out += 3) {
-                out[0] = static_cast<std::uint8_t>(fill);
-                out[1] = static_cast<std::uint8_t>(fill >> 8);
-                out[2] = static_cast<std::uint8_t>(fill >> 16);
-            }
-        }
-    };
-
-    if (depth == 24) {
-        void* bits = nullptr;
-        qv::win::OwnedBitmap section = MakeSection(w, h, 24, {}, &bits);
-        if (!section || !bits) return IldaOutOfMemory;
-        fillPicture(static_cast<std::uint8_t*>(bits));
-        for (int y = 0; y < fh; y += BandRows) {
-            const int rows = std::min(BandRows, fh - y);
-            if (!copyBand(y, rows, static_cast<std::uint8_t*>(bits))) return IldaCodecFailed;
-            if (!KeepGoing(r.callback)) return IldaStopped;
-        }
-        ::GdiFlush();
-        *bitmapOut = section.release();
-        *paletteOut = nullptr;
-        return 1;
     }
 
-    // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it).
-    std::vector<std::uint8_t> rgb(stride24 * static_cast<std::size_t>(h));
-    fillPicture(rgb.data());
-    for (int y = 0; y < fh; y += BandRows) {
-        const int rows = std::min(BandRows, fh - y);
-        if (!copyBand(y, rows, rgb.data())) return IldaCodecFailed;
-        if (!KeepGoing(r.callback)) return IldaStopped;
-    }
-    const Pixels24 pixels{rgb.data(), stride24, w, h};
+    WicFrame& f_;
+    Placement place_;
+    std::size_t stride24_;
+    std::size_t strideIn_;
+    std::vector<std::uint8_t> band_;
+    int visibleWidth_;
+};
+
+short DeliverAt24Bits(const Placement& place, BandReader& reader, TLoaderCallback callback, HBITMAP* bitmapOut,
+                      HPALETTE* paletteOut) {
+    void* bits = nullptr;
+    qv::win::OwnedBitmap section = MakeSection(place.width, place.height, 24, {}, &bits);
+    if (!section || !bits) return IldaOutOfMemory;
+    const short read = reader.ReadInto(static_cast<std::uint8_t*>(bits), callback);
+    if (read != 1) return read;
+    ::GdiFlush();
+    *bitmapOut = section.release();
+    *paletteOut = nullptr;
+    return 1;
+}
+
+// The colours to map to: the palette passed in when there is one, else the picture's own
+// colours when few enough (then nothing is dithered: every pixel keeps its own), else a
+// median cut (8 bits) or the sixteen display colours (4 bits).
+std::vector<Rgb> ChoosePalette(const Request& r, const Pixels24& pixels, int depth, bool& dither) {
     const std::size_t maxColours = std::size_t{1} << depth;
     std::vector<Rgb> colours;
-    bool dither = r.dither;
-    if (r.paletteIn) {
-        colours = PaletteColours(r.paletteIn, maxColours);
+    dither = r.dither;
+    if (r.paletteIn) colours = PaletteColours(r.paletteIn, maxColours);
+    if (!colours.empty()) return colours;
+    if (auto exact = qv::ilda32::DistinctColours(pixels, maxColours)) {
+        dither = false;
+        return std::move(*exact);
     }
-    if (colours.empty()) {
-        if (auto exact = qv::ilda32::DistinctColours(pixels, maxColours)) {
-            colours = std::move(*exact);  // few enough colours: every pixel keeps its own
-            dither = false;
-        } else if (depth == 8) {
-            colours = qv::ilda32::MedianCutPalette(pixels, 256);
-        } else {
-            colours = qv::ilda32::StandardSixteenColours();
-        }
-    }
-    PaletteMapper mapper(colours, w, dither);
+    if (depth == 8) return qv::ilda32::MedianCutPalette(pixels, 256);
+    return qv::ilda32::StandardSixteenColours();
+}
+
+// 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it),
+// then mapped row by row, with the loader callback after each band of rows.
+short DeliverIndexed(const Request& r, int depth, const Placement& place, BandReader& reader, HBITMAP* bitmapOut,
+                     HPALETTE* paletteOut) {
+    const int w = place.width, h = place.height;
+    std::vector<std::uint8_t> rgb(reader.Stride24() * static_cast<std::size_t>(h));
+    const short read = reader.ReadInto(rgb.data(), r.callback);
+    if (read != 1) return read;
+    const Pixels24 pixels{rgb.data(), reader.Stride24(), w, h};
+    bool dither = false;
+    std::vector<Rgb> colours = ChoosePalette(r, pixels, depth, dither);
+    PaletteMapper mapper(std::move(colours), w, dither);
     void* bits = nullptr;
     qv::win::OwnedBitmap section = MakeSection(w, h, depth, mapper.Palette(), &bits);
     if (!section || !bits) return IldaOutOfMemory;
@@ -377,6 +427,22 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     return 1;
 }
 
+short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
+    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
+    if (!probe.accepted) return IldaRefused;
+    ComScope com;  // outlives every COM object below
+    if (!com.Usable()) return IldaCodecFailed;
+    WicFrame frame;
+    const short opened = OpenFrame(r.data, probe, frame);
+    if (opened != 1) return opened;
+    const std::optional<Placement> place = PlaceFrame(r.data, probe, frame);
+    if (!place) return IldaCodecFailed;
+    BandReader reader(frame, *place);
+    const int depth = DepthFor(r.colorBits);
+    if (depth == 24) return DeliverAt24Bits(*place, reader, r.callback, bitmapOut, paletteOut);
+    return DeliverIndexed(r, depth, *place, reader, bitmapOut, paletteOut);
+}
+
 // The whole file, read with writing by others denied; false when it cannot be read.
 bool ReadWholeFile(const char* name, std::string& out) {
     qv::win::OwnedHandle file = qv::win::OwnFileHandle(
@@ -390,8 +456,8 @@ bool ReadWholeFile(const char* name, std::string& out) {
 }
 
 // The boundary of every export: nothing escapes, arguments are checked once here.
-short Guarded(std::string_view data, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
-              TLoaderCallback callback) noexcept {
+short DecodeForExport(std::string_view data, int colorBits, int dither, HBITMAP* bitmap, HPALETTE* palette,
+                      TLoaderCallback callback) noexcept {
     try {
         if (!bitmap || !palette) return IldaBadArgument;
         *bitmap = nullptr;
@@ -412,7 +478,7 @@ short FromFile(const char* fileName, int colorBits, int dither, HBITMAP* bitmap,
         if (::strnlen(fileName, 256) > 255) return IldaBadArgument;
         std::string bytes;
         if (!ReadWholeFile(fileName, bytes)) return IldaFailed;
-        return Guarded(bytes, colorBits, dither, bitmap, palette, callback);
+        return DecodeForExport(bytes, colorBits, dither, bitmap, palette, callback);
     } catch (const std::bad_alloc&) {
         return IldaOutOfMemory;
     } catch (...) {
@@ -424,8 +490,8 @@ short FromBlock(const void* data, int length, int colorBits, int dither, HBITMAP
                 TLoaderCallback callback) noexcept {
     if (bitmap) *bitmap = nullptr;
     if (!data || length <= 0) return IldaBadArgument;
-    return Guarded(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)), colorBits, dither,
-                   bitmap, palette, callback);
+    return DecodeForExport(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)), colorBits,
+                           dither, bitmap, palette, callback);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "test_data.h"
 
 #include "base/stream.h"
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 
 #include <gtest/gtest.h>
 

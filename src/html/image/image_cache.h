@@ -22,7 +22,7 @@
 #include "gfx/color.h"
 #include "html/image/builtin_images.h"
 #include "html/image/display_colors.h"
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 #include "html/host/image_decoder.h"
 
 #include <cstdint>

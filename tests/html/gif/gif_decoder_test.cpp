@@ -3,7 +3,7 @@
 #include "gif_builder.h"
 #include "test_pixels.h"
 
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 #include "html/image/image_probe.h"
 
 #include <gtest/gtest.h>

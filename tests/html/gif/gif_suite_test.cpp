@@ -3,7 +3,7 @@
 #include "stb_image_decoder.h"
 #include "test_data.h"
 
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 #include "html/image/image_probe.h"
 
 #include <gtest/gtest.h>
