@@ -443,6 +443,69 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     return DeliverIndexed(r, depth, *place, reader, bitmapOut, paletteOut);
 }
 
+// ralphastream: frame 0 in its own colours with its alpha, straight, in a top-down 32-bit
+// section. A GIF's alpha is our parser's: 0 at the first image's transparent index and
+// where that image leaves the logical screen uncovered (which keeps the colour the 24-bit
+// picture has there). Any other format's alpha is the codec's (an indexed frame's from its
+// palette, which holds a PNG's tRNS).
+short DeliverWithAlpha(std::string_view data, const qv::html::ImageProbe& probe, WicFrame& f, const Placement& place,
+                       TLoaderCallback callback, HBITMAP* bitmapOut) {
+    const bool gif = qv::html::IsGif(probe.kind);
+    int transparentIndex = -1;
+    if (gif) {
+        const auto layout = qv::html::gif::ParseGif(data, true);
+        if (!layout) return IldaCodecFailed;
+        if (layout->frames.front().transparent) transparentIndex = layout->frames.front().TransparentIndex;
+    }
+    void* bits = nullptr;
+    qv::win::OwnedBitmap section = MakeSection(place.width, place.height, 32, {}, &bits);
+    if (!section || !bits) return IldaOutOfMemory;
+    auto* out = static_cast<std::uint32_t*>(bits);
+    const std::size_t w = static_cast<std::size_t>(place.width);
+    std::fill(out, out + w * static_cast<std::size_t>(place.height), place.fill & 0x00FFFFFFu);
+    const std::size_t strideIn = static_cast<std::size_t>(f.width) * (f.indexed ? 1 : 4);
+    std::vector<std::uint8_t> band(strideIn * static_cast<std::size_t>(std::min(BandRows, f.height)));
+    const int visibleWidth = std::max(0, std::min(f.width, place.width - place.left));
+    for (int y = 0; y < f.height; y += BandRows) {
+        const int rows = std::min(BandRows, f.height - y);
+        const WICRect rect{0, y, f.width, rows};
+        const auto bytes = static_cast<UINT>(strideIn * static_cast<std::size_t>(rows));
+        if (FAILED(f.indexed ? f.frame->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())
+                             : f.converter->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())))
+            return IldaCodecFailed;
+        for (int row = 0; row < rows && place.top + y + row < place.height; ++row) {
+            const std::uint8_t* in = band.data() + strideIn * static_cast<std::size_t>(row);
+            std::uint32_t* to = out + w * static_cast<std::size_t>(place.top + y + row) + static_cast<std::size_t>(place.left);
+            for (int x = 0; x < visibleWidth; ++x) {
+                if (!f.indexed) {
+                    std::memcpy(to + x, in + 4 * static_cast<std::size_t>(x), 4);  // BGRA as the section keeps it
+                    continue;
+                }
+                const std::uint8_t index = in[x];
+                const std::uint32_t c = f.colourOfIndex[index];
+                to[x] = !gif ? c : index == transparentIndex ? (c & 0x00FFFFFFu) : (c | 0xFF000000u);
+            }
+        }
+        if (!KeepGoing(callback)) return IldaStopped;
+    }
+    ::GdiFlush();
+    *bitmapOut = section.release();
+    return 1;
+}
+
+short DecodeWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* bitmapOut) {
+    const qv::html::ImageProbe probe = qv::html::ProbeImage(data);
+    if (!probe.accepted) return IldaRefused;
+    ComScope com;  // outlives every COM object below
+    if (!com.Usable()) return IldaCodecFailed;
+    WicFrame frame;
+    const short opened = OpenFrame(data, probe, frame);
+    if (opened != 1) return opened;
+    const std::optional<Placement> place = PlaceFrame(data, probe, frame);
+    if (!place) return IldaCodecFailed;
+    return DeliverWithAlpha(data, probe, frame, *place, callback, bitmapOut);
+}
+
 // The whole file, read with writing by others denied; false when it cannot be read.
 bool ReadWholeFile(const char* name, std::string& out) {
     qv::win::OwnedHandle file = qv::win::OwnFileHandle(
@@ -529,6 +592,20 @@ short __stdcall rjpgstream(const void* data, int length, int colorBits, int, sho
 short __stdcall rgifstream(const void* data, int length, int colorBits, short dither, HBITMAP* bitmap,
                            HPALETTE* palette, TLoaderCallback callback, short, const char*) {
     return FromBlock(data, length, colorBits, dither, bitmap, palette, callback);
+}
+
+short __stdcall ralphastream(const void* data, int length, HBITMAP* bitmap, TLoaderCallback callback, short) {
+    try {
+        if (!bitmap) return IldaBadArgument;
+        *bitmap = nullptr;
+        if (!data || length <= 0) return IldaBadArgument;
+        return DecodeWithAlpha(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)),
+                               callback, bitmap);
+    } catch (const std::bad_alloc&) {
+        return IldaOutOfMemory;
+    } catch (...) {
+        return IldaFailed;
+    }
 }
 
 }  // extern "C"

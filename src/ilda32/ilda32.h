@@ -1,5 +1,6 @@
-// ILDA32.DLL: the image library the program links by name. Eight exports, standard
-// calling convention, 16-bit results: 1 or more is success. The file forms take a
+// ILDA32.DLL: the image library the program links by name. Eight exports (and
+// ralphastream, see below), standard calling convention, 16-bit results: 1 or more is
+// success. The file forms take a
 // NUL-terminated name of at most 255 characters; the stream forms a memory block holding
 // the whole file. Pictures are recognised by their content (the function's format is
 // not trusted), checked by our own header probe, decoded by the Windows Imaging Component
@@ -43,5 +44,14 @@ short __stdcall rjpgstream(const void* data, int length, int colorBits, int one,
                            HPALETTE* palette, TLoaderCallback callback, short reserved);
 short __stdcall rgifstream(const void* data, int length, int colorBits, short dither, HBITMAP* bitmap,
                            HPALETTE* palette, TLoaderCallback callback, short reserved, const char* method);
+
+// Not one of the program's eight: any picture the stream forms take (kind by content), in
+// its own colours with its transparency, for a caller that shows what lies behind it. A
+// top-down 32-bit section of the whole picture whose fourth byte is straight alpha (255
+// opaque, 0 transparent; PNG alpha and tRNS, a 32-bit BMP's alpha bit field as the codec
+// reads it). A GIF's pixels of the first image's transparent index, and the part of the
+// logical screen that image leaves, have alpha 0. The colours are those rbmpstream and
+// the others give at 24 bits. No palette; the bitmap is the caller's.
+short __stdcall ralphastream(const void* data, int length, HBITMAP* bitmap, TLoaderCallback callback, short reserved);
 
 }  // extern "C"
