@@ -174,7 +174,9 @@ ImageEngine::Loaded ImageEngine::Load(std::string_view data, const std::string& 
         const bool askGif = fileName.empty() || SameText(ExtractFileExt(fileName), ".gif");
         if (askGif && GifTransparentColor(data, given)) transparency = kTransparencyGiven;
         const bool colourKey = transparency != kTransparencyNone;
-        const bool ownAlpha = MayHaveAlpha(data);
+        // A GIF's own transparency likewise (a GIF named otherwise is shown as the library
+        // gives it, opaque).
+        const bool ownAlpha = (askGif || !IsGif(ImageKind(data.substr(0, 11)))) && MayHaveAlpha(data);
         if (!colourKey && !ownAlpha) {
             auto pixels = ReadPixels(data, fileName, true);
             if (!pixels) return {};
