@@ -75,21 +75,17 @@ std::optional<PixelBuffer> Finish(short result, CallResult& out, HPALETTE passed
     return PixelsOfBitmap(bitmap.get());
 }
 
-// The pixels of the library's 32-bit section with their alpha, read as they are (GDI's
-// conversion would not promise to keep the fourth byte).
+// The pixels of the library's 32-bit top-down section with their alpha, read as they are
+// (GDI's conversion would not promise to keep the fourth byte, and GDI reports the
+// section's height without the sign that made it top-down).
 std::optional<PixelBuffer> PixelsWithAlpha(HBITMAP bitmap) {
     DIBSECTION section{};
     if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
         section.dsBm.bmBitsPixel != 32 || section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight == 0)
         return std::nullopt;
-    const int w = section.dsBm.bmWidth, h = std::abs(section.dsBm.bmHeight);
-    PixelBuffer out(w, h);
+    PixelBuffer out(section.dsBm.bmWidth, std::abs(section.dsBm.bmHeight));
     const auto* bits = static_cast<const gfx::Pixel*>(section.dsBm.bmBits);
-    const bool bottomUp = section.dsBmih.biHeight > 0;
-    for (int y = 0; y < h; ++y) {
-        const gfx::Pixel* row = bits + static_cast<std::size_t>(bottomUp ? h - 1 - y : y) * static_cast<std::size_t>(w);
-        std::copy(row, row + w, out.row(y));
-    }
+    std::copy(bits, bits + out.data().size(), out.row(0));
     return out;
 }
 
