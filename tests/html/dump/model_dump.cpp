@@ -224,8 +224,10 @@ private:
     // The layout X of an inline object: its line's left plus what stands before it.
     int InlineX(const TSection& s, int pos) {
         for (const LineRec& line : s.Lines)
-            if (pos >= line.Start && pos < line.Start + line.Count)
-                return line.LineLeft + (pos > line.Start ? s.RunWidth(metrics_, line.Start, pos - line.Start, false) : 0);
+            if (pos >= line.Start && pos < line.Start + line.Count) {
+                const int before = pos - line.Start;
+                return line.LineLeft + (before > 0 ? s.RunWidth(metrics_, line.Start, before, false) : 0);
+            }
         return 0;
     }
 
@@ -296,7 +298,8 @@ private:
         const int width = t.SlotWidth(column, slot);
         const int f = t.Spacing + 2 * t.Padding - 1;
         Indent(depth);
-        out << "box " << Box(cx + t.Spacing, rowTop + t.Spacing, width - t.Spacing + 1, slot.SlotHeight - t.Spacing + 1);
+        out << "box "
+            << Box(cx + t.Spacing, rowTop + t.Spacing, width - t.Spacing + 1, slot.SlotHeight - t.Spacing + 1);
         if (slot.HasContent())
             out << " content " << Box(contentX, slot.Cell->TopY, width - f, slot.ContentHeight);
         out << "\n";
