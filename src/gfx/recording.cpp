@@ -338,7 +338,8 @@ void RecordingCanvas::setOrigin(Point logical) {
 
 namespace {
 std::shared_ptr<const HeadlessBitmap> Keep(const Bitmap& b) {
-    if (auto* h = dynamic_cast<const HeadlessBitmap*>(&b)) return std::make_shared<HeadlessBitmap>(h->pixels(), h->keepsAlpha());
+    if (auto* h = dynamic_cast<const HeadlessBitmap*>(&b))
+        return std::make_shared<HeadlessBitmap>(h->pixels(), h->keepsAlpha());
     return std::make_shared<HeadlessBitmap>(b.toPixels(), b.keepsAlpha());
 }
 }  // namespace

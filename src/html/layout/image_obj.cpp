@@ -375,8 +375,10 @@ void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {
         // Nothing lies under a picture on the page but the paper (the print copy's
         // background): blended over it once, the picture is a plain copy that every
         // printer and page file takes as it is.
-        if (!printPicture_)
-            printPicture_ = SharedBitmap(engine->Bitmaps().createBitmap(bitmap_->toPixels().composedOver(canvas.resolve(doc.Background))));
+        if (!printPicture_) {
+            const gfx::PixelBuffer onPaper = bitmap_->toPixels().composedOver(canvas.resolve(doc.Background));
+            printPicture_ = SharedBitmap(engine->Bitmaps().createBitmap(onPaper));
+        }
         DrawStretched(canvas, *printPicture_, dst);
     } else if (doc.Printing) {
         // Transparent areas become white paper.
