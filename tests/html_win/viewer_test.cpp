@@ -598,6 +598,27 @@ TEST_F(Viewer, PicturesWithAlphaShowThePageThroughThem) {
         EXPECT_EQ(px.at(uncovered.x, uncovered.y), teal) << uncovered.x << "," << uncovered.y;
 }
 
+TEST_F(Viewer, ABackdropWithAlphaLiesOverTheDocumentsColour) {
+    THTMLViewer& v = *w.viewer;
+    gfx::PixelBuffer tile(3, 1);
+    tile.set(0, 0, 0xFFFF0000u);
+    tile.set(1, 0, 0x00000000u);
+    tile.set(2, 0, 0x800000FFu);
+    WriteTemp("qv_tile_alpha.png", qv::test::RgbaPng(tile));
+    const std::string page = WriteTemp("qv_tile_alpha.htm", "<body bgcolor=\"#008080\" background=\"qv_tile_alpha.png\">");
+    ASSERT_EQ(v.LoadHTMLFile(page), LoadResult::Done);
+    ::InvalidateRect(w.Panel(), nullptr, FALSE);
+    ::UpdateWindow(w.Panel());
+    const gfx::PixelBuffer px = PanelPixels(w.Panel(), 9, 2);
+    const gfx::Pixel teal = 0xFF008080u, half = gfx::BlendOver(0x800000FFu, teal);
+    for (int x = 0; x < 9; ++x) {
+        const gfx::Pixel got = px.at(x, 1), want = x % 3 == 0 ? 0xFFFF0000u : x % 3 == 1 ? teal : half;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 2)
+                << "x=" << x << " " << std::hex << got;
+    }
+}
+
 // The first animated image of the document.
 TImageObj* FirstImage(TSectionList& doc) {
     for (std::size_t i = 0; i < doc.Count(); ++i)

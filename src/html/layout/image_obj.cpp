@@ -330,11 +330,18 @@ void TImageObj::PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const {
         return origin + k * step;
     };
     gfx::ClipScope clip(canvas, r);
+    // A backdrop with partly transparent pixels lies over the document's colour.
+    const bool blend = backdrop->keepsAlpha();
+    if (blend) canvas.fillRect(r, DocList->Background);
     const int originY = -(DocList->ScrollY % tile.height);
     for (std::int64_t ty = firstAt(r.top, originY, tile.height); ty < r.bottom; ty += tile.height)
-        for (std::int64_t tx = firstAt(r.left, 0, tile.width); tx < r.right; tx += tile.width)
-            canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height},
-                              gfx::Rect::fromSize({static_cast<int>(tx), static_cast<int>(ty)}, tile));
+        for (std::int64_t tx = firstAt(r.left, 0, tile.width); tx < r.right; tx += tile.width) {
+            const gfx::Rect at = gfx::Rect::fromSize({static_cast<int>(tx), static_cast<int>(ty)}, tile);
+            if (blend)
+                canvas.drawBlended(*backdrop, {0, 0, tile.width, tile.height}, at);
+            else
+                canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height}, at);
+        }
 }
 
 void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {

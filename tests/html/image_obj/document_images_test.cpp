@@ -5,6 +5,7 @@
 
 #include "base/stream.h"
 #include "base/text.h"
+#include "alpha_pictures.h"
 #include "gif_builder.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,20 @@ TEST(DocumentAnimation, KeptTransparentFirstFramesPaintWhatLiesBehind) {
     EXPECT_NE(image.Animation(), nullptr);
     // Frame 1 is all transparent here: the window shows the document's colour.
     EXPECT_EQ(p.target.pixels().at(3, 3), 0xFF0A141Eu);
+}
+
+TEST(DocumentAnimation, BehindAKeptTransparentFrameABackdropWithAlphaLiesOverTheColour) {
+    ImageDoc d;
+    const std::string file = d.folder.Write("t.gif", GifPicture(4, 4, 2, 0));
+    gfx::PixelBuffer tile(1, 1, qv::test::kHalfBlue);
+    d.Doc().Background = gfx::Rgb(0, 128, 128);
+    d.Doc().SetBackgroundBitmap(d.folder.Write("tile.png", qv::test::RgbaPng(tile)));
+    ASSERT_NE(d.Doc().GetBackgroundBitmap(), nullptr);
+    d.Image({{attrSrc, file}, {attrAlign, "top"}});
+    d.Layout(400);
+    Painted p({400, 300});
+    d.Doc().Paint(p.canvas, kScreen, 0, 0, 2000);
+    EXPECT_EQ(p.target.pixels().at(2, 2), gfx::BlendOver(qv::test::kHalfBlue, 0xFF008080u));
 }
 
 TEST(DocumentAnimation, ADocumentHoldsABoundedNumberOfAnimationPixels) {
