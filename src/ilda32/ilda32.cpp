@@ -8,9 +8,9 @@
 // until the very end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
-#include "ilda32/palette_map.h"
-#include "html/image/gif_decoder.h"
-#include "html/image/image_probe.h"
+#include "codecs/gif_decoder.h"
+#include "codecs/image_probe.h"
+#include "codecs/palette.h"
 #include "win/handle.h"
 
 #include <objbase.h>
@@ -27,10 +27,10 @@
 
 namespace {
 
-using qv::html::ImageFormat;
-using qv::ilda32::PaletteMapper;
-using qv::ilda32::Pixels24;
-using qv::ilda32::Rgb;
+using qv::codecs::ImageFormat;
+using qv::codecs::PaletteMapper;
+using qv::codecs::Pixels24;
+using qv::codecs::Rgb;
 
 constexpr int BandRows = 64;
 constexpr DWORD MaxFileBytes = 256u * 1024u * 1024u;
@@ -212,7 +212,7 @@ struct WicFrame {
 
 // Frame 0 of the data, opened with the codec of the kind the probe found and checked
 // against the sizes the probe saw. 1, or the failure to hand back.
-short OpenFrame(std::string_view data, const qv::html::ImageProbe& probe, WicFrame& f) {
+short OpenFrame(std::string_view data, const qv::codecs::ImageProbe& probe, WicFrame& f) {
     if (FAILED(Com().CreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(f.factory.Out()))))
         return IldaCodecFailed;
@@ -227,7 +227,7 @@ short OpenFrame(std::string_view data, const qv::html::ImageProbe& probe, WicFra
     // The codec must see the picture the probe saw. A GIF's first frame has a size of its
     // own, which the probe held to the budget.
     if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
-        (!qv::html::IsGif(probe.kind) &&
+        (!qv::codecs::IsGif(probe.kind) &&
          (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
         return IldaCodecFailed;
     f.width = static_cast<int>(width);
@@ -269,12 +269,12 @@ struct Placement {
     std::uint32_t fill = 0;  // 0x00RRGGBB of the part the frame leaves
 };
 
-std::optional<Placement> PlaceFrame(std::string_view data, const qv::html::ImageProbe& probe, const WicFrame& f) {
+std::optional<Placement> PlaceFrame(std::string_view data, const qv::codecs::ImageProbe& probe, const WicFrame& f) {
     Placement p{f.width, f.height, 0, 0, 0};
-    if (!qv::html::IsGif(probe.kind)) return p;
-    const auto layout = qv::html::gif::ParseGif(data, true);
+    if (!qv::codecs::IsGif(probe.kind)) return p;
+    const auto layout = qv::codecs::gif::ParseGif(data, true);
     if (!layout) return std::nullopt;
-    const qv::html::gif::TFrame& first = layout->frames.front();
+    const qv::codecs::gif::TFrame& first = layout->frames.front();
     p.width = layout->width;
     p.height = layout->height;
     p.left = first.left;
@@ -382,12 +382,12 @@ std::vector<Rgb> ChoosePalette(const Request& r, const Pixels24& pixels, int dep
     dither = r.dither;
     if (r.paletteIn) colours = PaletteColours(r.paletteIn, maxColours);
     if (!colours.empty()) return colours;
-    if (auto exact = qv::ilda32::DistinctColours(pixels, maxColours)) {
+    if (auto exact = qv::codecs::DistinctColours(pixels, maxColours)) {
         dither = false;
         return std::move(*exact);
     }
-    if (depth == 8) return qv::ilda32::MedianCutPalette(pixels, 256);
-    return qv::ilda32::StandardSixteenColours();
+    if (depth == 8) return qv::codecs::MedianCutPalette(pixels, 256);
+    return qv::codecs::StandardSixteenColours();
 }
 
 // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it),
@@ -428,7 +428,7 @@ short DeliverIndexed(const Request& r, int depth, const Placement& place, BandRe
 }
 
 short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
+    const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(r.data);
     if (!probe.accepted) return IldaRefused;
     ComScope com;  // outlives every COM object below
     if (!com.Usable()) return IldaCodecFailed;

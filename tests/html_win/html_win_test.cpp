@@ -201,8 +201,8 @@ TEST(Ilda32Decoder, ADecodingThreadKeepsOneApartmentFromItsFirstPicture) {
             EXPECT_EQ(ApartmentProbe(), S_OK);  // no COM before the first picture
             Ilda32Decoder decoder;
             for (int i = 0; i < 2; ++i) {
-                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, ImageFormat::Gif89a, DecodeTarget{})
-                                           : decoder.DecodeFor(gif, ImageFormat::Gif89a, DecodeTarget{});
+                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, qv::codecs::ImageFormat::Gif89a, DecodeTarget{})
+                                           : decoder.DecodeFor(gif, qv::codecs::ImageFormat::Gif89a, DecodeTarget{});
                 ASSERT_TRUE(pixels.has_value());
                 EXPECT_EQ(pixels->width(), 6);
                 EXPECT_EQ(ApartmentProbe(), S_FALSE);  // still in the kept apartment

@@ -223,7 +223,7 @@ TEST(Ilda32, HostileFilesAreRefusedByOurProbe) {
     }
     crc ^= 0xFFFFFFFFu;
     for (int i = 0; i < 4; ++i) huge[29 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
-    ASSERT_EQ(qv::html::ProbeImage(huge).fault, "side beyond the pixel budget");
+    ASSERT_EQ(qv::codecs::ProbeImage(huge).fault, "side beyond the pixel budget");
     for (const std::string* data : {&bomb, &huge}) {
         for (int bits : {4, 8, 24}) {
             Decoded d = DecodeBlock(*data, bits);

@@ -155,7 +155,7 @@ std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) co
 
 std::optional<gfx::PixelBuffer> ImageEngine::ReadPixels(std::string_view data, const std::string& fileName,
                                                         bool forDisplay) {
-    if (ImageKind(data.substr(0, 11)) == ImageFormat::Unknown) return std::nullopt;
+    if (codecs::ImageKind(data.substr(0, 11)) == codecs::ImageFormat::Unknown) return std::nullopt;
     DecodedPicture decoded = DecodePicture(decoder_, data, Target(forDisplay), fileName, Budget);
     if (!decoded.pixels || decoded.pixels->empty()) return std::nullopt;
     if (forDisplay) ToDisplayPalette(*decoded.pixels);

@@ -167,7 +167,7 @@ public:
     const MillisecondClock& Clock() const noexcept { return clock_; }
 
     // Sizes no picture may exceed (the header probe and the GIF decoder hold to it).
-    PixelBudget Budget;
+    codecs::PixelBudget Budget;
     // Files larger than this are not read.
     std::uint64_t MaxFileBytes = 128u * 1024u * 1024u;
     // The loader callback: lets pending window messages run while a picture decodes;

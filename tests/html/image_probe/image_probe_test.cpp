@@ -4,7 +4,7 @@
 #include "stb_image_decoder.h"
 
 #include "html/host/image_decoder.h"
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 namespace {
 
-using qv::html::ImageFormat;
-using qv::html::ProbeImage;
+using qv::codecs::ImageFormat;
+using qv::codecs::ProbeImage;
 using namespace qv::test;
 
 TEST(ImageKind, ComesFromTheFirstBytes) {
@@ -37,7 +37,7 @@ TEST(ImageKind, ComesFromTheFirstBytes) {
         {std::string("\xFF\xD9", 2), ImageFormat::Unknown},
         {"", ImageFormat::Unknown},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv::html::ImageKind(c.bytes), c.kind) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(qv::codecs::ImageKind(c.bytes), c.kind) << c.bytes;
 }
 
 BmpFields GoodBmp8() {
@@ -66,7 +66,7 @@ void Check(const std::vector<ProbeCase>& cases) {
     for (const ProbeCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto start = std::chrono::steady_clock::now();
-        const qv::html::ImageProbe p = ProbeImage(c.data);
+        const qv::codecs::ImageProbe p = ProbeImage(c.data);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
         EXPECT_EQ(p.accepted, c.accepted) << p.fault;
         if (!c.accepted) EXPECT_NE(p.fault.find(c.fault), std::string::npos) << p.fault;
@@ -206,7 +206,7 @@ TEST(ImageProbe, GifBlocks) {
         {"GIF88a", "GIF88a" + head.substr(6) + image + ";", false, "version"},
         {"table cut", head.substr(0, 15), false, "table"},
     });
-    const qv::html::ImageProbe p = ProbeImage(head + image + image + std::string("\x21\x99", 2) + image + ";");
+    const qv::codecs::ImageProbe p = ProbeImage(head + image + image + std::string("\x21\x99", 2) + image + ";");
     EXPECT_EQ(p.frameCount, 2);  // an unknown extension ends the file, as in the decoder
     EXPECT_EQ(p.paletteEntries, 2);
 }

@@ -13,10 +13,10 @@
 
 namespace qv::test {
 
-std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view data, html::ImageFormat kind) {
+std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     ++calls;
     if (whileDecoding) whileDecoding();
-    if (html::IsGif(kind)) {
+    if (codecs::IsGif(kind)) {
         html::ManualScheduler clock;
         html::TGIFImage gif(clock);
         if (!gif.LoadFromBytes(data, false)) return std::nullopt;
@@ -24,19 +24,19 @@ std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view dat
         if (!first) return std::nullopt;
         // As the platform codec delivers it: transparent pixels in the table's colour.
         html::PixelBuffer out = *first;
-        const html::gif::TFrame& f = gif.Frame(1);
+        const codecs::gif::TFrame& f = gif.Frame(1);
         if (f.transparentColorKnown)
             for (int y = 0; y < out.height(); ++y)
                 for (int x = 0; x < out.width(); ++x)
                     if (gfx::AlphaOf(out.at(x, y)) == 0) out.set(x, y, f.transparentColor);
         return out;
     }
-    if (kind != html::ImageFormat::Png && kind != html::ImageFormat::Jpeg && kind != html::ImageFormat::Bmp)
+    if (kind != codecs::ImageFormat::Png && kind != codecs::ImageFormat::Jpeg && kind != codecs::ImageFormat::Bmp)
         return std::nullopt;
     return StbDecode(data);
 }
 
-std::optional<html::PixelBuffer> TestPictureDecoder::DecodeFor(std::string_view data, html::ImageFormat kind,
+std::optional<html::PixelBuffer> TestPictureDecoder::DecodeFor(std::string_view data, codecs::ImageFormat kind,
                                                                const html::DecodeTarget& target) {
     depths.push_back(target.colorBits);
     return Decode(data, kind);

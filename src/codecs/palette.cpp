@@ -1,9 +1,9 @@
-#include "ilda32/palette_map.h"
+#include "codecs/palette.h"
 
 #include <algorithm>
 #include <tuple>
 
-namespace qv::ilda32 {
+namespace qv::codecs {
 
 std::optional<std::vector<Rgb>> DistinctColours(const Pixels24& p, std::size_t limit) {
     std::vector<std::uint64_t> seen(std::size_t{1} << 18, 0);  // one bit per 24-bit colour
@@ -182,4 +182,4 @@ void PaletteMapper::MapRow(const std::uint8_t* bgr, std::uint8_t* indices) {
     }
 }
 
-}  // namespace qv::ilda32
+}  // namespace qv::codecs

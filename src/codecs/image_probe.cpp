@@ -1,12 +1,12 @@
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
-#include "html/image/gif_decoder.h"
+#include "codecs/gif_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-namespace qv::html {
+namespace qv::codecs {
 
 ImageFormat ImageKind(std::string_view b) noexcept {
     auto at = [&](std::size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };
@@ -508,4 +508,4 @@ ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget) {
     return Refuse(ImageProbe{}, "unknown image kind");
 }
 
-}  // namespace qv::html
+}  // namespace qv::codecs

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace qv::html {
+namespace qv::codecs {
 
 // The kind of picture by its first bytes; the values are the system's kind numbers.
 enum class ImageFormat : int {
@@ -51,4 +51,4 @@ struct ImageProbe {
 // Checks a whole file held in memory. Never throws; a refusal says why in `fault`.
 ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget = {});
 
-}  // namespace qv::html
+}  // namespace qv::codecs

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qv::ilda32 {
+namespace qv::codecs {
 
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -52,4 +52,4 @@ private:
     std::vector<int> errorThis_, errorNext_;  // 3 channels, width + 2 pixels
 };
 
-}  // namespace qv::ilda32
+}  // namespace qv::codecs

@@ -1,4 +1,4 @@
-#include "html/image/gif_decoder.h"
+#include "codecs/gif_decoder.h"
 
 #include "gfx/pixels.h"
 
@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-namespace qv::html {
+namespace qv::codecs {
 
 namespace {
 constexpr gfx::Pixel OpaqueBlack = 0xFF000000u;
@@ -355,4 +355,4 @@ std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly,
 
 }  // namespace gif
 
-}  // namespace qv::html
+}  // namespace qv::codecs

@@ -15,7 +15,7 @@
 // PixelBudget; at most 256 frames are kept.
 #pragma once
 
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qv::html {
+namespace qv::codecs {
 
 namespace gif {
 
@@ -85,4 +85,4 @@ std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCode
 
 }  // namespace gif
 
-}  // namespace qv::html
+}  // namespace qv::codecs
