@@ -30,7 +30,7 @@ namespace {
 using qv::codecs::ImageFormat;
 using qv::codecs::PaletteMapper;
 using qv::codecs::Pixels24;
-using qv::codecs::Rgb;
+using qv::gfx::Color;
 
 constexpr int BandRows = 64;
 constexpr DWORD MaxFileBytes = 256u * 1024u * 1024u;
@@ -123,29 +123,33 @@ bool KeepGoing(TLoaderCallback callback) {
     return callback == nullptr || (callback() & 0xFFFF) != 0;
 }
 
-std::vector<Rgb> PaletteColours(HPALETTE palette, std::size_t maxEntries) {
-    std::vector<Rgb> colours;
+std::vector<Color> PaletteColours(HPALETTE palette, std::size_t maxEntries) {
+    std::vector<Color> colours;
     const UINT count = ::GetPaletteEntries(palette, 0, 0, nullptr);
     if (count == 0) return colours;
     std::vector<PALETTEENTRY> entries(count);
     ::GetPaletteEntries(palette, 0, count, entries.data());
     for (UINT i = 0; i < count && colours.size() < maxEntries; ++i)
-        colours.push_back(Rgb{entries[i].peRed, entries[i].peGreen, entries[i].peBlue});
+        colours.push_back(qv::gfx::Rgb(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
     return colours;
 }
 
-qv::win::OwnedPalette MakePalette(const std::vector<Rgb>& colours) {
+BYTE RedByte(Color c) noexcept { return static_cast<BYTE>(qv::gfx::RedOf(c)); }
+BYTE GreenByte(Color c) noexcept { return static_cast<BYTE>(qv::gfx::GreenOf(c)); }
+BYTE BlueByte(Color c) noexcept { return static_cast<BYTE>(qv::gfx::BlueOf(c)); }
+
+qv::win::OwnedPalette MakePalette(const std::vector<Color>& colours) {
     std::vector<unsigned char> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colours.size());
     auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
     log->palVersion = 0x300;
     log->palNumEntries = static_cast<WORD>(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i)
-        log->palPalEntry[i] = PALETTEENTRY{colours[i].r, colours[i].g, colours[i].b, 0};
+        log->palPalEntry[i] = PALETTEENTRY{RedByte(colours[i]), GreenByte(colours[i]), BlueByte(colours[i]), 0};
     return qv::win::OwnedPalette(::CreatePalette(log));
 }
 
 // A top-down DIB section of the given depth, with its colour table for 4 and 8 bits.
-qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::vector<Rgb>& colours, void** bits) {
+qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::vector<Color>& colours, void** bits) {
     std::vector<unsigned char> block(sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * 256, 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -157,7 +161,7 @@ qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::ve
     if (depth <= 8) {
         info->bmiHeader.biClrUsed = static_cast<DWORD>(colours.size());
         for (std::size_t i = 0; i < colours.size(); ++i)
-            info->bmiColors[i] = RGBQUAD{colours[i].b, colours[i].g, colours[i].r, 0};
+            info->bmiColors[i] = RGBQUAD{BlueByte(colours[i]), GreenByte(colours[i]), RedByte(colours[i]), 0};
     }
     return qv::win::OwnedBitmap(::CreateDIBSection(nullptr, info, DIB_RGB_COLORS, bits, nullptr, 0));
 }
@@ -376,9 +380,9 @@ short DeliverAt24Bits(const Placement& place, BandReader& reader, TLoaderCallbac
 // The colours to map to: the palette passed in when there is one, else the picture's own
 // colours when few enough (then nothing is dithered: every pixel keeps its own), else a
 // median cut (8 bits) or the sixteen display colours (4 bits).
-std::vector<Rgb> ChoosePalette(const Request& r, const Pixels24& pixels, int depth, bool& dither) {
+std::vector<Color> ChoosePalette(const Request& r, const Pixels24& pixels, int depth, bool& dither) {
     const std::size_t maxColours = std::size_t{1} << depth;
-    std::vector<Rgb> colours;
+    std::vector<Color> colours;
     dither = r.dither;
     if (r.paletteIn) colours = PaletteColours(r.paletteIn, maxColours);
     if (!colours.empty()) return colours;
@@ -387,7 +391,7 @@ std::vector<Rgb> ChoosePalette(const Request& r, const Pixels24& pixels, int dep
         return std::move(*exact);
     }
     if (depth == 8) return qv::codecs::MedianCutPalette(pixels, 256);
-    return qv::codecs::StandardSixteenColours();
+    return qv::codecs::SixteenDisplayColors();
 }
 
 // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it),
@@ -400,7 +404,7 @@ short DeliverIndexed(const Request& r, int depth, const Placement& place, BandRe
     if (read != 1) return read;
     const Pixels24 pixels{rgb.data(), reader.Stride24(), w, h};
     bool dither = false;
-    std::vector<Rgb> colours = ChoosePalette(r, pixels, depth, dither);
+    std::vector<Color> colours = ChoosePalette(r, pixels, depth, dither);
     PaletteMapper mapper(std::move(colours), w, dither);
     void* bits = nullptr;
     qv::win::OwnedBitmap section = MakeSection(w, h, depth, mapper.Palette(), &bits);

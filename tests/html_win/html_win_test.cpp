@@ -110,7 +110,7 @@ TEST(IldaDocument, PicturesAtEachColourDepth) {
             } else if (bits == 8) {
                 EXPECT_TRUE(AllIn(shown, d.engine.DisplayPalette()->entries));
             } else {
-                EXPECT_TRUE(AllIn(shown, SixteenDisplayColors()));
+                EXPECT_TRUE(AllIn(shown, qv::codecs::SixteenDisplayColors()));
             }
         }
     }

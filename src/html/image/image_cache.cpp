@@ -107,12 +107,12 @@ gfx::PixelBuffer MakeMask(const gfx::PixelBuffer& picture, bool useColor, gfx::C
 
 ImageEngine::ImageEngine(gfx::BitmapFactory& bitmaps, ImageDecoder& decoder, const MillisecondClock& clock,
                          const ScreenColors& screen, const BuiltinPictures& builtins)
-    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(ColorBitsForDepth(screen.bitsPerPixel)) {
+    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(codecs::ColorBitsForDepth(screen.bitsPerPixel)) {
     if (colorBits_ == 8) {
-        displayPalette_ = MakeDisplayPalette(screen.systemPalette);
+        displayPalette_ = codecs::MakeDisplayPalette(screen.systemPalette);
         displayColors_.emplace(displayPalette_->entries);
     } else if (colorBits_ == 4) {
-        displayColors_.emplace(SixteenDisplayColors());
+        displayColors_.emplace(codecs::SixteenDisplayColors());
     }
     errorImage_ = Share(builtins.ErrorImage);
     errorImageMask_ = Share(builtins.ErrorImageMask);
@@ -137,7 +137,7 @@ DecodeTarget ImageEngine::Target(bool forDisplay) const {
 }
 
 void ImageEngine::ToDisplayPalette(gfx::PixelBuffer& pixels) {
-    if (displayColors_) MapPixels(pixels, *displayColors_);
+    if (displayColors_) codecs::MapPixels(pixels, *displayColors_);
 }
 
 std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) const {

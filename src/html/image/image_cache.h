@@ -21,7 +21,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "html/image/builtin_images.h"
-#include "html/image/display_colors.h"
+#include "codecs/palette.h"
 #include "html/image/gif_image.h"
 #include "html/host/image_decoder.h"
 
@@ -136,7 +136,7 @@ struct FetchedImage {
 // What the engine knows about the screen when it starts.
 struct ScreenColors {
     int bitsPerPixel = 24;  // planes times bits per pixel
-    std::array<gfx::Color, 256> systemPalette = StandardSystemPalette();
+    std::array<gfx::Color, 256> systemPalette = codecs::StandardSystemPalette();
 };
 
 class ImageEngine {
@@ -215,7 +215,7 @@ private:
     const MillisecondClock& clock_;
     int colorBits_;
     std::optional<gfx::Palette> displayPalette_;
-    std::optional<NearestColor> displayColors_;
+    std::optional<codecs::NearestColor> displayColors_;
     SharedBitmap errorImage_, errorImageMask_, defaultImage_;
     TStringBitmapList cache_;
 };
