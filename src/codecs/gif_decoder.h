@@ -30,8 +30,6 @@ namespace qv::codecs {
 namespace gif {
 
 constexpr int MaxFrames = 256;
-// A file is read whole into memory; beyond this size a load fails.
-constexpr std::size_t MaxFileBytes = 128u * 1024u * 1024u;
 
 // One image of a GIF file as read. Never changed after the parse.
 struct TFrame {

@@ -8,6 +8,7 @@
 // claims 100000 by 100000 pixels is refused after a few bytes of work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ struct ImageProbe {
     int frameCount = 0;      // GIF images with pixels; 1 for the other formats
     bool truncated = false;  // data ends early but what precedes it is sound
 };
+
+// Picture files are read whole into memory, by the engine and by ILDA32 alike; a larger
+// file is not read. The largest picture the budget allows, 25 million pixels at 32 bits
+// uncompressed, takes 100 MB.
+constexpr std::size_t MaxImageFileBytes = 128u * 1024u * 1024u;
 
 // Checks a whole file held in memory. Never throws; a refusal says why in `fault`.
 ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget = {});

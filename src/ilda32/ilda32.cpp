@@ -33,7 +33,6 @@ using qv::codecs::Pixels24;
 using qv::gfx::Color;
 
 constexpr int BandRows = 64;
-constexpr DWORD MaxFileBytes = 256u * 1024u * 1024u;
 
 // Releases a COM interface once.
 template <class T>
@@ -453,7 +452,9 @@ bool ReadWholeFile(const char* name, std::string& out) {
         ::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > MaxFileBytes) return false;
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > qv::codecs::MaxImageFileBytes)
+        return false;
     out.resize(static_cast<std::size_t>(size.QuadPart));
     DWORD got = 0;
     return ::ReadFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size();

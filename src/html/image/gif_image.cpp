@@ -63,7 +63,7 @@ namespace {
 bool ReadWhole(Stream& stream, std::string& out) noexcept {
     try {
         const std::int64_t size = stream.Size() - stream.Position();
-        if (size < 0 || static_cast<std::uint64_t>(size) > codecs::gif::MaxFileBytes) return false;
+        if (size < 0 || static_cast<std::uint64_t>(size) > codecs::MaxImageFileBytes) return false;
         out = stream.ReadAll();
         return true;
     } catch (const std::exception&) {

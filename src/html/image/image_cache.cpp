@@ -146,7 +146,7 @@ std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) co
         auto file = FileStream::TryOpen(fileName, FileMode::Read);
         if (!file) return std::nullopt;
         const std::int64_t size = file->Size();
-        if (size < 0 || static_cast<std::uint64_t>(size) > MaxFileBytes) return std::nullopt;
+        if (size < 0 || static_cast<std::uint64_t>(size) > codecs::MaxImageFileBytes) return std::nullopt;
         return file->ReadAll();
     } catch (const std::exception&) {
         return std::nullopt;

@@ -168,8 +168,6 @@ public:
 
     // Sizes no picture may exceed (the header probe and the GIF decoder hold to it).
     codecs::PixelBudget Budget;
-    // Files larger than this are not read.
-    std::uint64_t MaxFileBytes = 128u * 1024u * 1024u;
     // The loader callback: lets pending window messages run while a picture decodes;
     // false when the program is ending (the decode stops and fails).
     std::function<bool()> LoaderCallback;
