@@ -298,14 +298,13 @@ TEST(GdiPainting, TransparentImagesOnAMonochromeDeviceUseTheirMask) {
     // A one-bit device, white to start with (like a page of a one-bit printer).
     qv::win::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
     qv::win::OwnedBitmap mono(CreateBitmap(16, 16, 1, 1, nullptr));
-    HGDIOBJ old = SelectObject(dc.get(), mono.get());
-    PatBlt(dc.get(), 0, 0, 16, 16, WHITENESS);
     {
+        qv::win::SelectedObject selected(dc.get(), mono.get());
+        PatBlt(dc.get(), 0, 0, 16, 16, WHITENESS);
         gdi::GdiFontSource fonts;
         gdi::GdiCanvas canvas(dc.get(), fonts);
         d.doc.Paint(canvas, {0, 0, 16, 16}, 0, 0, 2000);
     }
-    SelectObject(dc.get(), old);
     const auto pixels = qv::html::win::PixelsOfBitmap(mono.get());
     ASSERT_TRUE(pixels.has_value());
     EXPECT_EQ(pixels->at(3, 1) & 0xFFFFFF, 0x000000u);  // the opaque red part, in black

@@ -12,6 +12,7 @@
 #include "win/controls.h"
 #include "win/error_box.h"
 #include "win/form.h"
+#include "win/handle.h"
 #include "win/menu.h"
 #include "win/page_control.h"
 #include "win/registry.h"
@@ -500,10 +501,11 @@ TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
     ::UpdateWindow(form.Handle());
     for (const Window* w : {static_cast<const Window*>(&bordered), static_cast<const Window*>(&bare),
                             static_cast<const Window*>(&edged)}) {
-        HDC dc = ::GetWindowDC(w->Handle());
-        RECT all{0, 0, 60, 40};
-        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        ::ReleaseDC(w->Handle(), dc);
+        {
+            WindowDC whole(w->Handle(), WindowArea::Whole);
+            RECT all{0, 0, 60, 40};
+            ::FillRect(whole.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        }
         ::RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
     const struct {
@@ -511,9 +513,7 @@ TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
         int colour;
     } framed[] = {{bordered, COLOR_WINDOWFRAME}, {edged, COLOR_BTNSHADOW}};  // the sunken edge's outer top left
     for (const auto& f : framed) {
-        HDC dc = ::GetWindowDC(f.window.Handle());
-        const COLORREF corner = ::GetPixel(dc, 0, 0);
-        ::ReleaseDC(f.window.Handle(), dc);
+        const COLORREF corner = ::GetPixel(WindowDC(f.window.Handle(), WindowArea::Whole).get(), 0, 0);
         EXPECT_EQ(corner, ::GetSysColor(f.colour));
     }
     RECT window{}, client{};
@@ -532,6 +532,23 @@ public:
 // Wine themes them anyway unless told, so every control and the parts it makes for itself
 // (a combo box's list, a tool bar's tooltip, which Wine makes with the first mouse move)
 // must come out of the toolkit with no theme to draw with.
+// A paint scope is given the invalid part of the window and leaves it valid, so the system
+// does not send WM_PAINT again for it.
+TEST_F(Toolkit, APaintScopeValidatesTheRegionItWasGiven) {
+    Panel panel(form.Handle(), 10, 10, 100, 60);
+    ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(form.Handle());
+    ASSERT_FALSE(::GetUpdateRect(panel.Handle(), nullptr, FALSE));
+    const RECT invalid{20, 10, 50, 30};
+    ::InvalidateRect(panel.Handle(), &invalid, FALSE);
+    {
+        PaintDC paint(panel.Handle());
+        EXPECT_NE(paint.get(), nullptr);
+        EXPECT_TRUE(::EqualRect(&paint.updateRect(), &invalid));
+    }
+    EXPECT_FALSE(::GetUpdateRect(panel.Handle(), nullptr, FALSE));
+}
+
 TEST_F(Toolkit, ControlsAndTheirPartsTakeTheClassicLook) {
     // The same kind of control made past the toolkit shows whether the system themes at all.
     HWND raw = ::CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 100, 100, form.Handle(), nullptr,
