@@ -2,11 +2,13 @@
 // own message loop.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/scope_exit.h"
 #include "win/application.h"
 #include "win/bars.h"
 #include "win/controls.h"
@@ -167,6 +169,55 @@ TEST_F(Toolkit, EditsComboBoxesAndToolBarHintsRaiseTheirEvents) {
     bar.SetButtonEnabled(102, false);
     EXPECT_FALSE(bar.ButtonEnabled(102));
     EXPECT_TRUE(bar.ButtonEnabled(101));
+}
+
+// Every key event reports the same shift state: the form's key preview, an edit and the
+// edit inside a combo box each see exactly the keys held, Alt included.
+TEST_F(Toolkit, KeyEventsCarryTheShiftKeysHeld) {
+    Edit edit(form.Handle(), "", 10, 40, 60, 22);
+    ComboBox combo(form.Handle(), 10, 80, 200, 200);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(::GetComboBoxInfo(combo.Handle(), &parts));
+    ASSERT_NE(parts.hwndItem, nullptr);
+    unsigned previewed = 99, edited = 99, comboEdited = 99;
+    form.SetKeyPreview(true);
+    form.OnKeyDown = [&](WORD&, unsigned shift) { previewed = shift; };
+    edit.OnKeyDown = [&](WORD&, unsigned shift) { edited = shift; };
+    combo.OnKeyDown = [&](WORD&, unsigned shift) { comboEdited = shift; };
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    qv::ScopeExit restoreKeys([&] { ::SetKeyboardState(saved); });
+    const struct {
+        bool shift, control, alt;
+        unsigned expected;
+    } cases[] = {
+        {false, false, false, 0},
+        {true, false, false, ShiftState::Shift},
+        {false, true, false, ShiftState::Ctrl},
+        {false, false, true, ShiftState::Alt},
+        {true, true, true, ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt},
+    };
+    for (const auto& c : cases) {
+        BYTE keys[256];
+        std::memcpy(keys, saved, sizeof keys);
+        keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+        keys[VK_CONTROL] = c.control ? 0x80 : 0;
+        keys[VK_MENU] = c.alt ? 0x80 : 0;
+        ASSERT_TRUE(::SetKeyboardState(keys));
+        EXPECT_EQ(CurrentShiftState(), c.expected);
+        // The preview runs in the message loop, so that key press is posted; the controls'
+        // own events come with the message itself.
+        previewed = edited = comboEdited = 99;
+        ::PostMessageA(edit.Handle(), WM_KEYDOWN, 'A', 1);
+        Application::Instance().ProcessMessages();
+        EXPECT_EQ(previewed, c.expected);
+        edited = 99;
+        ::SendMessageA(edit.Handle(), WM_KEYDOWN, 'A', 1);
+        EXPECT_EQ(edited, c.expected);
+        ::SendMessageA(parts.hwndItem, WM_KEYDOWN, 'A', 1);
+        EXPECT_EQ(comboEdited, c.expected);
+    }
 }
 
 // Windows and wrapped controls find their objects by handle while they live; once a window

@@ -17,6 +17,7 @@
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
+#include "win/keyboard.h"
 
 namespace qv::html {
 
@@ -715,11 +716,7 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS: DrawBorder(); return 0;
         case WM_KEYDOWN: {
-            unsigned shift = 0;
-            if (::GetKeyState(VK_SHIFT) < 0) shift |= 1;
-            if (::GetKeyState(VK_CONTROL) < 0) shift |= 2;
-            if (::GetKeyState(VK_MENU) < 0) shift |= 4;
-            KeyDown(static_cast<WORD>(wParam), shift);
+            KeyDown(static_cast<WORD>(wParam), qv::win::CurrentShiftState());
             return 0;
         }
         case WM_PAINT: {
