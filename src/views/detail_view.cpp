@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/core/details_format.h"
 #include "base/text.h"
+#include "views/core/details_format.h"
 #include "views/main_window_link.h"
 #include "win/handle.h"
 #include "win/module.h"

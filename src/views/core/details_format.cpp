@@ -1,4 +1,4 @@
-#include "app/core/details_format.h"
+#include "views/core/details_format.h"
 
 #include <cstdio>
 
