@@ -50,6 +50,7 @@ using OwnedMemoryDC = Owned<HDC, &::DeleteDC>;  // CreateCompatibleDC / CreateDC
 using OwnedKey = Owned<HKEY, &::RegCloseKey>;
 using OwnedModule = Owned<HMODULE, &::FreeLibrary>;
 using OwnedHandle = Owned<HANDLE, &::CloseHandle>;  // process, thread, event, file: null means none
+using OwnedGlobal = Owned<HGLOBAL, &::GlobalFree>;  // GlobalAlloc, and what the common dialogs hand back
 
 // CreateFile answers INVALID_HANDLE_VALUE, not null, for failure; this keeps "none" null.
 inline OwnedHandle OwnFileHandle(HANDLE h) noexcept { return OwnedHandle(h == INVALID_HANDLE_VALUE ? nullptr : h); }

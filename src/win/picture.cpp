@@ -23,16 +23,15 @@ Picture LoadIcon(const std::string& path) {
     ICONINFO info{};
     int w = 32, h = 32;
     if (::GetIconInfo(icon, &info)) {
+        const OwnedBitmap color(info.hbmColor), mask(info.hbmMask);  // copies made for the caller
         BITMAP bm{};
-        if (info.hbmColor && ::GetObjectA(info.hbmColor, sizeof bm, &bm)) {
+        if (color && ::GetObjectA(color.get(), sizeof bm, &bm)) {
             w = bm.bmWidth;
             h = bm.bmHeight;
-        } else if (info.hbmMask && ::GetObjectA(info.hbmMask, sizeof bm, &bm)) {
+        } else if (mask && ::GetObjectA(mask.get(), sizeof bm, &bm)) {
             w = bm.bmWidth;
             h = bm.bmHeight / 2;
         }
-        if (info.hbmColor) ::DeleteObject(info.hbmColor);
-        if (info.hbmMask) ::DeleteObject(info.hbmMask);
     }
     return Picture::FromIcon(std::move(owned), w, h);
 }

@@ -278,11 +278,10 @@ TEST(EngineResources, AreTheEnginesDrawings) {
     ASSERT_NE(hand, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(hand, &info));
+    const qv::win::OwnedBitmap mask(info.hbmMask), color(info.hbmColor);
     EXPECT_FALSE(info.fIcon);
     EXPECT_EQ(info.xHotspot, 13u);
     EXPECT_EQ(info.yHotspot, 9u);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
 }
 
 TEST(GdiPainting, TransparentImagesOnAMonochromeDeviceUseTheirMask) {

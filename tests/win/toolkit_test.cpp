@@ -75,10 +75,9 @@ TEST_F(Toolkit, ATabHiddenAndShownAgainKeepsItsPlace) {
 int IconSide(HICON icon) {
     ICONINFO info{};
     if (!icon || !::GetIconInfo(icon, &info)) return 0;
+    const OwnedBitmap color(info.hbmColor), mask(info.hbmMask);
     BITMAP b{};
-    ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
-    if (info.hbmColor) ::DeleteObject(info.hbmColor);
-    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    ::GetObjectA(color ? color.get() : mask.get(), sizeof b, &b);
     return b.bmWidth;
 }
 
@@ -349,12 +348,14 @@ TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
     // A value of another type reads as absent.
     DWORD number = 7;
     ::RegSetValueExA(HKEY_CURRENT_USER, nullptr, 0, REG_DWORD, nullptr, 0);
-    HKEY raw = nullptr;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Printer").c_str(), 0, KEY_WRITE, &raw), ERROR_SUCCESS);
-    ::RegSetValueExA(raw, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-    // A string stored without its closing NUL still reads whole.
-    ::RegSetValueExA(raw, "NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
-    ::RegCloseKey(raw);
+    {
+        HKEY raw = nullptr;
+        ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Printer").c_str(), 0, KEY_WRITE, &raw), ERROR_SUCCESS);
+        const OwnedKey printer(raw);
+        ::RegSetValueExA(printer.get(), "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+        // A string stored without its closing NUL still reads whole.
+        ::RegSetValueExA(printer.get(), "NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
+    }
     RegistryIniFile ini(key);
     EXPECT_EQ(ini.ReadString("Printer", "Number", "default"), "default");
     EXPECT_EQ(ini.ReadString("Printer", "NoNul", ""), "abc");

@@ -239,15 +239,14 @@ void THTMLViewer::CopyToClipboard() {
     if (text.empty() || !::OpenClipboard(Handle())) return;
     qv::ScopeExit close([] { ::CloseClipboard(); });
     ::EmptyClipboard();
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    qv::win::OwnedGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1));
     if (!memory) return;
-    if (void* p = ::GlobalLock(memory)) {
+    if (void* p = ::GlobalLock(memory.get())) {
         std::memcpy(p, text.c_str(), text.size() + 1);
-        ::GlobalUnlock(memory);
+        ::GlobalUnlock(memory.get());
         // On success the clipboard owns the memory.
-        if (::SetClipboardData(CF_TEXT, memory)) return;
+        if (::SetClipboardData(CF_TEXT, memory.get())) (void)memory.release();
     }
-    ::GlobalFree(memory);
 }
 
 bool THTMLViewer::SearchText(const std::string& text, bool matchCase) {
