@@ -8,6 +8,7 @@
 // until the very end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
+#include "base/scope_exit.h"
 #include "codecs/gif_decoder.h"
 #include "codecs/image_probe.h"
 #include "codecs/palette.h"
@@ -86,22 +87,6 @@ const Ole32& Com() noexcept {
     }();
     return functions;
 }
-
-// COM for the length of one call, on whatever thread the caller uses. A thread that
-// already has COM in another apartment mode keeps it (the factory works in either).
-class ComScope {
-public:
-    ComScope() noexcept : hr_(Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL) {}
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    ~ComScope() {
-        if (SUCCEEDED(hr_)) Com().Uninitialize();  // S_OK and S_FALSE both count once
-    }
-    bool Usable() const noexcept { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT hr_;
-};
 
 struct Request {
     std::string_view data;
@@ -433,8 +418,14 @@ short DeliverIndexed(const Request& r, int depth, const Placement& place, BandRe
 short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(r.data);
     if (!probe.accepted) return IldaRefused;
-    ComScope com;  // outlives every COM object below
-    if (!com.Usable()) return IldaCodecFailed;
+    // COM for the length of the call, on whatever thread the caller uses; it outlives every
+    // COM object below. A thread that already has COM in another apartment mode keeps it
+    // (the factory works in either).
+    const HRESULT com = Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
+    const qv::ScopeExit uninitialise([com] {
+        if (SUCCEEDED(com)) Com().Uninitialize();  // S_OK and S_FALSE both count once
+    });
+    if (FAILED(com) && com != RPC_E_CHANGED_MODE) return IldaCodecFailed;
     WicFrame frame;
     const short opened = OpenFrame(r.data, probe, frame);
     if (opened != 1) return opened;
