@@ -182,168 +182,212 @@ std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCode
     return std::min(o, outSize);
 }
 
-std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly, const PixelBudget& budget,
-                                        const ColorMap& mapColor) {
-    const Reader r{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
-    if (bytes.substr(0, 3) != "GIF" || !r.Has(0, 13)) return nullptr;
-    auto gif = std::make_shared<GifData>();
-    gif->surveyOnly = surveyOnly;
-    int screenW = static_cast<int>(r.U16(6)), screenH = static_cast<int>(r.U16(8));
-    const unsigned packed = r.U8(10);
-    std::size_t pos = 13;
-    if (packed & 0x80) {
-        gif->hasGlobalTable = true;
-        gif->bitsPerPixel = static_cast<int>(packed & 7) + 1;
-        const std::size_t tableBytes = 3u << gif->bitsPerPixel;
-        if (!r.Has(pos, tableBytes)) return nullptr;
-        ReadTable(r, pos, gif->bitsPerPixel, gif->globalColors);
-        pos += tableBytes;
-    } else {
-        gif->globalColors.fill(OpaqueBlack);
+namespace {
+
+// One parse: the data, the budget and what the blocks read so far have set up.
+class GifParser {
+public:
+    GifParser(std::string_view bytes, bool surveyOnly, const PixelBudget& budget)
+        : r_{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, budget_(budget),
+          gif_(std::make_shared<GifData>()) {
+        gif_->surveyOnly = surveyOnly;
     }
-    auto screenFits = [&](std::int64_t w, std::int64_t h) {
-        return w > 0 && h > 0 && w <= budget.maxSide && h <= budget.maxSide &&
-               static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) <= budget.maxPixels;
-    };
-    bool sized = screenW > 0 && screenH > 0;
-    if (sized && !screenFits(screenW, screenH)) return nullptr;
 
-    unsigned char control[6] = {};  // the pending graphic control extension
-    std::string comment;
-    std::vector<std::uint8_t> lzw, raster;
-    std::uint64_t framePixels = 0;
-
-    while (r.Has(pos, 1)) {
-        const unsigned block = r.U8(pos);
-        if (block == ';') break;
-        if (block == '!') {
-            const unsigned label = r.U8(pos + 1);
-            std::size_t at = pos + 2;
-            if (label == 0xF9) {
-                const unsigned n = r.U8(at);
-                if (n >= 4 && r.Has(at, 6)) {
-                    for (int i = 0; i < 6; ++i) control[i] = static_cast<unsigned char>(r.U8(at + static_cast<std::size_t>(i)));
-                }
-                if (!JoinSubBlocks(r, at, nullptr)) break;
-            } else if (label == 0xFE) {
-                std::vector<std::uint8_t> text;
-                if (!JoinSubBlocks(r, at, &text)) break;
-                const std::size_t room = MaxCommentBytes - std::min(MaxCommentBytes, comment.size());
-                comment.append(reinterpret_cast<const char*>(text.data()), std::min(room, text.size()));
-            } else if (label == 0xFF) {
-                const unsigned n = r.U8(at);
-                if (n == 11 && r.Has(at + 1, 11) && std::memcmp(r.p + at + 1, "NETSCAPE2.0", 11) == 0) {
-                    const std::size_t sub = at + 12;
-                    if (r.U8(sub) >= 3 && r.Has(sub, 4)) gif->LoopCount = static_cast<int>(r.U16(sub + 2));
-                }
-                if (!JoinSubBlocks(r, at, nullptr)) break;
-            } else if (label == 0x01) {
-                if (!JoinSubBlocks(r, at, nullptr)) break;
-            } else {
-                break;  // an unknown extension ends the file here
-            }
-            pos = at;
-            continue;
+    std::shared_ptr<GifData> Parse(std::string_view bytes) {
+        if (bytes.substr(0, 3) != "GIF" || !r_.Has(0, 13)) return nullptr;
+        if (!ReadScreen()) return nullptr;
+        while (r_.Has(pos_, 1)) {
+            const unsigned block = r_.U8(pos_);
+            if (block == ';') break;
+            const Step step = block == '!' ? ReadExtension() : block == ',' ? ReadImage() : Step::Stop;
+            if (step == Step::Refuse) return nullptr;
+            if (step == Step::Stop) break;
         }
-        if (block != ',') break;
-        if (gif->frames.size() >= static_cast<std::size_t>(MaxFrames)) break;
-        if (!r.Has(pos, 10)) break;
+        if (gif_->frames.empty() || !sized_) return nullptr;
+        gif_->width = screenW_;
+        gif_->height = screenH_;
+        return gif_;
+    }
 
+private:
+    enum class Step { Next, Stop, Refuse };
+
+    bool ScreenFits(std::int64_t w, std::int64_t h) const {
+        return w > 0 && h > 0 && w <= budget_.maxSide && h <= budget_.maxSide &&
+               static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) <= budget_.maxPixels;
+    }
+
+    // The logical screen descriptor and the global colour table.
+    bool ReadScreen() {
+        screenW_ = static_cast<int>(r_.U16(6));
+        screenH_ = static_cast<int>(r_.U16(8));
+        const unsigned packed = r_.U8(10);
+        pos_ = 13;
+        if (packed & 0x80) {
+            gif_->hasGlobalTable = true;
+            gif_->bitsPerPixel = static_cast<int>(packed & 7) + 1;
+            const std::size_t tableBytes = 3u << gif_->bitsPerPixel;
+            if (!r_.Has(pos_, tableBytes)) return false;
+            ReadTable(r_, pos_, gif_->bitsPerPixel, gif_->globalColors);
+            pos_ += tableBytes;
+        } else {
+            gif_->globalColors.fill(OpaqueBlack);
+        }
+        sized_ = screenW_ > 0 && screenH_ > 0;
+        return !sized_ || ScreenFits(screenW_, screenH_);
+    }
+
+    // "!": a graphic control, comment, application or plain text extension. Any other
+    // label ends the file here.
+    Step ReadExtension() {
+        const unsigned label = r_.U8(pos_ + 1);
+        std::size_t at = pos_ + 2;
+        if (label == 0xF9) {
+            if (r_.U8(at) >= 4 && r_.Has(at, 6))
+                for (int i = 0; i < 6; ++i) control_[i] = static_cast<unsigned char>(r_.U8(at + static_cast<std::size_t>(i)));
+            if (!JoinSubBlocks(r_, at, nullptr)) return Step::Stop;
+        } else if (label == 0xFE) {
+            std::vector<std::uint8_t> text;
+            if (!JoinSubBlocks(r_, at, &text)) return Step::Stop;
+            const std::size_t room = MaxCommentBytes - std::min(MaxCommentBytes, comment_.size());
+            comment_.append(reinterpret_cast<const char*>(text.data()), std::min(room, text.size()));
+        } else if (label == 0xFF) {
+            if (r_.U8(at) == 11 && r_.Has(at + 1, 11) && std::memcmp(r_.p + at + 1, "NETSCAPE2.0", 11) == 0) {
+                const std::size_t sub = at + 12;
+                if (r_.U8(sub) >= 3 && r_.Has(sub, 4)) gif_->LoopCount = static_cast<int>(r_.U16(sub + 2));
+            }
+            if (!JoinSubBlocks(r_, at, nullptr)) return Step::Stop;
+        } else if (label == 0x01) {
+            if (!JoinSubBlocks(r_, at, nullptr)) return Step::Stop;
+        } else {
+            return Step::Stop;
+        }
+        pos_ = at;
+        return Step::Next;
+    }
+
+    // ",": an image descriptor with its local table, the pending graphic control
+    // extension applied to it, and its raster (decoded unless surveying).
+    Step ReadImage() {
+        if (gif_->frames.size() >= static_cast<std::size_t>(MaxFrames) || !r_.Has(pos_, 10)) return Step::Stop;
         TFrame f;
-        const int left = static_cast<int>(r.U16(pos + 1)), top = static_cast<int>(r.U16(pos + 3));
-        const int fw = static_cast<int>(r.U16(pos + 5)), fh = static_cast<int>(r.U16(pos + 7));
-        const unsigned fpacked = r.U8(pos + 9);
-        std::size_t at = pos + 10;
+        const int left = static_cast<int>(r_.U16(pos_ + 1)), top = static_cast<int>(r_.U16(pos_ + 3));
+        const int fw = static_cast<int>(r_.U16(pos_ + 5)), fh = static_cast<int>(r_.U16(pos_ + 7));
+        const unsigned fpacked = r_.U8(pos_ + 9);
+        std::size_t at = pos_ + 10;
         if (fpacked & 0x80) {
             f.localTable = true;
             f.tableBits = static_cast<int>(fpacked & 7) + 1;
             const std::size_t tableBytes = 3u << f.tableBits;
-            if (!r.Has(at, tableBytes)) break;
-            ReadTable(r, at, f.tableBits, f.colors);
+            if (!r_.Has(at, tableBytes)) return Step::Stop;
+            ReadTable(r_, at, f.tableBits, f.colors);
             at += tableBytes;
         } else {
-            f.colors = gif->globalColors;
+            f.colors = gif_->globalColors;
         }
         f.interlaced = (fpacked & 0x40) != 0;
-        f.Disposal = (control[1] >> 2) & 7;
+        ApplyControl(f);
+        if (!r_.Has(at, 1)) return Step::Stop;
+        const int minCodeSize = static_cast<int>(r_.U8(at++));
+        if (minCodeSize < 1 || minCodeSize > 11) return Step::Stop;
+        lzw_.clear();
+        const bool complete = JoinSubBlocks(r_, at, gif_->surveyOnly ? nullptr : &lzw_);
+        while (r_.Has(at, 1) && r_.U8(at) == 0) ++at;  // stray terminators
+        pos_ = at;
+
+        // The extension before an image belongs to it alone.
+        std::memset(control_, 0, sizeof control_);
+        std::string frameComment = std::move(comment_);
+        comment_.clear();
+        if (fw > 0 && fh > 0) {
+            if (static_cast<std::uint64_t>(fw) * static_cast<std::uint64_t>(fh) > budget_.maxPixels) return Step::Stop;
+            if (!sized_) {
+                screenW_ = left + fw;
+                screenH_ = top + fh;
+                if (!ScreenFits(screenW_, screenH_)) return Step::Refuse;
+                sized_ = true;
+            }
+            // Clip to the logical screen. The budget counts the pixels decoded, which for a
+            // clipped interlaced frame are all of its rows.
+            const int visibleW = std::max(0, std::min(screenW_, left + fw) - left);
+            const int visibleH = std::max(0, std::min(screenH_, top + fh) - top);
+            framePixels_ += DecodedPixels(fw, fh, visibleW, visibleH, f.interlaced);
+            if (framePixels_ > budget_.maxFramePixels) return Step::Stop;
+            f.left = std::min(left, screenW_);
+            f.top = std::min(top, screenH_);
+            f.width = visibleW;
+            f.height = visibleH;
+            f.comment = std::move(frameComment);
+            if (!gif_->surveyOnly && visibleW > 0 && visibleH > 0) {
+                DecodeFrame(f, minCodeSize, fw, fh);
+                f.damaged = f.damaged || !complete;
+            }
+            gif_->bitsPerPixel = std::max(gif_->bitsPerPixel, f.tableBits);
+            gif_->isTransparent = gif_->isTransparent || f.transparent;
+            gif_->frames.push_back(std::move(f));
+        }
+        return complete ? Step::Next : Step::Stop;
+    }
+
+    // Disposal, delay and transparency from the pending graphic control extension.
+    void ApplyControl(TFrame& f) const {
+        f.Disposal = (control_[1] >> 2) & 7;
         if (f.Disposal > 3) f.Disposal = 2;
-        f.delay = 10 * static_cast<int>(control[2] | (control[3] << 8));
-        f.transparent = (control[1] & 1) != 0;
-        f.TransparentIndex = control[4];
-        const int tableEntries = f.localTable ? 1 << f.tableBits : gif->hasGlobalTable ? 1 << gif->bitsPerPixel : 0;
+        f.delay = 10 * static_cast<int>(control_[2] | (control_[3] << 8));
+        f.transparent = (control_[1] & 1) != 0;
+        f.TransparentIndex = control_[4];
+        const int tableEntries = f.localTable ? 1 << f.tableBits : gif_->hasGlobalTable ? 1 << gif_->bitsPerPixel : 0;
         if (f.transparent && f.TransparentIndex < tableEntries) {
             f.transparentColorKnown = true;
             f.transparentColor = f.colors[static_cast<std::size_t>(f.TransparentIndex)];
         }
-        if (!r.Has(at, 1)) break;
-        const int minCodeSize = static_cast<int>(r.U8(at++));
-        if (minCodeSize < 1 || minCodeSize > 11) break;
-        lzw.clear();
-        const bool complete = JoinSubBlocks(r, at, surveyOnly ? nullptr : &lzw);
-        while (r.Has(at, 1) && r.U8(at) == 0) ++at;  // stray terminators
-        pos = at;
-
-        // The extension before an image belongs to it alone.
-        std::memset(control, 0, sizeof control);
-        std::string frameComment = std::move(comment);
-        comment.clear();
-        if (fw > 0 && fh > 0) {
-            if (static_cast<std::uint64_t>(fw) * static_cast<std::uint64_t>(fh) > budget.maxPixels) break;
-            if (!sized) {
-                screenW = left + fw;
-                screenH = top + fh;
-                if (!screenFits(screenW, screenH)) return nullptr;
-                sized = true;
-            }
-            // Clip to the logical screen. The budget counts the pixels decoded, which for a
-            // clipped interlaced frame are all of its rows.
-            const int visibleW = std::max(0, std::min(screenW, left + fw) - left);
-            const int visibleH = std::max(0, std::min(screenH, top + fh) - top);
-            framePixels += DecodedPixels(fw, fh, visibleW, visibleH, (fpacked & 0x40) != 0);
-            if (framePixels > budget.maxFramePixels) break;
-            f.left = std::min(left, screenW);
-            f.top = std::min(top, screenH);
-            f.width = visibleW;
-            f.height = visibleH;
-            f.comment = std::move(frameComment);
-            if (!surveyOnly && visibleW > 0 && visibleH > 0) {
-                // Rows beyond the screen are decoded only when interlacing mixes them in.
-                const int rowsNeeded = f.interlaced ? fh : visibleH;
-                const std::size_t rasterSize = static_cast<std::size_t>(fw) * static_cast<std::size_t>(rowsNeeded);
-                const bool direct = !f.interlaced && visibleW == fw;
-                std::vector<std::uint8_t>& target = direct ? f.indices : raster;
-                target.assign(rasterSize, 0);
-                bool damaged = false;
-                DecodeRaster(lzw.data(), lzw.size(), minCodeSize, target.data(), rasterSize, damaged);
-                f.damaged = damaged || !complete;
-                if (!direct) {
-                    f.indices.assign(static_cast<std::size_t>(visibleW) * static_cast<std::size_t>(visibleH), 0);
-                    if (f.interlaced) {
-                        const std::vector<int> order = InterlacedRowOrder(fh);
-                        for (std::size_t i = 0; i < order.size(); ++i) {
-                            const int y = order[i];
-                            if (y >= visibleH) continue;
-                            std::memcpy(f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(visibleW),
-                                        raster.data() + i * static_cast<std::size_t>(fw), static_cast<std::size_t>(visibleW));
-                        }
-                    } else {
-                        for (int y = 0; y < visibleH; ++y)
-                            std::memcpy(f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(visibleW),
-                                        raster.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fw),
-                                        static_cast<std::size_t>(visibleW));
-                    }
-                }
-            }
-            gif->bitsPerPixel = std::max(gif->bitsPerPixel, f.tableBits);
-            gif->isTransparent = gif->isTransparent || f.transparent;
-            gif->frames.push_back(std::move(f));
-        }
-        if (!complete) break;
     }
-    if (gif->frames.empty() || !sized) return nullptr;
-    gif->width = screenW;
-    gif->height = screenH;
-    if (mapColor) {
+
+    // The frame's raster (fw by fh as stored) into its visible indices, rows top-down.
+    void DecodeFrame(TFrame& f, int minCodeSize, int fw, int fh) {
+        // Rows beyond the screen are decoded only when interlacing mixes them in.
+        const int rowsNeeded = f.interlaced ? fh : f.height;
+        const std::size_t rasterSize = static_cast<std::size_t>(fw) * static_cast<std::size_t>(rowsNeeded);
+        const bool direct = !f.interlaced && f.width == fw;
+        std::vector<std::uint8_t>& target = direct ? f.indices : raster_;
+        target.assign(rasterSize, 0);
+        DecodeRaster(lzw_.data(), lzw_.size(), minCodeSize, target.data(), rasterSize, f.damaged);
+        if (direct) return;
+        const auto visibleW = static_cast<std::size_t>(f.width);
+        f.indices.assign(visibleW * static_cast<std::size_t>(f.height), 0);
+        if (f.interlaced) {
+            const std::vector<int> order = InterlacedRowOrder(fh);
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                const int y = order[i];
+                if (y >= f.height) continue;
+                std::memcpy(f.indices.data() + static_cast<std::size_t>(y) * visibleW,
+                            raster_.data() + i * static_cast<std::size_t>(fw), visibleW);
+            }
+        } else {
+            for (int y = 0; y < f.height; ++y)
+                std::memcpy(f.indices.data() + static_cast<std::size_t>(y) * visibleW,
+                            raster_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fw), visibleW);
+        }
+    }
+
+    const Reader r_;
+    const PixelBudget& budget_;
+    std::shared_ptr<GifData> gif_;
+    std::size_t pos_ = 0;
+    int screenW_ = 0, screenH_ = 0;
+    bool sized_ = false;
+    unsigned char control_[6] = {};  // the pending graphic control extension
+    std::string comment_;            // the pending comment
+    std::vector<std::uint8_t> lzw_, raster_;
+    std::uint64_t framePixels_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<const GifData> ParseGif(std::string_view bytes, bool surveyOnly, const PixelBudget& budget,
+                                        const ColorMap& mapColor) {
+    std::shared_ptr<GifData> gif = GifParser(bytes, surveyOnly, budget).Parse(bytes);
+    if (gif && mapColor) {
         // The tables only: every pixel is an index into one of them. The transparent
         // colours stay the file's, as masks are made from those.
         for (std::uint32_t& c : gif->globalColors) c = mapColor(c);
