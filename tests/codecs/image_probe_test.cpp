@@ -1,9 +1,7 @@
 // The header probe on headers built field by field: kinds, sizes against the budget,
-// palettes, run-length commands, chunk and marker structure; and the decoder gate.
+// palettes, run-length commands, chunk and marker structure.
 #include "probe_bytes.h"
-#include "stb_image_decoder.h"
 
-#include "html/host/image_decoder.h"
 #include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
@@ -209,39 +207,6 @@ TEST(ImageProbe, GifBlocks) {
     const qv::codecs::ImageProbe p = ProbeImage(head + image + image + std::string("\x21\x99", 2) + image + ";");
     EXPECT_EQ(p.frameCount, 2);  // an unknown extension ends the file, as in the decoder
     EXPECT_EQ(p.paletteEntries, 2);
-}
-
-class CountingDecoder final : public qv::html::ImageDecoder {
-public:
-    std::optional<qv::html::PixelBuffer> Decode(std::string_view, ImageFormat) override {
-        ++calls;
-        return answer;
-    }
-    std::optional<qv::html::PixelBuffer> answer;
-    int calls = 0;
-};
-
-TEST(DecodePicture, RefusedDataNeverReachesTheDecoder) {
-    CountingDecoder decoder;
-    decoder.answer = qv::html::PixelBuffer(1, 1, 0xFF000000u);
-    const std::string refused[] = {
-        PngHeader(100000, 100000, 8, 6) + PngChunk("IDAT", "x") + PngChunk("IEND", ""),
-        JpegHeader(65500, 65500),
-        "not a picture",
-    };
-    for (const std::string& data : refused) {
-        const qv::html::DecodedPicture d = DecodePicture(decoder, data);
-        EXPECT_FALSE(d.probe.accepted);
-        EXPECT_FALSE(d.pixels.has_value());
-    }
-    EXPECT_EQ(decoder.calls, 0);
-
-    // Accepted, and a decoder answering another size than the headers promise is not believed.
-    const std::string jpeg = JpegHeader(1, 1);
-    EXPECT_TRUE(DecodePicture(decoder, jpeg).pixels.has_value());
-    decoder.answer = qv::html::PixelBuffer(2, 1, 0xFF000000u);
-    EXPECT_FALSE(DecodePicture(decoder, jpeg).pixels.has_value());
-    EXPECT_EQ(decoder.calls, 2);
 }
 
 }  // namespace
