@@ -140,6 +140,35 @@ TEST(ImageProbe, BmpHeaders) {
     });
 }
 
+TEST(ImageProbe, RunLengthRowsReachTheirPaddedWidthButNoFurther) {
+    // Rows of 6 pixels are stored in 8; ImageMagick's encoder compresses all 8. Past the
+    // padding, at the 9th pixel, runs, blocks and deltas are refused as before.
+    Check({
+        {"rows compressed to their padded width", Bmp(Rle8Sample()), true, ""},
+        {"run to the padded width", Bmp(Rle8Sample(std::string("\x08\x01\x00\x01", 4))), true, ""},
+        {"run past the padding", Bmp(Rle8Sample(std::string("\x09\x01\x00\x01", 4))), false, "outside"},
+        {"runs adding up past the padding", Bmp(Rle8Sample(std::string("\x05\x01\x03\x02\x01\x01\x00\x01", 8))), false, "outside"},
+        {"block past the padding", Bmp(Rle8Sample(std::string("\x04\x01\x00\x05\x01\x01\x01\x01\x01\x00\x00\x01", 12))), false, "outside"},
+        {"delta past the padding", Bmp(Rle8Sample(std::string("\x00\x02\x09\x00\x00\x01", 6))), false, "outside"},
+        {"index 6 of six colours", Bmp(Rle8Sample(std::string("\x02\x06\x00\x01", 4))), false, "beyond the palette"},
+        {"a fourth row", Bmp(Rle8Sample(std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01", 10))), false, "beyond"},
+    });
+    const qv::codecs::ImageProbe p = ProbeImage(Bmp(Rle8Sample()));
+    EXPECT_EQ(p.width, 6);
+    EXPECT_EQ(p.height, 3);
+    EXPECT_EQ(p.paletteEntries, 6);
+    EXPECT_FALSE(p.truncated);
+
+    // RLE4 rows are padded to 8 pixels as well: 5 pixels stored in 8.
+    BmpFields rle4 = Rle8Sample(std::string("\x08\x12\x00\x01", 4));
+    rle4.width = 5;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    EXPECT_TRUE(ProbeImage(Bmp(rle4)).accepted) << ProbeImage(Bmp(rle4)).fault;
+    rle4.pixels = std::string("\x09\x12\x00\x01", 4);
+    EXPECT_FALSE(ProbeImage(Bmp(rle4)).accepted);
+}
+
 TEST(ImageProbe, PngStructure) {
     const std::string idat = PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x02\x00\x01", 9));
     const std::string iend = PngChunk("IEND", "");
