@@ -8,9 +8,10 @@
 // until the very end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
-#include "ilda32/palette_map.h"
-#include "html/image/gif_decoder.h"
-#include "html/image/image_probe.h"
+#include "base/scope_exit.h"
+#include "codecs/gif_decoder.h"
+#include "codecs/image_probe.h"
+#include "codecs/palette.h"
 #include "win/handle.h"
 
 #include <objbase.h>
@@ -27,13 +28,12 @@
 
 namespace {
 
-using qv::html::ImageFormat;
-using qv::ilda32::PaletteMapper;
-using qv::ilda32::Pixels24;
-using qv::ilda32::Rgb;
+using qv::codecs::ImageFormat;
+using qv::codecs::PaletteMapper;
+using qv::codecs::Pixels24;
+using qv::gfx::Color;
 
 constexpr int BandRows = 64;
-constexpr DWORD MaxFileBytes = 256u * 1024u * 1024u;
 
 // Releases a COM interface once.
 template <class T>
@@ -88,22 +88,6 @@ const Ole32& Com() noexcept {
     return functions;
 }
 
-// COM for the length of one call, on whatever thread the caller uses. A thread that
-// already has COM in another apartment mode keeps it (the factory works in either).
-class ComScope {
-public:
-    ComScope() noexcept : hr_(Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL) {}
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    ~ComScope() {
-        if (SUCCEEDED(hr_)) Com().Uninitialize();  // S_OK and S_FALSE both count once
-    }
-    bool Usable() const noexcept { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT hr_;
-};
-
 struct Request {
     std::string_view data;
     int colorBits;
@@ -123,29 +107,33 @@ bool KeepGoing(TLoaderCallback callback) {
     return callback == nullptr || (callback() & 0xFFFF) != 0;
 }
 
-std::vector<Rgb> PaletteColours(HPALETTE palette, std::size_t maxEntries) {
-    std::vector<Rgb> colours;
+std::vector<Color> PaletteColours(HPALETTE palette, std::size_t maxEntries) {
+    std::vector<Color> colours;
     const UINT count = ::GetPaletteEntries(palette, 0, 0, nullptr);
     if (count == 0) return colours;
     std::vector<PALETTEENTRY> entries(count);
     ::GetPaletteEntries(palette, 0, count, entries.data());
     for (UINT i = 0; i < count && colours.size() < maxEntries; ++i)
-        colours.push_back(Rgb{entries[i].peRed, entries[i].peGreen, entries[i].peBlue});
+        colours.push_back(qv::gfx::Rgb(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
     return colours;
 }
 
-qv::win::OwnedPalette MakePalette(const std::vector<Rgb>& colours) {
+BYTE RedByte(Color c) noexcept { return static_cast<BYTE>(qv::gfx::RedOf(c)); }
+BYTE GreenByte(Color c) noexcept { return static_cast<BYTE>(qv::gfx::GreenOf(c)); }
+BYTE BlueByte(Color c) noexcept { return static_cast<BYTE>(qv::gfx::BlueOf(c)); }
+
+qv::win::OwnedPalette MakePalette(const std::vector<Color>& colours) {
     std::vector<unsigned char> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * colours.size());
     auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
     log->palVersion = 0x300;
     log->palNumEntries = static_cast<WORD>(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i)
-        log->palPalEntry[i] = PALETTEENTRY{colours[i].r, colours[i].g, colours[i].b, 0};
+        log->palPalEntry[i] = PALETTEENTRY{RedByte(colours[i]), GreenByte(colours[i]), BlueByte(colours[i]), 0};
     return qv::win::OwnedPalette(::CreatePalette(log));
 }
 
 // A top-down DIB section of the given depth, with its colour table for 4 and 8 bits.
-qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::vector<Rgb>& colours, void** bits) {
+qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::vector<Color>& colours, void** bits) {
     std::vector<unsigned char> block(sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * 256, 0);
     auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
     info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -157,7 +145,7 @@ qv::win::OwnedBitmap MakeSection(int width, int height, int depth, const std::ve
     if (depth <= 8) {
         info->bmiHeader.biClrUsed = static_cast<DWORD>(colours.size());
         for (std::size_t i = 0; i < colours.size(); ++i)
-            info->bmiColors[i] = RGBQUAD{colours[i].b, colours[i].g, colours[i].r, 0};
+            info->bmiColors[i] = RGBQUAD{BlueByte(colours[i]), GreenByte(colours[i]), RedByte(colours[i]), 0};
     }
     return qv::win::OwnedBitmap(::CreateDIBSection(nullptr, info, DIB_RGB_COLORS, bits, nullptr, 0));
 }
@@ -212,7 +200,7 @@ struct WicFrame {
 
 // Frame 0 of the data, opened with the codec of the kind the probe found and checked
 // against the sizes the probe saw. 1, or the failure to hand back.
-short OpenFrame(std::string_view data, const qv::html::ImageProbe& probe, WicFrame& f) {
+short OpenFrame(std::string_view data, const qv::codecs::ImageProbe& probe, WicFrame& f) {
     if (FAILED(Com().CreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                     reinterpret_cast<void**>(f.factory.Out()))))
         return IldaCodecFailed;
@@ -227,7 +215,7 @@ short OpenFrame(std::string_view data, const qv::html::ImageProbe& probe, WicFra
     // The codec must see the picture the probe saw. A GIF's first frame has a size of its
     // own, which the probe held to the budget.
     if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
-        (!qv::html::IsGif(probe.kind) &&
+        (!qv::codecs::IsGif(probe.kind) &&
          (width != static_cast<UINT>(probe.width) || height != static_cast<UINT>(probe.height))))
         return IldaCodecFailed;
     f.width = static_cast<int>(width);
@@ -269,12 +257,12 @@ struct Placement {
     std::uint32_t fill = 0;  // 0x00RRGGBB of the part the frame leaves
 };
 
-std::optional<Placement> PlaceFrame(std::string_view data, const qv::html::ImageProbe& probe, const WicFrame& f) {
+std::optional<Placement> PlaceFrame(std::string_view data, const qv::codecs::ImageProbe& probe, const WicFrame& f) {
     Placement p{f.width, f.height, 0, 0, 0};
-    if (!qv::html::IsGif(probe.kind)) return p;
-    const auto layout = qv::html::gif::ParseGif(data, true);
+    if (!qv::codecs::IsGif(probe.kind)) return p;
+    const auto layout = qv::codecs::gif::ParseGif(data, true);
     if (!layout) return std::nullopt;
-    const qv::html::gif::TFrame& first = layout->frames.front();
+    const qv::codecs::gif::TFrame& first = layout->frames.front();
     p.width = layout->width;
     p.height = layout->height;
     p.left = first.left;
@@ -376,18 +364,18 @@ short DeliverAt24Bits(const Placement& place, BandReader& reader, TLoaderCallbac
 // The colours to map to: the palette passed in when there is one, else the picture's own
 // colours when few enough (then nothing is dithered: every pixel keeps its own), else a
 // median cut (8 bits) or the sixteen display colours (4 bits).
-std::vector<Rgb> ChoosePalette(const Request& r, const Pixels24& pixels, int depth, bool& dither) {
+std::vector<Color> ChoosePalette(const Request& r, const Pixels24& pixels, int depth, bool& dither) {
     const std::size_t maxColours = std::size_t{1} << depth;
-    std::vector<Rgb> colours;
+    std::vector<Color> colours;
     dither = r.dither;
     if (r.paletteIn) colours = PaletteColours(r.paletteIn, maxColours);
     if (!colours.empty()) return colours;
-    if (auto exact = qv::ilda32::DistinctColours(pixels, maxColours)) {
+    if (auto exact = qv::codecs::DistinctColours(pixels, maxColours)) {
         dither = false;
         return std::move(*exact);
     }
-    if (depth == 8) return qv::ilda32::MedianCutPalette(pixels, 256);
-    return qv::ilda32::StandardSixteenColours();
+    if (depth == 8) return qv::codecs::MedianCutPalette(pixels, 256);
+    return qv::codecs::SixteenDisplayColors();
 }
 
 // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it),
@@ -400,7 +388,7 @@ short DeliverIndexed(const Request& r, int depth, const Placement& place, BandRe
     if (read != 1) return read;
     const Pixels24 pixels{rgb.data(), reader.Stride24(), w, h};
     bool dither = false;
-    std::vector<Rgb> colours = ChoosePalette(r, pixels, depth, dither);
+    std::vector<Color> colours = ChoosePalette(r, pixels, depth, dither);
     PaletteMapper mapper(std::move(colours), w, dither);
     void* bits = nullptr;
     qv::win::OwnedBitmap section = MakeSection(w, h, depth, mapper.Palette(), &bits);
@@ -428,10 +416,16 @@ short DeliverIndexed(const Request& r, int depth, const Placement& place, BandRe
 }
 
 short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
-    const qv::html::ImageProbe probe = qv::html::ProbeImage(r.data);
+    const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(r.data);
     if (!probe.accepted) return IldaRefused;
-    ComScope com;  // outlives every COM object below
-    if (!com.Usable()) return IldaCodecFailed;
+    // COM for the length of the call, on whatever thread the caller uses; it outlives every
+    // COM object below. A thread that already has COM in another apartment mode keeps it
+    // (the factory works in either).
+    const HRESULT com = Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
+    const qv::ScopeExit uninitialise([com] {
+        if (SUCCEEDED(com)) Com().Uninitialize();  // S_OK and S_FALSE both count once
+    });
+    if (FAILED(com) && com != RPC_E_CHANGED_MODE) return IldaCodecFailed;
     WicFrame frame;
     const short opened = OpenFrame(r.data, probe, frame);
     if (opened != 1) return opened;
@@ -448,12 +442,12 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
 // where that image leaves the logical screen uncovered (which keeps the colour the 24-bit
 // picture has there). Any other format's alpha is the codec's (an indexed frame's from its
 // palette, which holds a PNG's tRNS).
-short DeliverWithAlpha(std::string_view data, const qv::html::ImageProbe& probe, WicFrame& f, const Placement& place,
+short DeliverWithAlpha(std::string_view data, const qv::codecs::ImageProbe& probe, WicFrame& f, const Placement& place,
                        TLoaderCallback callback, HBITMAP* bitmapOut) {
-    const bool gif = qv::html::IsGif(probe.kind);
+    const bool gif = qv::codecs::IsGif(probe.kind);
     int transparentIndex = -1;
     if (gif) {
-        const auto layout = qv::html::gif::ParseGif(data, true);
+        const auto layout = qv::codecs::gif::ParseGif(data, true);
         if (!layout) return IldaCodecFailed;
         if (layout->frames.front().transparent) transparentIndex = layout->frames.front().TransparentIndex;
     }
@@ -494,10 +488,14 @@ short DeliverWithAlpha(std::string_view data, const qv::html::ImageProbe& probe,
 }
 
 short DecodeWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* bitmapOut) {
-    const qv::html::ImageProbe probe = qv::html::ProbeImage(data);
+    const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(data);
     if (!probe.accepted) return IldaRefused;
-    ComScope com;  // outlives every COM object below
-    if (!com.Usable()) return IldaCodecFailed;
+    // COM for the call, as Decode has it.
+    const HRESULT com = Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
+    const qv::ScopeExit uninitialise([com] {
+        if (SUCCEEDED(com)) Com().Uninitialize();
+    });
+    if (FAILED(com) && com != RPC_E_CHANGED_MODE) return IldaCodecFailed;
     WicFrame frame;
     const short opened = OpenFrame(data, probe, frame);
     if (opened != 1) return opened;
@@ -512,7 +510,9 @@ bool ReadWholeFile(const char* name, std::string& out) {
         ::CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 || size.QuadPart > MaxFileBytes) return false;
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > qv::codecs::MaxImageFileBytes)
+        return false;
     out.resize(static_cast<std::size_t>(size.QuadPart));
     DWORD got = 0;
     return ::ReadFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &got, nullptr) && got == out.size();

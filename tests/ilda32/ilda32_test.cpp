@@ -2,6 +2,7 @@
 // the file forms, refusals by our own probe, and COM left as it was found.
 #include "gif_builder.h"
 #include "ilda32_support.h"
+#include "probe_bytes.h"
 #include "stb_image_decoder.h"
 #include "test_data.h"
 
@@ -227,7 +228,7 @@ TEST(Ilda32, HostileFilesAreRefusedByOurProbe) {
     }
     crc ^= 0xFFFFFFFFu;
     for (int i = 0; i < 4; ++i) huge[29 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
-    ASSERT_EQ(qv::html::ProbeImage(huge).fault, "side beyond the pixel budget");
+    ASSERT_EQ(qv::codecs::ProbeImage(huge).fault, "side beyond the pixel budget");
     for (const std::string* data : {&bomb, &huge}) {
         for (int bits : {4, 8, 24}) {
             Decoded d = DecodeBlock(*data, bits);
@@ -237,6 +238,25 @@ TEST(Ilda32, HostileFilesAreRefusedByOurProbe) {
     }
     Decoded unknown = DecodeBlock("not a picture at all", 24);
     EXPECT_EQ(unknown.result, IldaRefused);
+}
+
+TEST(Ilda32, RunLengthRowsCompressedToTheirPaddedWidthDecode) {
+    // ImageMagick's RLE8 files run every row into its padding; the pixels there are dropped.
+    const std::string bmp = qv::test::Bmp(qv::test::Rle8Sample());
+    for (int bits : {24, 8}) {
+        SCOPED_TRACE(bits);
+        Decoded d = DecodeBlock(bmp, bits);
+        ASSERT_EQ(d.result, 1);
+        const PixelBuffer got = qv::test::PixelsOf(d.bitmap);
+        ASSERT_EQ(got.width(), 6);
+        ASSERT_EQ(got.height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const int index = qv::test::kRle8SampleIndices[y][x];
+                if (index < 0) continue;  // skipped by the delta
+                EXPECT_EQ(got.at(x, y), 0xFF000000u | qv::test::kRle8SampleColours[index]) << x << "," << y;
+            }
+    }
 }
 
 TEST(Ilda32, ComIsInitialisedPerCallAndLeftAsFound) {

@@ -48,7 +48,7 @@ void TGIFImage::Reset() {
 bool TGIFImage::LoadFromBytes(std::string_view bytes, bool surveyOnly) {
     Reset();
     try {
-        data_ = gif::ParseGif(bytes, surveyOnly, budget_, colorMap_);
+        data_ = codecs::gif::ParseGif(bytes, surveyOnly, budget_, colorMap_);
         if (!data_) return false;
         if (!surveyOnly) StartShowing();
         return true;
@@ -63,7 +63,7 @@ namespace {
 bool ReadWhole(Stream& stream, std::string& out) noexcept {
     try {
         const std::int64_t size = stream.Size() - stream.Position();
-        if (size < 0 || static_cast<std::uint64_t>(size) > gif::MaxFileBytes) return false;
+        if (size < 0 || static_cast<std::uint64_t>(size) > codecs::MaxImageFileBytes) return false;
         out = stream.ReadAll();
         return true;
     } catch (const std::exception&) {
@@ -110,7 +110,7 @@ bool TGIFImage::LoadFromFile(const std::string& fileName) {
 
 bool TGIFImage::FirstFrameLeavesScreen() const noexcept {
     if (!data_ || data_->frames.empty()) return false;
-    const gif::TFrame& f = data_->frames.front();
+    const codecs::gif::TFrame& f = data_->frames.front();
     return f.left != 0 || f.top != 0 || f.width != data_->width || f.height != data_->height;
 }
 
@@ -133,7 +133,7 @@ void TGIFImage::StartShowing() {
 
 void TGIFImage::ComposeFrame(int n) {
     if (!data_ || data_->surveyOnly || n < 1 || n > FrameCount()) return;
-    const gif::TFrame& f = Frame(n);
+    const codecs::gif::TFrame& f = Frame(n);
     if (f.width <= 0 || f.height <= 0) return;
     ++pictureVersion_;
     if (f.Disposal == 3) {
@@ -158,7 +158,7 @@ void TGIFImage::ComposeFrame(int n) {
 
 void TGIFImage::DisposeFrame(int n) {
     if (!data_ || data_->surveyOnly || n < 1 || n > FrameCount()) return;
-    const gif::TFrame& f = Frame(n);
+    const codecs::gif::TFrame& f = Frame(n);
     if (f.width <= 0 || f.height <= 0) return;
     ++pictureVersion_;
     if (f.Disposal == 2) {
@@ -172,7 +172,7 @@ void TGIFImage::DisposeFrame(int n) {
 const PixelBuffer* TGIFImage::FirstFrameBitmap() {
     if (!data_ || data_->surveyOnly) return nullptr;
     if (!firstFrame_) {
-        const gif::TFrame& f = Frame(1);
+        const codecs::gif::TFrame& f = Frame(1);
         auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height, IsTransparent() ? Clear : OpaqueBlack);
         for (int y = 0; y < f.height; ++y) {
             const std::uint8_t* src = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
@@ -273,7 +273,7 @@ void TGIFImage::DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, cons
     lastDrawn_ = {dst.left, dst.top, dst.width(), dst.height()};
     if (!Shown_ || !data_ || data_->surveyOnly || FrameCount() == 0 || composed_.empty()) return;
     RefreshBitmaps(bitmaps);
-    const gif::TFrame& first = Frame(1);
+    const codecs::gif::TFrame& first = Frame(1);
     if (!maskBitmap_ || !(first.transparent || FirstFrameLeavesScreen())) {
         DrawStretched(canvas, *pictureBitmap_, dst);
         return;

@@ -11,7 +11,7 @@
 // transparent the alpha channel is the composed mask (0 where the picture is transparent).
 #pragma once
 
-#include "html/image/gif_decoder.h"
+#include "codecs/gif_decoder.h"
 #include "gfx/canvas.h"
 #include "gfx/pixels.h"
 #include "html/host/scheduler.h"
@@ -65,9 +65,9 @@ public:
     bool LoadFromStream(Stream& stream);
     bool LoadFromBytes(std::string_view data, bool surveyOnly);
 
-    void SetPixelBudget(const PixelBudget& budget) { budget_ = budget; }
+    void SetPixelBudget(const codecs::PixelBudget& budget) { budget_ = budget; }
     // Colour tables of the next loads go through this map (the display's palette).
-    void SetColorMap(gif::ColorMap map) { colorMap_ = std::move(map); }
+    void SetColorMap(codecs::gif::ColorMap map) { colorMap_ = std::move(map); }
     void Reset();
 
     bool Empty() const noexcept { return !data_; }
@@ -81,7 +81,7 @@ public:
     // uncovered (which stays transparent until a frame covers it).
     bool IsTransparent() const noexcept;
     int LoopCount() const noexcept { return data_ ? data_->LoopCount : 1; }
-    const gif::TFrame& Frame(int n) const { return data_->frames.at(static_cast<std::size_t>(n - 1)); }  // 1-based
+    const codecs::gif::TFrame& Frame(int n) const { return data_->frames.at(static_cast<std::size_t>(n - 1)); }  // 1-based
     bool IsCopy() const noexcept { return IsCopy_; }
     // How many images hold these decoded frames (this one and its copies).
     long SharedFrameUsers() const noexcept { return data_.use_count(); }
@@ -137,9 +137,9 @@ private:
     void RefreshBitmaps(gfx::BitmapFactory& bitmaps);
 
     const MillisecondClock& clock_;
-    PixelBudget budget_;
-    gif::ColorMap colorMap_;
-    std::shared_ptr<const gif::GifData> data_;
+    codecs::PixelBudget budget_;
+    codecs::gif::ColorMap colorMap_;
+    std::shared_ptr<const codecs::gif::GifData> data_;
     PixelBuffer composed_;
     PixelBuffer savedUnder_;  // what lay under the frame numbered savedFrame_ (disposal 3)
     int savedFrame_ = 0;

@@ -108,12 +108,12 @@ gfx::PixelBuffer MakeMask(const gfx::PixelBuffer& picture, bool useColor, gfx::C
 
 ImageEngine::ImageEngine(gfx::BitmapFactory& bitmaps, ImageDecoder& decoder, const MillisecondClock& clock,
                          const ScreenColors& screen, const BuiltinPictures& builtins)
-    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(ColorBitsForDepth(screen.bitsPerPixel)) {
+    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(codecs::ColorBitsForDepth(screen.bitsPerPixel)) {
     if (colorBits_ == 8) {
-        displayPalette_ = MakeDisplayPalette(screen.systemPalette);
+        displayPalette_ = codecs::MakeDisplayPalette(screen.systemPalette);
         displayColors_.emplace(displayPalette_->entries);
     } else if (colorBits_ == 4) {
-        displayColors_.emplace(SixteenDisplayColors());
+        displayColors_.emplace(codecs::SixteenDisplayColors());
     }
     errorImage_ = Share(builtins.ErrorImage);
     errorImageMask_ = Share(builtins.ErrorImageMask);
@@ -142,7 +142,7 @@ DecodeTarget ImageEngine::Target(bool forDisplay) const {
 }
 
 void ImageEngine::ToDisplayPalette(gfx::PixelBuffer& pixels) {
-    if (displayColors_) MapPixels(pixels, *displayColors_);
+    if (displayColors_) codecs::MapPixels(pixels, *displayColors_);
 }
 
 std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) const {
@@ -151,7 +151,7 @@ std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) co
         auto file = FileStream::TryOpen(fileName, FileMode::Read);
         if (!file) return std::nullopt;
         const std::int64_t size = file->Size();
-        if (size < 0 || static_cast<std::uint64_t>(size) > MaxFileBytes) return std::nullopt;
+        if (size < 0 || static_cast<std::uint64_t>(size) > codecs::MaxImageFileBytes) return std::nullopt;
         return file->ReadAll();
     } catch (const std::exception&) {
         return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) co
 
 std::optional<gfx::PixelBuffer> ImageEngine::ReadPixels(std::string_view data, const std::string& fileName,
                                                         bool forDisplay) {
-    if (ImageKind(data.substr(0, 11)) == ImageFormat::Unknown) return std::nullopt;
+    if (codecs::ImageKind(data.substr(0, 11)) == codecs::ImageFormat::Unknown) return std::nullopt;
     DecodedPicture decoded = DecodePicture(decoder_, data, Target(forDisplay), fileName, Budget);
     if (!decoded.pixels || decoded.pixels->empty()) return std::nullopt;
     if (forDisplay) ToDisplayPalette(*decoded.pixels);
@@ -176,7 +176,7 @@ ImageEngine::Loaded ImageEngine::Load(std::string_view data, const std::string& 
         const bool colourKey = transparency != kTransparencyNone;
         // A GIF's own transparency likewise (a GIF named otherwise is shown as the library
         // gives it, opaque).
-        const bool ownAlpha = (askGif || !IsGif(ImageKind(data.substr(0, 11)))) && MayHaveAlpha(data);
+        const bool ownAlpha = (askGif || !codecs::IsGif(codecs::ImageKind(data.substr(0, 11)))) && MayHaveAlpha(data);
         if (!colourKey && !ownAlpha) {
             auto pixels = ReadPixels(data, fileName, true);
             if (!pixels) return {};

@@ -21,7 +21,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "html/image/builtin_images.h"
-#include "html/image/display_colors.h"
+#include "codecs/palette.h"
 #include "html/image/gif_image.h"
 #include "html/host/image_decoder.h"
 
@@ -136,7 +136,7 @@ struct FetchedImage {
 // What the engine knows about the screen when it starts.
 struct ScreenColors {
     int bitsPerPixel = 24;  // planes times bits per pixel
-    std::array<gfx::Color, 256> systemPalette = StandardSystemPalette();
+    std::array<gfx::Color, 256> systemPalette = codecs::StandardSystemPalette();
 };
 
 class ImageEngine {
@@ -167,9 +167,7 @@ public:
     const MillisecondClock& Clock() const noexcept { return clock_; }
 
     // Sizes no picture may exceed (the header probe and the GIF decoder hold to it).
-    PixelBudget Budget;
-    // Files larger than this are not read.
-    std::uint64_t MaxFileBytes = 128u * 1024u * 1024u;
+    codecs::PixelBudget Budget;
     // The loader callback: lets pending window messages run while a picture decodes;
     // false when the program is ending (the decode stops and fails).
     std::function<bool()> LoaderCallback;
@@ -219,7 +217,7 @@ private:
     const MillisecondClock& clock_;
     int colorBits_;
     std::optional<gfx::Palette> displayPalette_;
-    std::optional<NearestColor> displayColors_;
+    std::optional<codecs::NearestColor> displayColors_;
     SharedBitmap errorImage_, errorImageMask_, defaultImage_;
     TStringBitmapList cache_;
 };

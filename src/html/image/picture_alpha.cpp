@@ -1,7 +1,7 @@
 #include "html/image/picture_alpha.h"
 
-#include "html/image/gif_decoder.h"
-#include "html/image/image_probe.h"
+#include "codecs/gif_decoder.h"
+#include "codecs/image_probe.h"
 
 #include <cstdint>
 #include <exception>
@@ -53,9 +53,9 @@ bool BmpMayHaveAlpha(std::string_view d) {
 
 bool GifMayHaveAlpha(std::string_view d) {
     try {
-        const auto gif = gif::ParseGif(d, true);
+        const auto gif = codecs::gif::ParseGif(d, true);
         if (!gif || gif->frames.empty()) return false;
-        const gif::TFrame& first = gif->frames.front();
+        const codecs::gif::TFrame& first = gif->frames.front();
         return first.transparent || first.left != 0 || first.top != 0 || first.width != gif->width ||
                first.height != gif->height;
     } catch (const std::exception&) {
@@ -66,11 +66,11 @@ bool GifMayHaveAlpha(std::string_view d) {
 }  // namespace
 
 bool MayHaveAlpha(std::string_view data) {
-    switch (ImageKind(data.substr(0, 11))) {
-        case ImageFormat::Png: return PngMayHaveAlpha(data);
-        case ImageFormat::Bmp: return BmpMayHaveAlpha(data);
-        case ImageFormat::Gif87a:
-        case ImageFormat::Gif89a: return GifMayHaveAlpha(data);
+    switch (codecs::ImageKind(data.substr(0, 11))) {
+        case codecs::ImageFormat::Png: return PngMayHaveAlpha(data);
+        case codecs::ImageFormat::Bmp: return BmpMayHaveAlpha(data);
+        case codecs::ImageFormat::Gif87a:
+        case codecs::ImageFormat::Gif89a: return GifMayHaveAlpha(data);
         default: return false;
     }
 }

@@ -55,7 +55,7 @@ FetchedImage TSectionList::FetchImage(const std::string& name, int& transparency
                 // the picture decodes.
                 const std::string data = stream->Data();
                 bool settled = false;
-                if (IsGif(ImageKind(data))) gif = Imaging->TryAnimatedGif(data, settled);
+                if (codecs::IsGif(codecs::ImageKind(data))) gif = Imaging->TryAnimatedGif(data, settled);
                 if (!settled) loaded = Imaging->LoadImageStream(data, transparency);
             }
         } else if (auto data = Imaging->ReadFile(name)) {

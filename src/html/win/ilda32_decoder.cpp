@@ -91,12 +91,12 @@ std::optional<PixelBuffer> PixelsWithAlpha(HBITMAP bitmap) {
 
 }  // namespace
 
-std::optional<PixelBuffer> Ilda32Decoder::DecodeWithAlpha(std::string_view data, ImageFormat kind,
+std::optional<PixelBuffer> Ilda32Decoder::DecodeWithAlpha(std::string_view data, codecs::ImageFormat kind,
                                                           const DecodeTarget& target) {
     LastResult = 0;
     // Only pictures in their own colours keep their alpha; only those whose headers allow
     // transparency are asked for it (the others keep the decode they always had).
-    if (target.colorBits < 24 || kind == ImageFormat::Jpeg || data.size() > 0x7FFFFFFF || !MayHaveAlpha(data))
+    if (target.colorBits < 24 || kind == codecs::ImageFormat::Jpeg || data.size() > 0x7FFFFFFF || !MayHaveAlpha(data))
         return std::nullopt;
     KeepApartment();
     KeepGoingScope scope(target.keepGoing);
@@ -131,11 +131,11 @@ std::optional<PixelBuffer> PixelsOfBitmap(HBITMAP bitmap) {
     return out;
 }
 
-std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, ImageFormat kind) {
+std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     return DecodeFor(data, kind, DecodeTarget{});
 }
 
-std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, ImageFormat kind, const DecodeTarget& target) {
+std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) {
     if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
     try {
         if (auto pixels = DecodeWithAlpha(data, kind, target)) return pixels;
@@ -151,17 +151,17 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, Image
         short result = 0;
         ++StreamCalls;
         switch (kind) {
-            case ImageFormat::Bmp:
+            case codecs::ImageFormat::Bmp:
                 result = rbmpstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                 break;
-            case ImageFormat::Png:
+            case codecs::ImageFormat::Png:
                 result = rpngstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                 break;
-            case ImageFormat::Jpeg:
+            case codecs::ImageFormat::Jpeg:
                 result = rjpgstream(block, length, target.colorBits, 1, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                 break;
-            case ImageFormat::Gif87a:
-            case ImageFormat::Gif89a:
+            case codecs::ImageFormat::Gif87a:
+            case codecs::ImageFormat::Gif89a:
                 result = rgifstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0,
                                     "lzw");
                 break;
@@ -174,7 +174,7 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, Image
 }
 
 std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileName, std::string_view data,
-                                                        ImageFormat kind, const DecodeTarget& target) {
+                                                        codecs::ImageFormat kind, const DecodeTarget& target) {
     // The library's file forms take at most 255 characters; longer names go as bytes.
     if (fileName.empty() || fileName.size() > MaxFileNameLength) return DecodeFor(data, kind, target);
     try {
@@ -192,17 +192,17 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
             short result = 0;
             ++FileCalls;
             switch (kind) {
-                case ImageFormat::Bmp:
+                case codecs::ImageFormat::Bmp:
                     result = rbmp(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                     break;
-                case ImageFormat::Png:
+                case codecs::ImageFormat::Png:
                     result = rpng(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                     break;
-                case ImageFormat::Jpeg:
+                case codecs::ImageFormat::Jpeg:
                     result = rjpg(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                     break;
-                case ImageFormat::Gif87a:
-                case ImageFormat::Gif89a:
+                case codecs::ImageFormat::Gif87a:
+                case codecs::ImageFormat::Gif89a:
                     result = rgif(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0, "lzw");
                     break;
                 default: --FileCalls; return std::nullopt;
@@ -211,7 +211,7 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
         }
         // A bitmap the library refuses may still be one the platform reads (the loader
         // callback's answer to stop is honoured: no second try then).
-        if (!pixels && kind == ImageFormat::Bmp && LastResult != IldaStopped) {
+        if (!pixels && kind == codecs::ImageFormat::Bmp && LastResult != IldaStopped) {
             qv::win::OwnedBitmap loaded(static_cast<HBITMAP>(
                 LoadImageA(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
             if (loaded) {

@@ -5,7 +5,7 @@
 
 #include "gfx/headless.h"
 #include "html/image/gif_image.h"
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(GifLzw, RoundTripsAtEveryCodeSize) {
             const std::string lzw = LzwEncode(pixels, m, clearWhenFull);
             std::vector<std::uint8_t> out(pixels.size(), 0xEE);
             bool damaged = true;
-            const std::size_t n = qv::html::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(lzw.data()), lzw.size(), m,
+            const std::size_t n = qv::codecs::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(lzw.data()), lzw.size(), m,
                                                               out.data(), out.size(), damaged);
             EXPECT_EQ(n, pixels.size());
             EXPECT_FALSE(damaged);
@@ -86,7 +86,7 @@ TEST(GifLzw, DamageKeepsThePixelsBeforeIt) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> out(pixels.size(), 0xEE);
         bool damaged = false;
-        const std::size_t n = qv::html::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size(),
+        const std::size_t n = qv::codecs::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size(),
                                                           c.minCodeSize, out.data(), out.size(), damaged);
         EXPECT_TRUE(damaged);
         EXPECT_LT(n, pixels.size());
@@ -263,11 +263,11 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
         std::vector<GifFrameFields> frames(300, Frame(0, 0, 1, 1, {2}));
         TGIFImage image(clock);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(1, 1, kFour, frames), false));
-        EXPECT_EQ(image.FrameCount(), qv::html::gif::MaxFrames);
+        EXPECT_EQ(image.FrameCount(), qv::codecs::gif::MaxFrames);
     }
     // All frames together over the budget: the frames that fit are kept.
     {
-        qv::html::PixelBudget budget;
+        qv::codecs::PixelBudget budget;
         budget.maxFramePixels = 250;
         std::vector<GifFrameFields> frames(5, Frame(0, 0, 10, 10, std::vector<std::uint8_t>(100, 1)));
         TGIFImage image(clock);
@@ -279,7 +279,7 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
     // is decoded whole, a plain one only down to the screen's edge.
     for (bool interlaced : {true, false}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        qv::html::PixelBudget budget;
+        qv::codecs::PixelBudget budget;
         budget.maxFramePixels = 250;
         GifFrameFields corner = Frame(9, 9, 10, 10, std::vector<std::uint8_t>(100, 1));
         corner.interlaced = interlaced;
@@ -288,7 +288,7 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
         image.SetPixelBudget(budget);
         ASSERT_TRUE(image.LoadFromBytes(data, false));
         EXPECT_EQ(image.FrameCount(), interlaced ? 2 : 5);
-        EXPECT_EQ(qv::html::ProbeImage(data, budget).frameCount, image.FrameCount());
+        EXPECT_EQ(qv::codecs::ProbeImage(data, budget).frameCount, image.FrameCount());
     }
 }
 

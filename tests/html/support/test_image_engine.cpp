@@ -13,10 +13,10 @@
 
 namespace qv::test {
 
-std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view data, html::ImageFormat kind) {
+std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     ++calls;
     if (whileDecoding) whileDecoding();
-    if (html::IsGif(kind)) {
+    if (codecs::IsGif(kind)) {
         html::ManualScheduler clock;
         html::TGIFImage gif(clock);
         if (!gif.LoadFromBytes(data, false)) return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view dat
         // part of the screen the frame leaves, in the table's transparent colour (or
         // black) with alpha 0.
         html::PixelBuffer out = *first;
-        const html::gif::TFrame& f = gif.Frame(1);
+        const codecs::gif::TFrame& f = gif.Frame(1);
         const gfx::Pixel clear = f.transparentColorKnown ? f.transparentColor & 0x00FFFFFFu : 0;
         const gfx::Rect frame{f.left, f.top, f.left + f.width, f.top + f.height};
         for (int y = 0; y < out.height(); ++y)
@@ -34,12 +34,12 @@ std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view dat
                 if (!frame.contains({x, y}) || gfx::AlphaOf(out.at(x, y)) == 0) out.set(x, y, clear);
         return out;
     }
-    if (kind != html::ImageFormat::Png && kind != html::ImageFormat::Jpeg && kind != html::ImageFormat::Bmp)
+    if (kind != codecs::ImageFormat::Png && kind != codecs::ImageFormat::Jpeg && kind != codecs::ImageFormat::Bmp)
         return std::nullopt;
     return StbDecode(data);
 }
 
-std::optional<html::PixelBuffer> TestPictureDecoder::DecodeFor(std::string_view data, html::ImageFormat kind,
+std::optional<html::PixelBuffer> TestPictureDecoder::DecodeFor(std::string_view data, codecs::ImageFormat kind,
                                                                const html::DecodeTarget& target) {
     depths.push_back(target.colorBits);
     return Decode(data, kind);

@@ -15,7 +15,7 @@
 // PixelBudget; at most 256 frames are kept.
 #pragma once
 
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <array>
 #include <cstdint>
@@ -25,13 +25,11 @@
 #include <string_view>
 #include <vector>
 
-namespace qv::html {
+namespace qv::codecs {
 
 namespace gif {
 
 constexpr int MaxFrames = 256;
-// A file is read whole into memory; beyond this size a load fails.
-constexpr std::size_t MaxFileBytes = 128u * 1024u * 1024u;
 
 // One image of a GIF file as read. Never changed after the parse.
 struct TFrame {
@@ -85,4 +83,4 @@ std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCode
 
 }  // namespace gif
 
-}  // namespace qv::html
+}  // namespace qv::codecs
