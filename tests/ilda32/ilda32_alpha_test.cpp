@@ -77,6 +77,16 @@ TEST(Ilda32Alpha, PicturesComeWithTheirAlpha) {
          }()},
         {"indexed PNG with tRNS", qv::test::IndexedPngWithTrns(3, 1, {0xFF0000, 0x00FF00, 0x0000FF}, {255, 0, 128}, {0, 1, 2}),
          trnsWant},
+        {"RGB PNG with a tRNS colour", qv::test::RgbPngWithTrns([] {
+             PixelBuffer p(2, 1, 0xFF102030u);
+             p.set(1, 0, 0xFF00FF00u);
+             return p;
+         }(), 0x00FF00),
+         [] {
+             PixelBuffer p(2, 1, 0xFF102030u);
+             p.set(1, 0, 0x0000FF00u);
+             return p;
+         }()},
         {"GIF: transparent colour and uncovered screen", gif, gifWant},
         {"opaque PNG", qv::test::PngPicture(2, 2, 0x123456), PixelBuffer(2, 2, 0xFF123456u)},
     };

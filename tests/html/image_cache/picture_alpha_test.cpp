@@ -89,6 +89,12 @@ TEST(PictureAlpha, LoadersMaskWhatIsTransparentAndKeepAlphaOnlyForPartlyTranspar
         {"tRNS: one entry clear", "trns.png",
          qv::test::IndexedPngWithTrns(3, 1, {0xFF0000, 0x00FF00, 0x0000FF}, {255, 0}, {0, 1, 2}), kTransparencyNone,
          kTransparencyGiven, false, {kBlack, kWhite, kBlack}},
+        {"tRNS: one colour of an RGB picture clear", "key.png", qv::test::RgbPngWithTrns([] {
+             gfx::PixelBuffer p(3, 1, 0xFF102030u);
+             p.set(1, 0, 0xFF00FF00u);
+             return p;
+         }(), 0x00FF00),
+         kTransparencyNone, kTransparencyGiven, false, {kBlack, kWhite, kBlack}},
         {"alpha channel, every pixel opaque", "opaque.png", qv::test::RgbaPng(opaque), kTransparencyNone,
          kTransparencyNone, false, {}},
         {"TRANSP adds the lower-left colour to the alpha", "both.png", qv::test::RgbaPng([] {

@@ -90,6 +90,20 @@ std::string RgbaPng(const gfx::PixelBuffer& pixels) {
     return Png(pixels.width(), pixels.height(), 6, "", rows);
 }
 
+std::string RgbPngWithTrns(const gfx::PixelBuffer& pixels, std::uint32_t keyRgb) {
+    std::string rows, trns, before;
+    for (int y = 0; y < pixels.height(); ++y) {
+        rows.push_back('\0');
+        for (int x = 0; x < pixels.width(); ++x) {
+            const gfx::Pixel p = pixels.at(x, y);
+            rows += std::string{static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+        }
+    }
+    for (int shift : {16, 8, 0}) trns += std::string{'\0', static_cast<char>(keyRgb >> shift)};  // 16 bits a sample
+    Chunk(before, "tRNS", trns);
+    return Png(pixels.width(), pixels.height(), 2, before, rows);
+}
+
 std::string IndexedPngWithTrns(int w, int h, const std::vector<std::uint32_t>& paletteRgb,
                                const std::vector<std::uint8_t>& alphas, const std::vector<std::uint8_t>& indices) {
     std::string palette, trns(alphas.begin(), alphas.end()), before;

@@ -18,6 +18,9 @@ std::string RgbaPng(const gfx::PixelBuffer& pixels);
 // chunk, the entries after it opaque.
 std::string IndexedPngWithTrns(int w, int h, const std::vector<std::uint32_t>& paletteRgb,
                                const std::vector<std::uint8_t>& alphas, const std::vector<std::uint8_t>& indices);
+// Colour type 2, 8 bits a channel, with a tRNS chunk naming `keyRgb` (0xRRGGBB) as the
+// one transparent colour; the pixels' alpha is not written.
+std::string RgbPngWithTrns(const gfx::PixelBuffer& pixels, std::uint32_t keyRgb);
 // Rows bottom-up, a 108-byte info header (bit fields, masks red 0x00FF0000, green
 // 0x0000FF00, blue 0x000000FF, alpha 0xFF000000), the pixels' bytes B, G, R, A.
 std::string Bmp32WithAlpha(const gfx::PixelBuffer& pixels);
