@@ -330,7 +330,7 @@ void TImageObj::PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const {
         return origin + k * step;
     };
     gfx::ClipScope clip(canvas, r);
-    // A backdrop with partly transparent pixels lies over the document's colour.
+    // A backdrop with transparent pixels lies over the document's colour.
     const bool blend = backdrop->keepsAlpha();
     if (blend) canvas.fillRect(r, DocList->Background);
     const int originY = -(DocList->ScrollY % tile.height);

@@ -549,7 +549,7 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
         canvas.fillRect(clip, brush);
         return;
     }
-    // A backdrop with partly transparent pixels lies over the document's colour.
+    // A backdrop with transparent pixels lies over the document's colour.
     const bool blend = backdrop->keepsAlpha();
     try {
         if (tileSource_ != backdrop) {
