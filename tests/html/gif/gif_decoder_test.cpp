@@ -197,6 +197,44 @@ TEST(GifRead, TablesTransparencyCommentsAndLoopCount) {
     EXPECT_EQ(image.ComposedPicture().at(1, 1), Opaque(0));
 }
 
+TEST(GifRead, ImagesWithoutAnyColourTableTakeTheDefaultColours) {
+    qv::html::ManualScheduler clock;
+    // No global table; frame 1 has none of its own either, frame 2 has a local one.
+    GifFrameFields bare = Frame(1, 1, 3, 2, {0, 1, 2, 1, 0, 1});
+    bare.minCodeSize = 2;
+    GifFrameFields local = Frame(0, 0, 2, 1, {0, 1});
+    local.localColors = {0x112233, 0x445566};
+    TGIFImage image(clock);
+    ASSERT_TRUE(image.LoadFromBytes(BuildGif(4, 3, {}, {bare, local}), false));
+    const auto& f1 = image.Frame(1);
+    EXPECT_FALSE(f1.localTable);
+    EXPECT_EQ(f1.colors[0], Opaque(0x000000));  // black and white first, as the format recommends
+    EXPECT_EQ(f1.colors[1], Opaque(0xFFFFFF));
+    EXPECT_EQ(f1.colors[2], Opaque(0x000000));
+    const PixelBuffer& p = image.ComposedPicture();
+    EXPECT_EQ(p.at(2, 1), Opaque(0xFFFFFF));
+    EXPECT_EQ(p.at(3, 1), Opaque(0x000000));
+    EXPECT_EQ(p.at(1, 2), Opaque(0xFFFFFF));
+    EXPECT_EQ(image.Frame(2).colors[1], Opaque(0x445566));
+
+    struct Case {
+        const char* what;
+        std::string gif;
+        bool everyFrameHasATable;
+    };
+    const Case cases[] = {
+        {"a global table", BuildGif(4, 3, kFour, {bare, local}), true},
+        {"local tables only", BuildGif(4, 3, {}, {local, local}), true},
+        {"one frame without any", BuildGif(4, 3, {}, {local, bare}), false},
+        {"no table at all", BuildGif(4, 3, {}, {bare}), false},
+    };
+    for (const Case& c : cases) {
+        const auto gif = qv::codecs::gif::ParseGif(c.gif, true);
+        ASSERT_NE(gif, nullptr) << c.what;
+        EXPECT_EQ(qv::codecs::gif::EveryFrameHasAColourTable(*gif), c.everyFrameHasATable) << c.what;
+    }
+}
+
 TEST(GifRead, DamagedFilesKeepTheFramesBeforeTheDamage) {
     qv::html::ManualScheduler clock;
     const GifFrameFields good = Frame(0, 0, 2, 2, {0, 1, 2, 3});
