@@ -10,7 +10,7 @@
 //
 // Bounds: the LZW minimum code size must be 1..11; a code beyond the next free code
 // ends that frame as damaged (its pixels so far stay); colour tables always have 256
-// entries (black beyond a short table); frames of zero size are skipped; the screen,
+// entries (black beyond a short table; DefaultColorTable without any); frames of zero size are skipped; the screen,
 // every frame's raster and the pixels decoded for all frames together are held to a
 // PixelBudget; at most 256 frames are kept.
 #pragma once

@@ -4,7 +4,9 @@
 // on the bytes, COM initialised for the call's length, the frame decoded by WIC in bands
 // of 64 rows (an 8-bit indexed frame as its indices, looked up in its palette here, any
 // other through WIC's converter; the loader callback runs after each band), then for 8
-// and 4 bits mapped to a palette in bands as well. Everything is owned by scope objects
+// and 4 bits mapped to a palette in bands as well. A GIF is surveyed by our own reader
+// first, for the place of its first frame, and one with an image that has no colour table
+// at all is decoded by that reader instead of WIC. Everything is owned by scope objects
 // until the very end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 

@@ -3,7 +3,7 @@
 // NUL-terminated name of at most 255 characters; the stream forms a memory block holding
 // the whole file. Pictures are recognised by their content (the function's format is
 // not trusted), checked by our own header probe, decoded by the Windows Imaging Component
-// and delivered as a device-independent section bitmap at the asked colour depth: 24 bits
+// (a GIF with an image that has no colour table by our own GIF reader) and delivered as a device-independent section bitmap at the asked colour depth: 24 bits
 // directly, 8 and 4 bits mapped to a palette by our own code. The palette passed in (if
 // any) is the one to map to; the palette handed back is always a new one (none at 24
 // bits), owned by the caller like the bitmap. On failure nothing is handed back.
