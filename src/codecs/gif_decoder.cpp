@@ -65,6 +65,21 @@ std::vector<int> InterlacedRowOrder(int height) {
 
 }  // namespace
 
+const std::array<std::uint32_t, 256>& DefaultColorTable() {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        t.fill(OpaqueBlack);
+        t[1] = 0xFFFFFFFFu;  // opaque white
+        return t;
+    }();
+    return table;
+}
+
+bool EveryFrameHasAColourTable(const GifData& gif) noexcept {
+    if (gif.hasGlobalTable) return true;
+    return std::all_of(gif.frames.begin(), gif.frames.end(), [](const TFrame& f) { return f.localTable; });
+}
+
 std::uint64_t DecodedPixels(int width, int height, int visibleWidth, int visibleHeight, bool interlaced) noexcept {
     if (visibleWidth <= 0 || visibleHeight <= 0) return 0;
     return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(interlaced ? height : visibleHeight);
@@ -231,7 +246,7 @@ private:
             ReadTable(r_, pos_, gif_->bitsPerPixel, gif_->globalColors);
             pos_ += tableBytes;
         } else {
-            gif_->globalColors.fill(OpaqueBlack);
+            gif_->globalColors = DefaultColorTable();
         }
         sized_ = screenW_ > 0 && screenH_ > 0;
         return !sized_ || ScreenFits(screenW_, screenH_);

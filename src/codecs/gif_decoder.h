@@ -10,7 +10,7 @@
 //
 // Bounds: the LZW minimum code size must be 1..11; a code beyond the next free code
 // ends that frame as damaged (its pixels so far stay); colour tables always have 256
-// entries (black beyond a short table); frames of zero size are skipped; the screen,
+// entries (black beyond a short table; DefaultColorTable without any); frames of zero size are skipped; the screen,
 // every frame's raster and the pixels decoded for all frames together are held to a
 // PixelBudget; at most 256 frames are kept.
 #pragma once
@@ -43,7 +43,7 @@ struct TFrame {
     bool interlaced = false;
     bool localTable = false;
     int tableBits = 0;        // exponent of the local table; 0 when the global one is used
-    std::array<std::uint32_t, 256> colors{};  // opaque ARGB; black beyond the table
+    std::array<std::uint32_t, 256> colors{};  // opaque ARGB; black beyond the table (DefaultColorTable without one)
     std::vector<std::uint8_t> indices;        // width * height, rows top-down; empty in a survey
     std::string comment;      // of the comment extensions before this frame
     bool damaged = false;     // raster data ended early or held a bad code
@@ -62,6 +62,14 @@ struct GifData {
 
 // A colour of a table (opaque ARGB) as the display shows it.
 using ColorMap = std::function<std::uint32_t(std::uint32_t)>;
+
+// The colours of an image that has no table, local or global: the format leaves them to
+// the decoder and recommends black and white first, so that a two-colour picture shows;
+// the rest are black, as beyond a short table.
+const std::array<std::uint32_t, 256>& DefaultColorTable();
+
+// Whether every image read has a colour table of its own or the global one.
+bool EveryFrameHasAColourTable(const GifData& gif) noexcept;
 
 // Parses a whole GIF file. Null when the data is not a GIF, its screen is beyond the
 // budget, or no frame could be read; a damaged file gives the frames before the damage.

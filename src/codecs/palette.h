@@ -45,7 +45,6 @@ class NearestColor {
 public:
     explicit NearestColor(std::vector<gfx::Color> colors);
     gfx::Color operator()(gfx::Color c);
-    const std::vector<gfx::Color>& Colors() const noexcept { return colors_; }
 
 private:
     std::vector<gfx::Color> colors_;

@@ -4,8 +4,11 @@
 // on the bytes, COM initialised for the call's length, the frame decoded by WIC in bands
 // of 64 rows (an 8-bit indexed frame as its indices, looked up in its palette here, any
 // other through WIC's converter; the loader callback runs after each band), then for 8
-// and 4 bits mapped to a palette in bands as well. Everything is owned by scope objects
-// until the very end, so a failure or a 0 from the callback frees every handle made so far.
+// and 4 bits mapped to a palette in bands as well. A GIF is surveyed by our own reader
+// first, for the place of its first frame, and one with an image that has no colour table
+// at all is decoded by that reader instead of WIC (ralphastream reads every GIF with it,
+// for the transparency it knows). Everything is owned by scope objects until the very
+// end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
 #include "base/scope_exit.h"
@@ -20,8 +23,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,23 +260,44 @@ struct Placement {
     std::uint32_t fill = 0;  // 0x00RRGGBB of the part the frame leaves
 };
 
-std::optional<Placement> PlaceFrame(std::string_view data, const qv::codecs::ImageProbe& probe, const WicFrame& f) {
-    Placement p{f.width, f.height, 0, 0, 0};
-    if (!qv::codecs::IsGif(probe.kind)) return p;
-    const auto layout = qv::codecs::gif::ParseGif(data, true);
-    if (!layout) return std::nullopt;
-    const qv::codecs::gif::TFrame& first = layout->frames.front();
-    p.width = layout->width;
-    p.height = layout->height;
+// `gif`: the GIF's layout as our reader found it; null for the other formats.
+Placement PlaceFrame(const qv::codecs::gif::GifData* gif, int frameWidth, int frameHeight) {
+    Placement p{frameWidth, frameHeight, 0, 0, 0};
+    if (!gif) return p;
+    const qv::codecs::gif::TFrame& first = gif->frames.front();
+    p.width = gif->width;
+    p.height = gif->height;
     p.left = first.left;
     p.top = first.top;
     if (first.transparentColorKnown) p.fill = first.transparentColor;
     return p;
 }
 
-// Reads frame 0 in bands into a picture at 24 bits (rows of `Stride24()` bytes, blue,
-// green, red), placed as told.
-class BandReader {
+// What fills the picture handed back: frame 0 at 24 bits (rows of `Stride24()` bytes,
+// blue, green, red), placed as told, with the loader callback between bands.
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    virtual std::size_t Stride24() const noexcept = 0;
+    virtual short ReadInto(std::uint8_t* out24, TLoaderCallback callback) = 0;
+};
+
+// Fills the part of the picture that frame 0 does not cover.
+void FillUncovered(const Placement& place, int frameWidth, int frameHeight, std::uint8_t* out24) {
+    if (place.width == frameWidth && place.height == frameHeight) return;  // the frame covers it all
+    const std::size_t stride24 = Stride(place.width, 24);
+    for (int y = 0; y < place.height; ++y) {
+        std::uint8_t* out = out24 + stride24 * static_cast<std::size_t>(y);
+        for (int x = 0; x < place.width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(place.fill);
+            out[1] = static_cast<std::uint8_t>(place.fill >> 8);
+            out[2] = static_cast<std::uint8_t>(place.fill >> 16);
+        }
+    }
+}
+
+// Frame 0 as WIC decodes it, read in bands.
+class BandReader final : public PictureSource {
 public:
     BandReader(WicFrame& frame, const Placement& place)
         : f_(frame),
@@ -283,11 +307,11 @@ public:
           band_(strideIn_ * static_cast<std::size_t>(std::min(BandRows, frame.height))),
           visibleWidth_(std::max(0, std::min(frame.width, place.width - place.left))) {}
 
-    std::size_t Stride24() const noexcept { return stride24_; }
+    std::size_t Stride24() const noexcept override { return stride24_; }
 
     // The whole picture, band after band, with the loader callback after each.
-    short ReadInto(std::uint8_t* out24, TLoaderCallback callback) {
-        FillUncovered(out24);
+    short ReadInto(std::uint8_t* out24, TLoaderCallback callback) override {
+        FillUncovered(place_, f_.width, f_.height, out24);
         for (int y = 0; y < f_.height; y += BandRows) {
             if (!CopyBand(y, std::min(BandRows, f_.height - y), out24)) return IldaCodecFailed;
             if (!KeepGoing(callback)) return IldaStopped;
@@ -296,18 +320,6 @@ public:
     }
 
 private:
-    void FillUncovered(std::uint8_t* out24) const {
-        if (place_.width == f_.width && place_.height == f_.height) return;  // the frame covers it all
-        for (int y = 0; y < place_.height; ++y) {
-            std::uint8_t* out = out24 + stride24_ * static_cast<std::size_t>(y);
-            for (int x = 0; x < place_.width; ++x, out += 3) {
-                out[0] = static_cast<std::uint8_t>(place_.fill);
-                out[1] = static_cast<std::uint8_t>(place_.fill >> 8);
-                out[2] = static_cast<std::uint8_t>(place_.fill >> 16);
-            }
-        }
-    }
-
     // Frame rows [y, y + rows). Wine's converter reaches 32-bit BGRA from every source
     // format (not 24-bit BGR from the indexed ones), so its bands come as 32 bits and are
     // packed to 24 here; the alpha of transparent pixels is dropped, their colour kept (as
@@ -348,7 +360,37 @@ private:
     int visibleWidth_;
 };
 
-short DeliverAt24Bits(const Placement& place, BandReader& reader, TLoaderCallback callback, HBITMAP* bitmapOut,
+// Frame 0 of a GIF as our own reader decoded it, in the colours it gave the frame.
+class OwnGifFrame final : public PictureSource {
+public:
+    OwnGifFrame(const qv::codecs::gif::TFrame& frame, const Placement& place)
+        : f_(frame), place_(place), stride24_(Stride(place.width, 24)) {}
+
+    std::size_t Stride24() const noexcept override { return stride24_; }
+
+    short ReadInto(std::uint8_t* out24, TLoaderCallback callback) override {
+        FillUncovered(place_, f_.width, f_.height, out24);
+        for (int y = 0; y < f_.height; ++y) {
+            const std::uint8_t* in = f_.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f_.width);
+            std::uint8_t* out = out24 + stride24_ * static_cast<std::size_t>(f_.top + y) + static_cast<std::size_t>(f_.left) * 3;
+            for (int x = 0; x < f_.width; ++x, ++in, out += 3) {
+                const std::uint32_t c = f_.colors[*in];  // 0xAARRGGBB
+                out[0] = static_cast<std::uint8_t>(c);
+                out[1] = static_cast<std::uint8_t>(c >> 8);
+                out[2] = static_cast<std::uint8_t>(c >> 16);
+            }
+            if ((y + 1) % BandRows == 0 && y + 1 < f_.height && !KeepGoing(callback)) return IldaStopped;
+        }
+        return KeepGoing(callback) ? 1 : IldaStopped;
+    }
+
+private:
+    const qv::codecs::gif::TFrame& f_;  // clipped to the picture by the reader
+    Placement place_;
+    std::size_t stride24_;
+};
+
+short DeliverAt24Bits(const Placement& place, PictureSource& reader, TLoaderCallback callback, HBITMAP* bitmapOut,
                       HPALETTE* paletteOut) {
     void* bits = nullptr;
     qv::win::OwnedBitmap section = MakeSection(place.width, place.height, 24, {}, &bits);
@@ -380,7 +422,7 @@ std::vector<Color> ChoosePalette(const Request& r, const Pixels24& pixels, int d
 
 // 8 and 4 bits: the whole picture at 24 bits first (the palette depends on all of it),
 // then mapped row by row, with the loader callback after each band of rows.
-short DeliverIndexed(const Request& r, int depth, const Placement& place, BandReader& reader, HBITMAP* bitmapOut,
+short DeliverIndexed(const Request& r, int depth, const Placement& place, PictureSource& reader, HBITMAP* bitmapOut,
                      HPALETTE* paletteOut) {
     const int w = place.width, h = place.height;
     std::vector<std::uint8_t> rgb(reader.Stride24() * static_cast<std::size_t>(h));
@@ -415,9 +457,29 @@ short DeliverIndexed(const Request& r, int depth, const Placement& place, BandRe
     return 1;
 }
 
+short DecodeOwnGif(const Request& r, int depth, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
+    const auto gif = qv::codecs::gif::ParseGif(r.data, false);
+    if (!gif) return IldaCodecFailed;
+    const qv::codecs::gif::TFrame& first = gif->frames.front();
+    const Placement place = PlaceFrame(gif.get(), first.width, first.height);
+    OwnGifFrame source(first, place);
+    if (depth == 24) return DeliverAt24Bits(place, source, r.callback, bitmapOut, paletteOut);
+    return DeliverIndexed(r, depth, place, source, bitmapOut, paletteOut);
+}
+
 short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(r.data);
     if (!probe.accepted) return IldaRefused;
+    const int depth = DepthFor(r.colorBits);
+    std::shared_ptr<const qv::codecs::gif::GifData> gif;
+    if (qv::codecs::IsGif(probe.kind)) {
+        gif = qv::codecs::gif::ParseGif(r.data, true);
+        if (!gif) return IldaCodecFailed;
+        // WIC's GIF codec under Wine faults reading the palette of a frame that has no
+        // colour table at all: such a GIF is decoded by our reader, in the colours the
+        // format leaves to the decoder.
+        if (!qv::codecs::gif::EveryFrameHasAColourTable(*gif)) return DecodeOwnGif(r, depth, bitmapOut, paletteOut);
+    }
     // COM for the length of the call, on whatever thread the caller uses; it outlives every
     // COM object below. A thread that already has COM in another apartment mode keeps it
     // (the factory works in either).
@@ -429,37 +491,60 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     WicFrame frame;
     const short opened = OpenFrame(r.data, probe, frame);
     if (opened != 1) return opened;
-    const std::optional<Placement> place = PlaceFrame(r.data, probe, frame);
-    if (!place) return IldaCodecFailed;
-    BandReader reader(frame, *place);
-    const int depth = DepthFor(r.colorBits);
-    if (depth == 24) return DeliverAt24Bits(*place, reader, r.callback, bitmapOut, paletteOut);
-    return DeliverIndexed(r, depth, *place, reader, bitmapOut, paletteOut);
+    const Placement place = PlaceFrame(gif.get(), frame.width, frame.height);
+    BandReader reader(frame, place);
+    if (depth == 24) return DeliverAt24Bits(place, reader, r.callback, bitmapOut, paletteOut);
+    return DeliverIndexed(r, depth, place, reader, bitmapOut, paletteOut);
 }
 
 // ralphastream: frame 0 in its own colours with its alpha, straight, in a top-down 32-bit
-// section. A GIF's alpha is our parser's: 0 at the first image's transparent index and
-// where that image leaves the logical screen uncovered (which keeps the colour the 24-bit
-// picture has there). Any other format's alpha is the codec's (an indexed frame's from its
-// palette, which holds a PNG's tRNS).
-short DeliverWithAlpha(std::string_view data, const qv::codecs::ImageProbe& probe, WicFrame& f, const Placement& place,
-                       TLoaderCallback callback, HBITMAP* bitmapOut) {
-    const bool gif = qv::codecs::IsGif(probe.kind);
-    int transparentIndex = -1;
-    if (gif) {
-        const auto layout = qv::codecs::gif::ParseGif(data, true);
-        if (!layout) return IldaCodecFailed;
-        if (layout->frames.front().transparent) transparentIndex = layout->frames.front().TransparentIndex;
+// section. A GIF is read by our own reader whole (no platform codec then, whatever its
+// colour tables): alpha 0 at the first image's transparent index and where that image
+// leaves the logical screen uncovered, in the colours the 24-bit picture has there. Any
+// other format goes through WIC, its alpha the codec's (the converter's to 32-bit BGRA,
+// or an indexed frame's palette, which holds a PNG's tRNS).
+qv::win::OwnedBitmap AlphaSection(const Placement& place, std::uint32_t** bits) {
+    void* memory = nullptr;
+    qv::win::OwnedBitmap section = MakeSection(place.width, place.height, 32, {}, &memory);
+    *bits = static_cast<std::uint32_t*>(memory);
+    if (section && memory) {
+        const std::size_t n = static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height);
+        std::fill(*bits, *bits + n, place.fill & 0x00FFFFFFu);  // uncovered: clear
     }
-    void* bits = nullptr;
-    qv::win::OwnedBitmap section = MakeSection(place.width, place.height, 32, {}, &bits);
-    if (!section || !bits) return IldaOutOfMemory;
-    auto* out = static_cast<std::uint32_t*>(bits);
-    const std::size_t w = static_cast<std::size_t>(place.width);
-    std::fill(out, out + w * static_cast<std::size_t>(place.height), place.fill & 0x00FFFFFFu);
+    return section;
+}
+
+short GifWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* bitmapOut) {
+    const auto gif = qv::codecs::gif::ParseGif(data, false);
+    if (!gif) return IldaCodecFailed;
+    const qv::codecs::gif::TFrame& f = gif->frames.front();
+    const Placement place = PlaceFrame(gif.get(), f.width, f.height);
+    std::uint32_t* out = nullptr;
+    qv::win::OwnedBitmap section = AlphaSection(place, &out);
+    if (!section || !out) return IldaOutOfMemory;
+    const int clear = f.transparent ? f.TransparentIndex : -1;
+    for (int y = 0; y < f.height; ++y) {
+        const std::uint8_t* in = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
+        std::uint32_t* to = out + static_cast<std::size_t>(place.width) * static_cast<std::size_t>(f.top + y) +
+                            static_cast<std::size_t>(f.left);
+        for (int x = 0; x < f.width; ++x) {
+            const std::uint32_t c = f.colors[in[x]];  // opaque 0xAARRGGBB
+            to[x] = in[x] == clear ? (c & 0x00FFFFFFu) : (c | 0xFF000000u);
+        }
+        if ((y + 1) % BandRows == 0 && y + 1 < f.height && !KeepGoing(callback)) return IldaStopped;
+    }
+    if (!KeepGoing(callback)) return IldaStopped;
+    ::GdiFlush();
+    *bitmapOut = section.release();
+    return 1;
+}
+
+short WicWithAlpha(WicFrame& f, const Placement& place, TLoaderCallback callback, HBITMAP* bitmapOut) {
+    std::uint32_t* out = nullptr;
+    qv::win::OwnedBitmap section = AlphaSection(place, &out);
+    if (!section || !out) return IldaOutOfMemory;
     const std::size_t strideIn = static_cast<std::size_t>(f.width) * (f.indexed ? 1 : 4);
     std::vector<std::uint8_t> band(strideIn * static_cast<std::size_t>(std::min(BandRows, f.height)));
-    const int visibleWidth = std::max(0, std::min(f.width, place.width - place.left));
     for (int y = 0; y < f.height; y += BandRows) {
         const int rows = std::min(BandRows, f.height - y);
         const WICRect rect{0, y, f.width, rows};
@@ -467,17 +552,13 @@ short DeliverWithAlpha(std::string_view data, const qv::codecs::ImageProbe& prob
         if (FAILED(f.indexed ? f.frame->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())
                              : f.converter->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())))
             return IldaCodecFailed;
-        for (int row = 0; row < rows && place.top + y + row < place.height; ++row) {
+        for (int row = 0; row < rows; ++row) {
             const std::uint8_t* in = band.data() + strideIn * static_cast<std::size_t>(row);
-            std::uint32_t* to = out + w * static_cast<std::size_t>(place.top + y + row) + static_cast<std::size_t>(place.left);
-            for (int x = 0; x < visibleWidth; ++x) {
-                if (!f.indexed) {
-                    std::memcpy(to + x, in + 4 * static_cast<std::size_t>(x), 4);  // BGRA as the section keeps it
-                    continue;
-                }
-                const std::uint8_t index = in[x];
-                const std::uint32_t c = f.colourOfIndex[index];
-                to[x] = !gif ? c : index == transparentIndex ? (c & 0x00FFFFFFu) : (c | 0xFF000000u);
+            std::uint32_t* to = out + static_cast<std::size_t>(place.width) * static_cast<std::size_t>(y + row);
+            if (f.indexed) {
+                for (int x = 0; x < f.width; ++x) to[x] = f.colourOfIndex[in[x]];  // alpha from the palette
+            } else {
+                std::memcpy(to, in, static_cast<std::size_t>(f.width) * 4);  // BGRA, as the section keeps it
             }
         }
         if (!KeepGoing(callback)) return IldaStopped;
@@ -490,6 +571,7 @@ short DeliverWithAlpha(std::string_view data, const qv::codecs::ImageProbe& prob
 short DecodeWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* bitmapOut) {
     const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(data);
     if (!probe.accepted) return IldaRefused;
+    if (qv::codecs::IsGif(probe.kind)) return GifWithAlpha(data, callback, bitmapOut);
     // COM for the call, as Decode has it.
     const HRESULT com = Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
     const qv::ScopeExit uninitialise([com] {
@@ -499,9 +581,7 @@ short DecodeWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* 
     WicFrame frame;
     const short opened = OpenFrame(data, probe, frame);
     if (opened != 1) return opened;
-    const std::optional<Placement> place = PlaceFrame(data, probe, frame);
-    if (!place) return IldaCodecFailed;
-    return DeliverWithAlpha(data, probe, frame, *place, callback, bitmapOut);
+    return WicWithAlpha(frame, PlaceFrame(nullptr, frame.width, frame.height), callback, bitmapOut);
 }
 
 // The whole file, read with writing by others denied; false when it cannot be read.

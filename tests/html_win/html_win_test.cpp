@@ -118,6 +118,30 @@ TEST(IldaDocument, PicturesAtEachColourDepth) {
     }
 }
 
+TEST(IldaDocument, AGifWithoutAnyColourTableShowsAndSoDoesTheNextPicture) {
+    // Such a GIF ended the program inside the platform codec; now it is decoded by our
+    // reader in black and white, and the pictures after it load as before.
+    qv::test::GifFrameFields bare;
+    bare.width = 4;
+    bare.height = 2;
+    bare.minCodeSize = 2;
+    bare.pixels = {1, 0, 1, 0, 0, 1, 0, 1};
+    IldaDocument d(24);
+    ModelBuilder b(d.doc);
+    TImageObj& tableless = AddImage(b.Block(), Attrs({{attrSrc, d.folder.Write("bare.gif", qv::test::BuildGif(4, 2, {}, {bare}))}}), &d.doc);
+    TImageObj& next = AddImage(b.Block(), Attrs({{attrSrc, d.folder.Write("next.gif", StillGif())}}), &d.doc);
+    b.Finish();
+    d.Layout();
+    ASSERT_NE(tableless.Picture(), nullptr);
+    EXPECT_FALSE(tableless.ShowsErrorImage());
+    const gfx::PixelBuffer shown = Pixels(*tableless.Picture());
+    EXPECT_EQ(gfx::ColorOfPixel(shown.at(0, 0)), gfx::colors::White);
+    EXPECT_EQ(gfx::ColorOfPixel(shown.at(1, 0)), gfx::colors::Black);
+    ASSERT_NE(next.Picture(), nullptr);
+    EXPECT_FALSE(next.ShowsErrorImage());
+    EXPECT_EQ(MaxDifference(Pixels(*next.Picture()), *qv::test::StbDecode(StillGif())), 0);
+}
+
 TEST(IldaDocument, TransparencyAtEightBitsUsesTheFilesOwnColours) {
     IldaDocument d(8);
     // Two greys the shared palette cannot tell apart; the lower-left one is transparent.

@@ -107,6 +107,31 @@ TEST(Ilda32Alpha, PicturesComeWithTheirAlpha) {
     }
 }
 
+// A GIF is read by our own reader here, whatever its tables: one without any colour table
+// (which the platform's GIF codec under Wine faults on) comes back in the colours the
+// format leaves to the decoder, its uncovered screen clear.
+TEST(Ilda32Alpha, GifsWithoutAnyColourTableComeFromOurReader) {
+    qv::test::GifFrameFields bare;
+    bare.left = 1;
+    bare.top = 2;
+    bare.width = 6;
+    bare.height = 4;
+    bare.minCodeSize = 2;
+    for (int i = 0; i < 24; ++i) bare.pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0));
+    AlphaDecoded d;
+    DecodeWithAlpha(qv::test::BuildGif(8, 7, {}, {bare}), d);
+    ASSERT_EQ(d.result, 1);
+    const auto px = AlphaPixels(d.bitmap);
+    ASSERT_TRUE(px);
+    ASSERT_EQ(px->size(), (gfx::Size{8, 7}));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inFrame = x >= 1 && x < 7 && y >= 2 && y < 6;
+            const bool white = inFrame && ((y - 2) * 6 + (x - 1)) % 3 == 0;
+            EXPECT_EQ(px->at(x, y), !inFrame ? 0u : white ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+        }
+}
+
 TEST(Ilda32Alpha, ABmpAlphaFieldIsReadWhereTheCodecReadsIt) {
     const PixelBuffer bands = qv::test::ThreeBands();
     AlphaDecoded d;

@@ -259,6 +259,42 @@ TEST(Ilda32, RunLengthRowsCompressedToTheirPaddedWidthDecode) {
     }
 }
 
+TEST(Ilda32, GifsWithoutAnyColourTableAreDecodedByOurReaderAndTheNextGoesOn) {
+    // No global table and a frame without a local one: WIC's GIF codec under Wine faults
+    // on such a frame's palette, so our reader decodes it (black and white first).
+    qv::test::GifFrameFields bare;
+    bare.left = 1;
+    bare.top = 2;
+    bare.width = 6;
+    bare.height = 4;
+    bare.minCodeSize = 2;
+    for (int i = 0; i < 24; ++i) bare.pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0));
+    const std::string tableless = qv::test::BuildGif(8, 7, {}, {bare});
+    qv::test::GifFrameFields plain = bare;
+    plain.localColors = {0x2040C0, 0xE0A010};
+    const std::string ordinary = qv::test::BuildGif(8, 7, {}, {plain});
+    for (int bits : {24, 8, 4}) {
+        SCOPED_TRACE(bits);
+        Decoded d = DecodeBlock(tableless, bits);
+        ASSERT_EQ(d.result, 1);
+        const PixelBuffer got = qv::test::PixelsOf(d.bitmap);
+        ASSERT_EQ(got.width(), 8);
+        ASSERT_EQ(got.height(), 7);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool inFrame = x >= 1 && x < 7 && y >= 2 && y < 6;
+                const bool white = inFrame && ((y - 2) * 6 + (x - 1)) % 3 == 0;
+                EXPECT_EQ(got.at(x, y), white ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+            }
+        // The process goes on, and an ordinary GIF still goes through the platform codec.
+        Decoded next = DecodeBlock(ordinary, bits);
+        ASSERT_EQ(next.result, 1);
+        const PixelBuffer shown = qv::test::PixelsOf(next.bitmap);
+        EXPECT_EQ(shown.at(1, 2), 0xFFE0A010u);
+        EXPECT_EQ(shown.at(2, 2), 0xFF2040C0u);
+    }
+}
+
 TEST(Ilda32, ComIsInitialisedPerCallAndLeftAsFound) {
     const std::string png = qv::test::PngOf(qv::test::Photo(8, 8), 8, 8);
     {

@@ -99,13 +99,10 @@ public:
     // The frame the next animation step composes, and the frame the picture shows now.
     int CurrentFrame() const noexcept { return CurrentFrame_; }
     int ShownFrame() const noexcept { return shownFrame_; }
-    int CurrentLoop() const noexcept { return CurrentLoop_; }
     // Every pass has been played: the picture stays on the last frame and switching
     // animation on again does not restart it (a repaint would otherwise replay it).
     bool Finished() const noexcept { return finished_; }
-    int Speed() const noexcept { return Speed_; }
     void SetSpeed(int percent) { Speed_ = percent < 1 ? 1 : percent; }
-    std::uint32_t CurrentDelay() const noexcept { return CurrentDelay_; }
     void ShowFrame(int n);
     void AdvanceAnimation(InvalidationTarget& window);
     // Where the image was last drawn: what an animation step invalidates.
