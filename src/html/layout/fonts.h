@@ -81,6 +81,14 @@ inline constexpr int kFormControlPoints = 10;    // form controls, in PreFontNam
 inline constexpr const char* kAltTextFace = "Arial";
 inline constexpr int kAltTextPoints = 8;         // ALT text and image placeholders
 
+// The font of ALT texts, measured by layout and drawn by painting.
+inline gfx::FontDesc AltTextFont() {
+    gfx::FontDesc d;
+    d.face = kAltTextFace;
+    d.points = kAltTextPoints;
+    return d;
+}
+
 // The ordinary properties of a font.
 struct TFontProps {
     std::string Name;

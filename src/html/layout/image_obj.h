@@ -69,6 +69,8 @@ private:
     void FetchPicture();
     void TakeAnimation(const TGIFImage& cached);
     void ReleasePicture();
+    // The last paint showed the animation: the document's timer steps it.
+    void MarkAnimationShown() noexcept;
     gfx::Size NaturalSize() const;
     void DrawPicture(gfx::Canvas& canvas, int px, int py);
     void PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const;
