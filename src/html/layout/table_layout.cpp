@@ -4,24 +4,25 @@
 // Column widths. Every slot's cell is asked for its width range (the narrowest it can be
 // without overflowing, and the width it takes unbroken), widened by the padding and spacing
 // around it. Slots spanning one column set their column's minimum and maximum directly; slots
-// spanning several are visited after the narrower ones and spread whatever they need beyond
-// their columns' sums over those columns, in proportion to what the columns already hold
-// (equally when they hold nothing). Percentages asked for by cells are gathered per column the
-// same way; in the percentage variant a cell's pixel width counts as its share of a reference
-// width. A table whose cells ask for pixel widths, with no width of its own, uses the pixel
-// variant instead: a cell's pixel width pins its column, and the columns are interpolated
-// between their minima and maxima in proportion to the room there is.
+// spanning several are visited after the narrower ones and spread what they need beyond their
+// columns' sums over those columns, by the columns' percentages when any has one, else in
+// proportion to what the columns already hold (equally when they hold nothing). Percentages
+// asked for by cells are gathered per column the same way; a cell's pixel width counts as its
+// share of a reference width. A table whose cells ask for pixel widths and that asks for no
+// width itself takes the pixel variant instead: a cell's pixel width pins its column, and
+// percentages play no part.
 //
 // With the ranges known, the available width decides: at or below the sum of the minima every
 // column takes its minimum; a table that asks for a width of its own distributes it
-// (WidthsForAskedWidth: percentage columns first, the rest by their slack); otherwise
-// percentage columns take their share of the width the table needs to honour every
-// percentage and every maximum, shrinking the percentages in bounded rounds when that width
-// is not there, and the remaining columns are interpolated between their minima and maxima.
+// (WidthsForAskedWidth: percentage columns their share, pinned at their minimum when that is
+// more, and the rest by the columns' slack between minimum and maximum); otherwise percentage
+// columns take their share of the width the table needs to honour every percentage and every
+// maximum when that much is there, the percentages are scaled down in bounded rounds when it
+// is not, and the columns end between their minima and maxima in proportion to the room.
 //
-// Rows. Every real cell is laid out once at its column's final width to measure it; row
-// heights follow from those heights, spans of one row first, a taller spanning slot growing
-// its rows equally. The measured cells are then moved into place rather than laid out again.
+// Rows. Every real cell is laid out once at its slot's final width to measure it; row heights
+// follow from those heights, slots of one row first, a taller spanning slot growing its rows
+// equally. The measured cells are then moved into place rather than laid out again.
 #include "html/layout/tables.h"
 
 #include "base/muldiv.h"
@@ -34,6 +35,21 @@
 namespace qv::html {
 
 namespace {
+
+// A percentage of the whole.
+constexpr int kWhole = 100;
+// The narrowest room a table's columns are given together, however little there is.
+constexpr int kMinGridWidth = 20;
+// The width a table needs when its percentage columns ask for all of it and other columns
+// still hold content: wider than any window, so the percentages are always scaled down.
+constexpr int kUnreachableWidth = 30000;
+// How often a table with a width of its own, too wide for it, pins percentage columns at
+// their minimum before the rest is taken from the columns still free.
+constexpr int kPinningPasses = 4;
+
+// Each round of scaling percentages down either drops a column's percentage or settles, so a
+// table of n columns settles within this many.
+constexpr std::size_t PercentRounds(std::size_t columns) { return 2 * columns + 8; }
 
 // a * b / c rounded, with 0 for a zero divisor.
 int Scale(int a, int b, int c) { return c == 0 ? 0 : MulDiv(a, b, c); }
@@ -64,10 +80,10 @@ int ThtmlTable::SlotWidth(std::size_t column, const TCellObj& slot) const {
 
 int ThtmlTable::ContentShift(const TCellObj& slot) const {
     if (!slot.HasContent()) return 0;
-    const int f = Spacing + 2 * Padding - 1;
+    const int around = Spacing + 2 * Padding - 1;  // padding on both sides and the spacing
     switch (slot.VAlign) {
-        case 1: return (slot.SlotHeight - slot.ContentHeight - f) / 2;
-        case 2: return slot.SlotHeight - slot.ContentHeight - f;
+        case 1: return (slot.SlotHeight - slot.ContentHeight - around) / 2;
+        case 2: return slot.SlotHeight - slot.ContentHeight - around;
         default: return 0;
     }
 }
@@ -86,7 +102,7 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
     r.Min.assign(n, 0);
     r.Max.assign(n, 0);
     r.Pct.assign(n, 0);
-    const int l = 2 * Padding + Spacing - 1;
+    const int around = Spacing + 2 * Padding - 1;  // padding on both sides and the spacing
     // Slots by span, narrow ones first; within a span in document order.
     struct Visit {
         int span;
@@ -109,12 +125,12 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
         if (s == 0) continue;
         int mn = 0, mx = 0;
         slot->Cell->WidthRange(metrics, mn, mx);
-        mn = Clamp(std::int64_t{mn} + l);
-        mx = Clamp(std::int64_t{mx} + l);
+        mn = Clamp(std::int64_t{mn} + around);
+        mx = Clamp(std::int64_t{mx} + around);
         if (pixelVariant) {
             if (s == 1) {
                 if (slot->AskWidth > 0 && !slot->AskPercent) {
-                    mn = std::max(mn, slot->AskWidth + l);
+                    mn = std::max(mn, slot->AskWidth + around);
                     mx = mn;
                 } else {
                     mx += 1;
@@ -131,7 +147,7 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
             continue;
         }
         int p = slot->AskPercent ? slot->AskWidth
-                : slot->AskWidth > 0 && reference > 0 ? std::min(100, Scale(slot->AskWidth, 100, reference))
+                : slot->AskWidth > 0 && reference > 0 ? std::min(kWhole, Scale(slot->AskWidth, kWhole, reference))
                                                         : 0;
         if (s == 1) {
             r.Min[c] = std::max(r.Min[c], mn);
@@ -198,7 +214,7 @@ void ThtmlTable::WidthsForAskedWidth(ColumnRanges& r, int w) {
             ++plain;
             slack += r.Max[c] - r.Min[c];
         } else {
-            int a = Scale(w, r.Pct[c], 100);
+            int a = Scale(w, r.Pct[c], kWhole);
             if (r.Min[c] < a) {
                 width[c] = a;
                 sp += r.Pct[c];
@@ -221,7 +237,7 @@ void ThtmlTable::WidthsForAskedWidth(ColumnRanges& r, int w) {
                 if (r.Pct[c] == 0) width[c] += Scale(-e, r.Max[c] - r.Min[c], slack);
         }
     } else if (e > 0) {
-        for (int pass = 0; pass < 4; ++pass) {
+        for (int pass = 0; pass < kPinningPasses; ++pass) {
             bool pinnedAny = false;
             for (std::size_t c = 0; c < n; ++c) {
                 if (r.Pct[c] == 0 || pinned[c] || sp <= 0) continue;
@@ -256,8 +272,8 @@ void ThtmlTable::WidthsForAskedWidth(ColumnRanges& r, int w) {
 void ThtmlTable::ComputeColumnWidths(gfx::TextMetrics& metrics, int avail) {
     // A percentage outside 1..100 was ignored when read: such a table has no width.
     const bool hasWidth = AskWidth > 0;
-    int w = !hasWidth ? avail : AskPercent ? Scale(avail, AskWidth, 100) : AskWidth;
-    w = std::max(w - Spacing, 20);
+    int w = !hasWidth ? avail : AskPercent ? Scale(avail, AskWidth, kWhole) : AskWidth;
+    w = std::max(w - Spacing, kMinGridWidth);
     Prepare();
     const std::size_t n = static_cast<std::size_t>(ColCount);
     ColumnRanges r;
@@ -284,28 +300,26 @@ void ThtmlTable::ComputeColumnWidths(gfx::TextMetrics& metrics, int avail) {
         return;
     }
     int totalPc = SumOf(r.Pct, 0, n);
-    if (totalPc > 0 && totalPc <= 100) {
+    if (totalPc > 0 && totalPc <= kWhole) {
         int nonPcMax = 0, pcNeed = 0;
         for (std::size_t c = 0; c < n; ++c) {
             if (r.Pct[c] == 0) nonPcMax = Clamp(std::int64_t{nonPcMax} + r.Max[c]);
-            else pcNeed = std::max(pcNeed, Scale(r.Max[c], 100, r.Pct[c]));
+            else pcNeed = std::max(pcNeed, Scale(r.Max[c], kWhole, r.Pct[c]));
         }
-        int nonPcNeed = totalPc < 100 ? Scale(nonPcMax, 100, 100 - totalPc) : nonPcMax > 0 ? 30000 : 0;
+        int nonPcNeed = totalPc < kWhole ? Scale(nonPcMax, kWhole, kWhole - totalPc) : nonPcMax > 0 ? kUnreachableWidth : 0;
         int need = std::max(pcNeed, nonPcNeed);
         if (w >= need) {
-            int rest = Scale(need, 100 - totalPc, 100);
+            int rest = Scale(need, kWhole - totalPc, kWhole);
             for (std::size_t c = 0; c < n; ++c)
-                ColWidths[c] = r.Pct[c] > 0 ? Scale(need, r.Pct[c], 100) : Scale(r.Max[c], rest, nonPcMax);
+                ColWidths[c] = r.Pct[c] > 0 ? Scale(need, r.Pct[c], kWhole) : Scale(r.Max[c], rest, nonPcMax);
             return;
         }
-        // Each round either drops a percentage or rescales them; a bounded number of rounds
-        // settles every table a document can hold.
-        for (std::size_t round = 0; round < 2 * n + 8; ++round) {
+        for (std::size_t round = 0; round < PercentRounds(n); ++round) {
             int pcSum = 0, other = 0;
             bool any = false;
             for (std::size_t c = 0; c < n; ++c) {
                 if (r.Pct[c] > 0) {
-                    int pw = Scale(w, r.Pct[c], 100) - 1;
+                    int pw = Scale(w, r.Pct[c], kWhole) - 1;
                     if (r.Min[c] > pw) {
                         r.Pct[c] = 0;
                         other = Clamp(std::int64_t{other} + r.Min[c]);
@@ -320,7 +334,7 @@ void ThtmlTable::ComputeColumnWidths(gfx::TextMetrics& metrics, int avail) {
             if (!any || pcSum <= 0) break;
             if (w >= pcSum + other) {
                 for (std::size_t c = 0; c < n; ++c)
-                    if (r.Pct[c] > 0) r.Min[c] = r.Max[c] = Scale(w, r.Pct[c], 100);
+                    if (r.Pct[c] > 0) r.Min[c] = r.Max[c] = Scale(w, r.Pct[c], kWhole);
                 r.Totals();
                 break;
             }
@@ -346,7 +360,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     if (CaptionCell()) CaptionCell()->WidthRange(metrics, CaptionMin, capMax);
     OuterWidth = std::max(GridWidth, CaptionMin);
 
-    const int f = Spacing + 2 * Padding - 1;
+    const int around = Spacing + 2 * Padding - 1;  // padding on both sides and the spacing
     // Slot widths, and every cell measured once at its final width.
     struct Spanning {
         int span;
@@ -360,7 +374,7 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
             TCellObj& slot = row[c];
             if (!slot.Real()) continue;
             int scratch = 0, ignored = 0;
-            slot.ContentHeight = slot.Cell->Layout(metrics, 0, SlotWidth(c, slot) - f, scratch, ignored);
+            slot.ContentHeight = slot.Cell->Layout(metrics, 0, SlotWidth(c, slot) - around, scratch, ignored);
             bySpan.push_back({std::max<int>(1, slot.RowSpan), r, &slot});
         }
     }
@@ -368,14 +382,14 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     // by that span, so only the rows that have one are visited.
     auto before = [](const Spanning& a, const Spanning& b) { return a.span != b.span ? a.span < b.span : a.row < b.row; };
     if (!std::is_sorted(bySpan.begin(), bySpan.end(), before)) std::stable_sort(bySpan.begin(), bySpan.end(), before);
-    std::vector<int> heights(rows, f);
+    std::vector<int> heights(rows, around);
     for (std::size_t i = 0; i < bySpan.size();) {
         const int span = bySpan[i].span;
         const std::size_t r = bySpan[i].row;
         int h = 0;
         for (; i < bySpan.size() && bySpan[i].span == span && bySpan[i].row == r; ++i)
             h = std::max({h, bySpan[i].slot->ContentHeight, bySpan[i].slot->AskHeight - 2 * Padding + 2});
-        h += f;
+        h += around;
         if (span == 1) {
             heights[r] = h;
         } else if (r + static_cast<std::size_t>(span) <= rows) {

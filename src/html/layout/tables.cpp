@@ -18,6 +18,13 @@ namespace qv::html {
 
 namespace {
 
+// The largest padding and spacing a table takes, and the widest space beside a floating one.
+constexpr int kMaxPadding = 50;
+constexpr int kMaxSpacing = 40;
+constexpr int kMaxSideSpace = 20;
+// Width percentages a table or cell may ask for.
+constexpr IntRange kPercentRange{1, 100};
+
 bool HasPercent(std::string_view s) { return s.find('%') != std::string_view::npos; }
 
 std::string Upper(std::string_view s) {
@@ -46,7 +53,7 @@ TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAli
     if (const TAttribute* a = attributes.Find(attrWidth)) {
         if (!HasPercent(a->StrValue)) {
             if (a->IntValue > 0) AskWidth = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSizeRange));
-        } else if (a->IntValue >= 1 && a->IntValue <= 100) {
+        } else if (a->IntValue >= kPercentRange.Low && a->IntValue <= kPercentRange.High) {
             AskWidth = static_cast<std::int16_t>(a->IntValue);
             AskPercent = true;
         }
@@ -160,20 +167,20 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
             }
             case attrBorder: Bordered = a.IntValue > 0; break;
             case attrCellpadding:
-                if (a.IntValue >= 0) Padding = std::min(a.IntValue, 49) + 1;
+                if (a.IntValue >= 0) Padding = std::min(a.IntValue, kMaxPadding - 1) + 1;
                 break;
             case attrCellspacing:
-                if (a.IntValue >= 0) Spacing = std::min(a.IntValue, 39) + 1;
+                if (a.IntValue >= 0) Spacing = std::min(a.IntValue, kMaxSpacing - 1) + 1;
                 break;
             case attrWidth:
                 if (!HasPercent(a.StrValue)) {
                     AskWidth = BoundedInt(a.IntValue, kSizeRange);
                 } else {
                     AskPercent = true;
-                    if (a.IntValue >= 1 && a.IntValue <= 100) AskWidth = a.IntValue;
+                    if (a.IntValue >= kPercentRange.Low && a.IntValue <= kPercentRange.High) AskWidth = a.IntValue;
                 }
                 break;
-            case attrHspace: SideSpace = static_cast<int>(std::min<std::int64_t>(20, std::llabs(a.IntValue))); break;
+            case attrHspace: SideSpace = static_cast<int>(std::min<std::int64_t>(kMaxSideSpace, std::llabs(a.IntValue))); break;
             default: break;
         }
     }
