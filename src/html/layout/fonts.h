@@ -23,7 +23,7 @@
 #include "gfx/font.h"
 #include "html/layout/block_arena.h"
 #include "html/markup/symbols.h"
-#include "html/markup/utilities.h"
+#include "html/markup/url_target.h"
 
 #include <cstdint>
 #include <deque>

@@ -18,6 +18,7 @@
 #include "html/image/image_cache.h"
 #include "html/layout/inline_objects.h"
 #include "html/layout/section_list.h"
+#include "html/layout/text_pool.h"
 
 #include <memory>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/tables.h"
+#include "html/markup/colors.h"
 
 #include <algorithm>
 #include <cassert>

@@ -6,6 +6,7 @@
 
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
+#include "html/markup/colors.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,6 +11,7 @@
 // layout is moved into place when the cell's width is unchanged.
 #pragma once
 
+#include "base/errors.h"
 #include "html/layout/sections.h"
 
 #include <memory>

@@ -4,6 +4,8 @@
 #include "html/layout/image_obj.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/tables.h"
+#include "html/markup/colors.h"
+#include "html/markup/url_path.h"
 
 #include <algorithm>
 #include <cstdint>

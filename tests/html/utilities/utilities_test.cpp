@@ -1,4 +1,12 @@
-#include "html/markup/utilities.h"
+#include "html/image/memory_block.h"
+#include "html/layout/containers.h"
+#include "html/layout/selection_text.h"
+#include "html/layout/text_pool.h"
+#include "html/markup/attributes.h"
+#include "html/markup/bounded_int.h"
+#include "html/markup/colors.h"
+#include "html/markup/url_path.h"
+#include "html/markup/url_target.h"
 
 #include <gtest/gtest.h>
 
