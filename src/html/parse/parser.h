@@ -131,6 +131,17 @@ private:
     void OpenList(int level, Symbol listSym, const Stop& stop);
     void ParseList(int level, Symbol listSym, const Stop& stop);
     void ParseTable(int level);
+    // The steps of reading a table, each on the table being read.
+    struct TableReading;
+    void ParseTableSymbol(TableReading& t);
+    void ParseTableCell(TableReading& t);
+    void ParseTableCaption(TableReading& t);
+    void ParseTableRowStart(TableReading& t);
+    void ParseTextBetweenCells(TableReading& t);
+    void ResetTableCellState(const TableReading& t);
+    void FinishTableCell(TableReading& t);
+    void FinishTableRow(TableReading& t);
+    void KeepTableRead(TableReading& t);
     void ParsePre(int level);
     void ParseTitle();
     void ParseBase();
