@@ -42,11 +42,11 @@ TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocL
             case attrSrc: Source = doc.ImageTexts.Intern(a.StrValue); break;
             case attrAlt: AltText = doc.ImageTexts.Intern(a.StrValue); break;
             case attrAlign: {
-                const std::string v = UpperCase(a.StrValue);
-                if (v == "TOP") Placement = ImagePlacement::Top;
-                else if (v == "MIDDLE" || v == "ABSMIDDLE") Placement = ImagePlacement::Middle;
-                else if (v == "LEFT") Placement = ImagePlacement::Left;
-                else if (v == "RIGHT") Placement = ImagePlacement::Right;
+                constexpr ImagePlacement kPlacements[] = {ImagePlacement::Top, ImagePlacement::Middle,
+                                                          ImagePlacement::Middle, ImagePlacement::Left,
+                                                          ImagePlacement::Right};
+                if (const std::optional<int> k = KeywordIndex(a.StrValue, {"top", "middle", "absmiddle", "left", "right"}))
+                    Placement = kPlacements[*k];
                 break;
             }
             case attrBorder: NoFrame = a.IntValue == 0; break;

@@ -2,6 +2,7 @@
 #include "html/layout/sections.h"
 
 #include "base/muldiv.h"
+#include "base/text.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/tables.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 
 namespace qv::html {
 
@@ -229,9 +229,8 @@ void TSection::AddFormControl(InlineControl& control) {
 void TSection::SetClear(const TAttributeList& attributes) {
     const TAttribute* a = attributes.Find(attrClear);
     if (!a) return;
-    std::string v;
-    for (char c : a->StrValue) v.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    ClearSide = v == "left" ? 1 : v == "right" ? 2 : 3;
+    const std::optional<int> side = KeywordIndex(a->StrValue, {"left", "right"});
+    ClearSide = side ? *side + 1 : 3;
 }
 
 int TSection::EnsureContent() {
@@ -404,8 +403,7 @@ std::string ListMarkerText(char numberStyle, int number) {
         s.push_back(static_cast<char>(numberStyle + std::min(number - 1, 25)));
     } else if (number >= 1 && (numberStyle == 'I' || numberStyle == 'i')) {
         s.assign(kRoman[std::min(number, 20) - 1]);
-        if (numberStyle == 'i')
-            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (numberStyle == 'i') s = LowerCase(s);
     } else {
         s = std::to_string(number);
         if (s.size() > 7) s.resize(7);

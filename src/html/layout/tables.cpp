@@ -9,7 +9,6 @@
 #include "html/markup/colors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -27,12 +26,6 @@ constexpr int kMaxSideSpace = 20;
 constexpr IntRange kPercentRange{1, 100};
 
 bool HasPercent(std::string_view s) { return s.find('%') != std::string_view::npos; }
-
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
-}
 
 }  // namespace
 
@@ -141,19 +134,13 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
       NestLevel(std::clamp(level, 0, kMaxNestingDepth)), OwnerCell(cell) {
     for (const TAttribute& a : attributes) {
         switch (a.Code) {
-            case attrAlign: {
-                std::string v = Upper(a.StrValue);
-                if (v == "CENTER") {
-                    Align = 2;
-                } else if (v == "LEFT") {
-                    Align = 1;
-                    Floating = true;
-                } else if (v == "RIGHT") {
-                    Align = 3;
-                    Floating = true;
+            case attrAlign:
+                // Left 1, centre 2, right 3; a table aligned left or right floats.
+                if (const std::optional<int> k = KeywordIndex(a.StrValue, {"left", "center", "right"})) {
+                    Align = *k + 1;
+                    if (Align != 2) Floating = true;
                 }
                 break;
-            }
             case attrBgcolor: {
                 std::uint32_t c = 0;
                 HasBackground = ParseColor(a.StrValue, c);

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,5 +89,9 @@ private:
     std::vector<TAttribute> items_;  // the first count_ are the list; the rest is spare storage
     std::size_t count_ = 0;
 };
+
+// The place of a keyword value among `words` (counted from 0), compared ignoring case as
+// every keyword of a tag is ("Left", "LEFT" and "left" alike); none when it is none of them.
+std::optional<int> KeywordIndex(std::string_view value, std::initializer_list<std::string_view> words) noexcept;
 
 }  // namespace qv::html

@@ -1,12 +1,12 @@
 // The hit tests that map points to links, characters and positions and positions back to
 // points, and the queries that walk the text in document order (search, characters,
 // selection), for cells and text blocks; tables route theirs in table_paint.cpp.
+#include "base/text.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/sections.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace qv::html {
@@ -170,14 +170,12 @@ int FindIn(std::string_view buffer, int from, int to, std::string_view text, boo
         return static_cast<int>(found);
     }
     const int l = static_cast<int>(std::min<std::size_t>(text.size(), 255));
-    const unsigned char c0 = static_cast<unsigned char>(text[0]);
-    const char lower = static_cast<char>(std::tolower(c0)), upper = static_cast<char>(std::toupper(c0));
+    const char lower = LowerChar(text[0]), upper = UpperChar(text[0]);
     for (int i = from; i + l <= to; ++i) {
         char c = buffer[static_cast<std::size_t>(i)];
         if (c != lower && c != upper) continue;
         int k = 1;
-        while (k < l && std::tolower(static_cast<unsigned char>(buffer[static_cast<std::size_t>(i + k)])) ==
-                            std::tolower(static_cast<unsigned char>(text[static_cast<std::size_t>(k)])))
+        while (k < l && LowerChar(buffer[static_cast<std::size_t>(i + k)]) == LowerChar(text[static_cast<std::size_t>(k)]))
             ++k;
         if (k == l) return i;
     }

@@ -1,6 +1,7 @@
 #include "html/parse/parser.h"
 
 #include "base/string_list.h"
+#include "base/text.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/tables.h"
@@ -48,28 +49,14 @@ const SymbolSet kListItems = MakeSet({symLI, symDT, symDD});
 
 bool IsListEnd(Symbol sym) { return kListEnds.test(sym); }
 
-bool EqualsLower(std::string_view value, std::string_view lower) {
-    if (value.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        char c = value[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-// The place of the attribute's value (any case) among `words`, counted from `first`;
-// `otherwise` when the attribute is absent or its value is none of them.
+// The place of the attribute's value among `words`, counted from `first`; `otherwise` when
+// the attribute is absent or its value is none of them.
 int KeywordValue(const TAttributeList& attributes, Symbol code, std::initializer_list<std::string_view> words,
                  int first, int otherwise) {
     const TAttribute* a = attributes.Find(code);
     if (!a) return otherwise;
-    int n = first;
-    for (std::string_view w : words) {
-        if (EqualsLower(a->StrValue, w)) return n;
-        ++n;
-    }
-    return otherwise;
+    const std::optional<int> k = KeywordIndex(a->StrValue, words);
+    return k ? first + *k : otherwise;
 }
 
 // ALIGN "left", "center", "right" as 1, 2, 3.
@@ -882,7 +869,7 @@ void HtmlParser::ParseTableCaption(TableReading& t) {
     ResetTableCellState(t);
     FinishTableCell(t);
     if (const TAttribute* a = r.Attributes.Find(attrAlign))
-        t.table->CaptionOnTop = !EqualsLower(a->StrValue, "bottom");
+        t.table->CaptionOnTop = !SameText(a->StrValue, "bottom");
     currentCell_ = t.table->CaptionSlot().Cell.get();
     justification_ = 2;
     NextSymbol();
