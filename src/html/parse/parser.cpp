@@ -397,8 +397,6 @@ void HtmlParser::ParseBase() {
     NextSymbol();
 }
 
-bool HtmlParser::IsCommonSymbol(Symbol sym) const { return kCommon.test(sym); }
-
 void HtmlParser::ParseCommon(int level) {
     HtmlTokenizer& r = reader_;
     const Symbol sym = r.Sym;

@@ -125,7 +125,6 @@ private:
 
     // The routines of the grammar.
     void ParseBody(int level, const Stop& stop);
-    bool IsCommonSymbol(Symbol sym) const;
     void ParseCommon(int level);
     void ParseAlignmentBlock(int level, const Stop& stop);
     void OpenList(int level, Symbol listSym, const Stop& stop);

@@ -244,9 +244,7 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     doc.ExpandName = [this](const std::string& name) { return ExpandName(name); };
     doc.OnBackgroundChange = [this](TSectionList&) { SectionListBackgroundChanged(); };
     doc.OnLayoutErrors = [this](const std::vector<std::string>& errors) {
-        for (const auto& e : errors)
-            if (std::find(pendingErrors_.begin(), pendingErrors_.end(), e) == pendingErrors_.end())
-                pendingErrors_.push_back(e);
+        for (const auto& e : errors) pendingErrors_.Report(e);
         if (!errorsPosted_ && ::PostMessageA(Handle(), kViewerErrorsMessage, 0, 0)) errorsPosted_ = true;
     };
 
@@ -611,9 +609,7 @@ void THTMLViewer::InvalidateImageRect(const ImageRect& rect, bool erase) {
 
 void THTMLViewer::ShowLayoutErrors() {
     errorsPosted_ = false;
-    std::vector<std::string> errors = std::move(pendingErrors_);
-    pendingErrors_.clear();
-    for (const auto& e : errors) qv::win::ShowErrorMessage(e);
+    for (const auto& e : pendingErrors_.Take()) qv::win::ShowErrorMessage(e);
 }
 
 // ---- scrolling ----

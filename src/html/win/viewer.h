@@ -367,7 +367,7 @@ private:
     HCURSOR linkCursor_ = nullptr;
 
     DeferredRequests requests_;
-    std::vector<std::string> pendingErrors_;
+    LayoutErrorSink pendingErrors_;  // of every pass since they were last shown, each once
     bool errorsPosted_ = false;
     long layouts_ = 0;
     // Expires with the viewer: loops that pump messages check it after every pump.
