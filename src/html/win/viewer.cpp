@@ -459,21 +459,22 @@ void THTMLViewer::LayoutDocument() {
     ArrangeScrollBars();
 }
 
+void THTMLViewer::LayoutDocumentAt(const TViewPosition& place) {
+    LayoutDocument();
+    SetViewPosition(place);
+}
+
 void THTMLViewer::Relayout() {
     if (FProcessing) return;
     ProcessingScope processing(*this);
-    const TViewPosition p = ViewPosition();
-    LayoutDocument();
-    SetViewPosition(p);
+    LayoutDocumentAt(ViewPosition());
 }
 
 void THTMLViewer::RelayoutKeepingPosition() {
     Hourglass hourglass;
     ProcessingScope processing(*this);
     if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(ViewPosition());
         FPaintPanel->Invalidate();
     }
 }
@@ -767,15 +768,8 @@ bool THTMLViewer::ViewImages() const { return FSectionList->ShowImages; }
 
 void THTMLViewer::SetViewImages(bool on) {
     if (on == FSectionList->ShowImages || FProcessing) return;
-    Hourglass hourglass;
-    ProcessingScope processing(*this);
     FSectionList->ShowImages = on;
-    if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
-        FPaintPanel->Invalidate();
-    }
+    RelayoutKeepingPosition();
 }
 
 void THTMLViewer::SetDefBackground(gfx::Color c) {
@@ -799,8 +793,7 @@ void THTMLViewer::RefreshFontsAndLayout(bool relayout) {
     FSectionList->RefreshFonts();
     if (relayout && FSectionList->Count() > 0 && !FProcessing) {
         ProcessingScope processing(*this);
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(p);
     }
     FPaintPanel->Invalidate();
 }

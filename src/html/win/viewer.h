@@ -293,6 +293,9 @@ private:
     void PrepareForParse();
     void FinishLoad(const ParseResults& results);
     void LayoutDocument();
+    // The one way the view keeps its place across a new layout: `place` is taken before
+    // whatever changes the layout, and the view returns to it after.
+    void LayoutDocumentAt(const TViewPosition& place);
     void ArrangeScrollBars();
     void SetProcessing(bool on);
     void PushHistory(const HistoryDocument& old);
