@@ -74,20 +74,6 @@ int ThtmlTable::TableHeight() const {
     return h + 1;
 }
 
-int ThtmlTable::SlotWidth(std::size_t column, const TCellObj& slot) const {
-    return SumOf(ColWidths, column, static_cast<std::size_t>(std::max<int>(0, slot.ColSpan)));
-}
-
-int ThtmlTable::ContentShift(const TCellObj& slot) const {
-    if (!slot.HasContent()) return 0;
-    const int around = Spacing + 2 * Padding - 1;  // padding on both sides and the spacing
-    switch (slot.VAlign) {
-        case 1: return (slot.SlotHeight - slot.ContentHeight - around) / 2;
-        case 2: return slot.SlotHeight - slot.ContentHeight - around;
-        default: return 0;
-    }
-}
-
 struct ThtmlTable::ColumnRanges {
     std::vector<int> Min, Max, Pct;
     int TotalMin = 0, TotalMax = 0;

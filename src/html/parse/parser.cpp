@@ -808,7 +808,7 @@ void HtmlParser::ParseTable(int level) {
     NextSymbol();
 }
 
-void HtmlParser::ParseTableSymbol(TableReading& t) {
+inline void HtmlParser::ParseTableSymbol(TableReading& t) {
     HtmlTokenizer& r = reader_;
     switch (r.Sym) {
         case symTD:
@@ -832,7 +832,7 @@ void HtmlParser::ParseTableSymbol(TableReading& t) {
     }
 }
 
-void HtmlParser::ParseTableCell(TableReading& t) {
+inline void HtmlParser::ParseTableCell(TableReading& t) {
     HtmlTokenizer& r = reader_;
     ResetTableCellState(t);
     if (!t.row) {
@@ -862,7 +862,7 @@ void HtmlParser::ParseTableCell(TableReading& t) {
     ParseBody(0, kCellStop);
 }
 
-void HtmlParser::ParseTableCaption(TableReading& t) {
+inline void HtmlParser::ParseTableCaption(TableReading& t) {
     HtmlTokenizer& r = reader_;
     ResetTableCellState(t);
     FinishTableCell(t);
@@ -877,7 +877,7 @@ void HtmlParser::ParseTableCaption(TableReading& t) {
     if (r.Sym == symCaptionEnd) NextSymbol();
 }
 
-void HtmlParser::ParseTableRowStart(TableReading& t) {
+inline void HtmlParser::ParseTableRowStart(TableReading& t) {
     HtmlTokenizer& r = reader_;
     if (inLink_) EndLink();
     if (t.row) FinishTableRow(t);
@@ -888,7 +888,7 @@ void HtmlParser::ParseTableRowStart(TableReading& t) {
     NextSymbol();
 }
 
-void HtmlParser::ParseTextBetweenCells(TableReading& t) {
+inline void HtmlParser::ParseTextBetweenCells(TableReading& t) {
     // Text between cells lands in the enclosing cell, in front of the table.
     currentCell_ = t.outer;
     ParseBody(0, kCellStop);
@@ -903,13 +903,13 @@ void HtmlParser::ParseTextBetweenCells(TableReading& t) {
     currentCell_ = nullptr;
 }
 
-void HtmlParser::ResetTableCellState(const TableReading& t) {
+inline void HtmlParser::ResetTableCellState(const TableReading& t) {
     if (inLink_) EndLink();
     PopFontsTo(t.fontTop);
     doc_.EmphasisFlags = t.emphasis;
 }
 
-void HtmlParser::FinishTableCell(TableReading& t) {
+inline void HtmlParser::FinishTableCell(TableReading& t) {
     if (!currentCell_) return;
     FinishSection();
     if (t.cell) {
@@ -919,7 +919,7 @@ void HtmlParser::FinishTableCell(TableReading& t) {
     currentCell_ = nullptr;
 }
 
-void HtmlParser::FinishTableRow(TableReading& t) {
+inline void HtmlParser::FinishTableRow(TableReading& t) {
     FinishTableCell(t);
     if (t.row) t.table->Rows.Add(std::move(t.row));
 }

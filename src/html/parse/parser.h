@@ -130,16 +130,17 @@ private:
     void OpenList(int level, Symbol listSym, const Stop& stop);
     void ParseList(int level, Symbol listSym, const Stop& stop);
     void ParseTable(int level);
-    // The steps of reading a table, each on the table being read.
+    // The steps of reading a table, each on the table being read. Inline, defined beside
+    // ParseTable only: a table of 5,000 rows reads them 30,000 times.
     struct TableReading;
-    void ParseTableSymbol(TableReading& t);
-    void ParseTableCell(TableReading& t);
-    void ParseTableCaption(TableReading& t);
-    void ParseTableRowStart(TableReading& t);
-    void ParseTextBetweenCells(TableReading& t);
-    void ResetTableCellState(const TableReading& t);
-    void FinishTableCell(TableReading& t);
-    void FinishTableRow(TableReading& t);
+    inline void ParseTableSymbol(TableReading& t);
+    inline void ParseTableCell(TableReading& t);
+    inline void ParseTableCaption(TableReading& t);
+    inline void ParseTableRowStart(TableReading& t);
+    inline void ParseTextBetweenCells(TableReading& t);
+    inline void ResetTableCellState(const TableReading& t);
+    inline void FinishTableCell(TableReading& t);
+    inline void FinishTableRow(TableReading& t);
     void KeepTableRead(TableReading& t);
     void ParsePre(int level);
     void ParseTitle();
