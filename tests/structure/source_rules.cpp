@@ -338,6 +338,53 @@ std::vector<FunctionSpan> FindFunctions(std::string_view text, std::string* erro
     return spans;
 }
 
+namespace {
+
+// The words of a CMake text outside its comments; quotes, parentheses and blanks part them.
+std::vector<std::string> CMakeWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool comment = false;
+    const auto end = [&] {
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+    };
+    for (char c : text) {
+        if (comment) {
+            if (c == '\n') comment = false;
+            continue;
+        }
+        if (c == '#') {
+            end();
+            comment = true;
+        } else if (std::isspace(static_cast<unsigned char>(c)) || c == '(' || c == ')' || c == '"') {
+            end();
+        } else {
+            word.push_back(c);
+        }
+    }
+    end();
+    return words;
+}
+
+}  // namespace
+
+bool ListsSource(std::string_view cmakeText, std::string_view relativePath) {
+    for (const std::string& w : CMakeWords(cmakeText))
+        if (w == relativePath || w == "${CMAKE_CURRENT_SOURCE_DIR}/" + std::string(relativePath)) return true;
+    return false;
+}
+
+bool GlobsFiles(std::string_view cmakeText) {
+    const auto words = CMakeWords(cmakeText);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        std::string lower;
+        for (char c : words[i]) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (lower == "file" && (words[i + 1] == "GLOB" || words[i + 1] == "GLOB_RECURSE")) return true;
+    }
+    return false;
+}
+
 const std::vector<KnownLongFunction>& KnownLongFunctions() {
     static const std::vector<KnownLongFunction> known = {
         {"ilda32/ilda32.cpp", "Decode", "the image library's decoding, split with the codecs layer"},

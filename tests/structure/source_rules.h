@@ -54,6 +54,12 @@ std::vector<FunctionSpan> FindFunctions(std::string_view text, std::string* erro
 // lines replaced by blanks; line breaks stay, so positions keep their line numbers.
 std::string BlankOutNonCode(std::string_view text);
 
+// Whether a CMakeLists.txt names `relativePath` (relative to its own folder) as a word of its
+// own, outside comments: "viewer.cpp" is not named by "html/viewer.cpp".
+bool ListsSource(std::string_view cmakeText, std::string_view relativePath);
+// Whether a CMakeLists.txt gathers files by pattern (file(GLOB ...)) outside comments.
+bool GlobsFiles(std::string_view cmakeText);
+
 inline constexpr int kMaxFunctionLines = 150;
 
 // Functions allowed past the limit for now, each with the reason; an entry that no longer

@@ -169,6 +169,29 @@ TEST(FunctionScan, UnbalancedBracesAreReportedNotGuessed) {
     EXPECT_NE(error, "");
 }
 
+// --- source lists over made-up files -----------------------------------------------------
+
+TEST(SourceLists, ASourceIsNamedAsAWordOfItsOwn) {
+    const char* cmake =
+        "add_library(qv_html STATIC)\n"
+        "target_sources(qv_html PRIVATE\n  layout/tables.cpp\n  \"paint/paint.cpp\"\n)\n"
+        "# layout/removed.cpp\n"
+        "add_library(x OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/resources/a.rc)\n";
+    EXPECT_TRUE(ListsSource(cmake, "layout/tables.cpp"));
+    EXPECT_TRUE(ListsSource(cmake, "paint/paint.cpp"));
+    EXPECT_TRUE(ListsSource(cmake, "resources/a.rc"));
+    EXPECT_FALSE(ListsSource(cmake, "tables.cpp"));          // a part of a path names nothing
+    EXPECT_FALSE(ListsSource(cmake, "layout/removed.cpp"));  // nor does a comment
+    EXPECT_FALSE(ListsSource(cmake, "layout/table_layout.cpp"));
+}
+
+TEST(SourceLists, PatternsAreFound) {
+    EXPECT_TRUE(GlobsFiles("file(GLOB srcs CONFIGURE_DEPENDS *.cpp)\nadd_library(a ${srcs})\n"));
+    EXPECT_TRUE(GlobsFiles("FILE( GLOB_RECURSE srcs *.cpp)\n"));
+    EXPECT_FALSE(GlobsFiles("# file(GLOB srcs *.cpp) is not used here\nadd_library(a a.cpp)\n"));
+    EXPECT_FALSE(GlobsFiles("file(WRITE out.txt GLOB)\n"));
+}
+
 // --- the tree --------------------------------------------------------------------------
 
 struct SourceFile {
@@ -210,6 +233,34 @@ TEST(SourceTree, EveryIncludeFollowsTheDependencyTable) {
         if (!knownSeen.count({k.file, k.include}))
             std::cout << "note: the allowance for src/" << k.file << " including " << k.include
                       << " is no longer needed; take it out of KnownIncludes\n";
+}
+
+TEST(SourceTree, EverySourceIsListedByNameWithoutPatterns) {
+    const fs::path src = fs::path(QV_SOURCE_DIR) / "src";
+    std::vector<std::string> faults;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path& p = entry.path();
+        if (p.filename() == "CMakeLists.txt") {
+            if (GlobsFiles(ReadFile(p))) faults.push_back("src/" + fs::relative(p, src).generic_string() + ": gathers files by pattern");
+            continue;
+        }
+        const std::string ext = p.extension().string();
+        if (ext != ".cpp" && ext != ".c" && ext != ".rc") continue;
+        // The nearest CMakeLists.txt at or above the file's folder lists it.
+        bool listed = false;
+        for (fs::path dir = p.parent_path(); !listed; dir = dir.parent_path()) {
+            if (fs::is_regular_file(dir / "CMakeLists.txt")) {
+                listed = ListsSource(ReadFile(dir / "CMakeLists.txt"), fs::relative(p, dir).generic_string());
+                break;
+            }
+            if (dir == src) break;
+        }
+        if (!listed) faults.push_back("src/" + fs::relative(p, src).generic_string() + ": not listed by name");
+    }
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << all;
 }
 
 TEST(SourceTree, NoFunctionIsLongerThanTheLimit) {
