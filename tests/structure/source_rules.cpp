@@ -32,14 +32,15 @@ constexpr AreaRule kAreas[] = {
     {"html/parse", true, QV_ENGINE_BELOW_LAYOUT " html/layout"},
     {"html/viewer", true, QV_ENGINE_BELOW_LAYOUT " html/layout html/paint html/parse"},
     {"app/core", true, "base"},
+    {"views/core", true, "base"},
     {"win", false, "base gfx"},
     {"win/gdi", false, "base gfx win"},
     {"html/win", false, QV_ENGINE_CORE " win win/gdi ilda32"},
     {"ilda32", false, "base gfx codecs win"},
     {"print", false, QV_ENGINE_CORE " win win/gdi"},
     {"companion", false, "base gfx win win/gdi"},
-    {"views", false, QV_ENGINE_CORE " html/win win win/gdi print"},
-    {"app", false, QV_ENGINE_CORE " html/win win win/gdi print views companion app/core ilda32"},
+    {"views", false, QV_ENGINE_CORE " html/win win win/gdi print views/core"},
+    {"app", false, QV_ENGINE_CORE " html/win win win/gdi print views views/core companion app/core ilda32"},
 };
 
 #undef QV_ENGINE_CORE
@@ -398,7 +399,6 @@ const std::vector<KnownInclude>& KnownIncludes() {
         {"html/host/image_decoder.h", "html/image/image_probe.h", "the header probe moves to the codecs layer"},
         {"ilda32/ilda32.cpp", "html/image/gif_decoder.h", "the GIF reading moves to the codecs layer"},
         {"ilda32/ilda32.cpp", "html/image/image_probe.h", "the header probe moves to the codecs layer"},
-        {"views/detail_view.cpp", "app/core/details_format.h", "the details page's texts move below the views"},
     };
     return known;
 }

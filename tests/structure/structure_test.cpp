@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"base/text.cpp", "#include <wincodec.h>\n", 1},
         IncludeCase{"html/win/viewer.cpp", "#include <windows.h>\n#include \"html/parse/parser.h\"\n", 0},
         IncludeCase{"app/core/dispatch.cpp", "#include <shellapi.h>\n", 1},
+        // No view reaches into the shell; the views' own core is portable.
+        IncludeCase{"views/detail_view.cpp", "#include \"app/core/dispatch.h\"\n#include \"win/window.h\"\n", 1},
+        IncludeCase{"views/core/details_format.cpp", "#include <windows.h>\n#include \"base/text.h\"\n", 1},
         // The codecs sit below the engine; base and gfx below everything.
         IncludeCase{"codecs/gif_reader.cpp", "#include \"html/image/image_cache.h\"\n#include \"gfx/canvas.h\"\n", 1},
         IncludeCase{"base/text.cpp", "#include \"gfx/canvas.h\"\n", 1},
