@@ -51,8 +51,8 @@ TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocL
             }
             case attrBorder: NoFrame = a.IntValue == 0; break;
             case attrWidth:
-                if (a.StrValue.find('%') != std::string::npos) {
-                    if (a.IntValue >= 1 && a.IntValue <= 100) {
+                if (IsPercentage(a)) {
+                    if (InRange(a.IntValue, kPercentRange)) {
                         AskWidth = a.IntValue;
                         AskPercent = true;
                     }

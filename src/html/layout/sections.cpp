@@ -449,7 +449,7 @@ THorzLine::THorzLine(TSectionList& doc, const TAttributeList& attributes) : TSec
     if (const TAttribute* a = attributes.Find(attrSize); a && a->IntValue >= 1 && a->IntValue <= 20)
         Thickness = a->IntValue;
     if (const TAttribute* a = attributes.Find(attrWidth); a && a->IntValue > 0) {
-        if (a->StrValue.find('%') != std::string::npos) {
+        if (IsPercentage(*a)) {
             Percent = true;
             if (a->IntValue <= 100) Width = a->IntValue;
         } else {

@@ -22,10 +22,6 @@ namespace {
 constexpr int kMaxPadding = 50;
 constexpr int kMaxSpacing = 40;
 constexpr int kMaxSideSpace = 20;
-// Width percentages a table or cell may ask for.
-constexpr IntRange kPercentRange{1, 100};
-
-bool HasPercent(std::string_view s) { return s.find('%') != std::string_view::npos; }
 
 }  // namespace
 
@@ -45,9 +41,9 @@ TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAli
     if (const TAttribute* a = attributes.Find(attrRowspan); a && a->IntValue > 1)
         RowSpan = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSpanRange));
     if (const TAttribute* a = attributes.Find(attrWidth)) {
-        if (!HasPercent(a->StrValue)) {
+        if (!IsPercentage(*a)) {
             if (a->IntValue > 0) AskWidth = static_cast<std::int16_t>(BoundedInt(a->IntValue, kSizeRange));
-        } else if (a->IntValue >= kPercentRange.Low && a->IntValue <= kPercentRange.High) {
+        } else if (InRange(a->IntValue, kPercentRange)) {
             AskWidth = static_cast<std::int16_t>(a->IntValue);
             AskPercent = true;
         }
@@ -161,11 +157,11 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
                 if (a.IntValue >= 0) Spacing = std::min(a.IntValue, kMaxSpacing - 1) + 1;
                 break;
             case attrWidth:
-                if (!HasPercent(a.StrValue)) {
+                if (!IsPercentage(a)) {
                     AskWidth = BoundedInt(a.IntValue, kSizeRange);
                 } else {
                     AskPercent = true;
-                    if (a.IntValue >= kPercentRange.Low && a.IntValue <= kPercentRange.High) AskWidth = a.IntValue;
+                    if (InRange(a.IntValue, kPercentRange)) AskWidth = a.IntValue;
                 }
                 break;
             case attrHspace: SideSpace = static_cast<int>(std::min<std::int64_t>(kMaxSideSpace, std::llabs(a.IntValue))); break;

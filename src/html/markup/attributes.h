@@ -90,6 +90,9 @@ private:
     std::size_t count_ = 0;
 };
 
+// A size written as a percentage ("50%") rather than in pixels.
+inline bool IsPercentage(const TAttribute& a) noexcept { return a.StrValue.find('%') != std::string::npos; }
+
 // The place of a keyword value among `words` (counted from 0), compared ignoring case as
 // every keyword of a tag is ("Left", "LEFT" and "left" alike); none when it is none of them.
 std::optional<int> KeywordIndex(std::string_view value, std::initializer_list<std::string_view> words) noexcept;

@@ -19,6 +19,10 @@ inline constexpr IntRange kSizeRange{0, 32000};
 inline constexpr IntRange kSpanRange{1, 1000};
 // Counts: list start numbers, text lengths, visible rows and columns of a control.
 inline constexpr IntRange kCountRange{0, 1000000};
+// Percentages of a width that tables, cells, images and rules take.
+inline constexpr IntRange kPercentRange{1, 100};
+
+constexpr bool InRange(std::int64_t value, IntRange range) noexcept { return value >= range.Low && value <= range.High; }
 
 // The one way an integer from a document becomes a number the engine computes with:
 // clamped into the range of its use, so no later sum or product can overflow.
