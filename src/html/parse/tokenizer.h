@@ -17,8 +17,8 @@
 #pragma once
 
 #include "base/errors.h"
+#include "html/markup/attributes.h"
 #include "html/markup/symbols.h"
-#include "html/markup/utilities.h"
 
 #include <array>
 #include <cstddef>

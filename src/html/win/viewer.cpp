@@ -241,9 +241,7 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     doc.ExpandName = [this](const std::string& name) { return ExpandName(name); };
     doc.OnBackgroundChange = [this](TSectionList&) { SectionListBackgroundChanged(); };
     doc.OnLayoutErrors = [this](const std::vector<std::string>& errors) {
-        for (const auto& e : errors)
-            if (std::find(pendingErrors_.begin(), pendingErrors_.end(), e) == pendingErrors_.end())
-                pendingErrors_.push_back(e);
+        for (const auto& e : errors) pendingErrors_.Report(e);
         if (!errorsPosted_ && ::PostMessageA(Handle(), kViewerErrorsMessage, 0, 0)) errorsPosted_ = true;
     };
 
@@ -455,21 +453,22 @@ void THTMLViewer::LayoutDocument() {
     ArrangeScrollBars();
 }
 
+void THTMLViewer::LayoutDocumentAt(const TViewPosition& place) {
+    LayoutDocument();
+    SetViewPosition(place);
+}
+
 void THTMLViewer::Relayout() {
     if (FProcessing) return;
     ProcessingScope processing(*this);
-    const TViewPosition p = ViewPosition();
-    LayoutDocument();
-    SetViewPosition(p);
+    LayoutDocumentAt(ViewPosition());
 }
 
 void THTMLViewer::RelayoutKeepingPosition() {
     Hourglass hourglass;
     ProcessingScope processing(*this);
     if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(ViewPosition());
         FPaintPanel->Invalidate();
     }
 }
@@ -611,9 +610,7 @@ void THTMLViewer::InvalidateImageRect(const ImageRect& rect, bool erase) {
 
 void THTMLViewer::ShowLayoutErrors() {
     errorsPosted_ = false;
-    std::vector<std::string> errors = std::move(pendingErrors_);
-    pendingErrors_.clear();
-    for (const auto& e : errors) qv::win::ShowErrorMessage(e);
+    for (const auto& e : pendingErrors_.Take()) qv::win::ShowErrorMessage(e);
 }
 
 // ---- scrolling ----
@@ -767,15 +764,8 @@ bool THTMLViewer::ViewImages() const { return FSectionList->ShowImages; }
 
 void THTMLViewer::SetViewImages(bool on) {
     if (on == FSectionList->ShowImages || FProcessing) return;
-    Hourglass hourglass;
-    ProcessingScope processing(*this);
     FSectionList->ShowImages = on;
-    if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
-        FPaintPanel->Invalidate();
-    }
+    RelayoutKeepingPosition();
 }
 
 void THTMLViewer::SetDefBackground(gfx::Color c) {
@@ -799,8 +789,7 @@ void THTMLViewer::RefreshFontsAndLayout(bool relayout) {
     FSectionList->RefreshFonts();
     if (relayout && FSectionList->Count() > 0 && !FProcessing) {
         ProcessingScope processing(*this);
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(p);
     }
     FPaintPanel->Invalidate();
 }
