@@ -1,6 +1,6 @@
 #include "views/rtf_view.h"
 
-#include "app/core/rich_text_scan.h"
+#include "views/core/rich_text_scan.h"
 #include "base/stream.h"
 
 namespace qv::views {
@@ -29,9 +29,9 @@ void TfrmRTF::LoadFile(const std::string& path) {
         char head[5] = {};
         if (file->Read(head, sizeof head) == sizeof head && std::string_view(head, sizeof head) == "{\\rtf") {
             file->SetPosition(0);
-            const qv::app::RichTextScan scan = qv::app::ScanRichText(*file);
-            if (scan.verdict != qv::app::RichTextVerdict::Readable) {
-                const std::string message = qv::app::RichTextRefusal(scan);
+            const qv::views::RichTextScan scan = qv::views::ScanRichText(*file);
+            if (scan.verdict != qv::views::RichTextVerdict::Readable) {
+                const std::string message = qv::views::RichTextRefusal(scan);
                 ::SendMessageA(richEdit_->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(message.c_str()));
                 return;
             }

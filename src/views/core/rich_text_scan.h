@@ -27,7 +27,7 @@ namespace qv {
 class Stream;
 }
 
-namespace qv::app {
+namespace qv::views {
 
 inline constexpr int kMaxRichTextGroupDepth = 24;
 inline constexpr int kMaxRichTextTableDepth = 64;
@@ -96,4 +96,4 @@ RichTextScan ScanRichText(std::string_view bytes);
 // What the page shows in place of a file the scan refused.
 std::string RichTextRefusal(const RichTextScan& scan);
 
-}  // namespace qv::app
+}  // namespace qv::views

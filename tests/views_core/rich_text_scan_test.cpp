@@ -1,4 +1,4 @@
-#include "app/core/rich_text_scan.h"
+#include "views/core/rich_text_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using qv::app::RichTextVerdict;
-using qv::app::ScanRichText;
+using qv::views::RichTextVerdict;
+using qv::views::ScanRichText;
 
 const std::string kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 ";
 
@@ -90,7 +90,7 @@ TEST(RichTextScan, VerdictsOnDocumentsOfEveryShape) {
         EXPECT_EQ(ScanRichText(c.rtf).verdict, c.verdict);
         // Any cut into pieces gives the same answer: the file is read in chunks.
         for (std::size_t piece : {1u, 7u, 4096u}) {
-            qv::app::RichTextScanner scanner;
+            qv::views::RichTextScanner scanner;
             for (std::size_t at = 0; at < c.rtf.size(); at += piece)
                 scanner.Feed(std::string_view(c.rtf).substr(at, piece));
             scanner.Finish();
@@ -103,16 +103,16 @@ TEST(RichTextScan, ReportsTheDepthsItSawAndSaysWhyItRefuses) {
     auto readable = ScanRichText(NestedTables(5));
     EXPECT_EQ(readable.tableDepth, 5);
     EXPECT_EQ(readable.groupDepth, 3);  // document, font table, font
-    EXPECT_TRUE(qv::app::RichTextRefusal(readable).empty());
+    EXPECT_TRUE(qv::views::RichTextRefusal(readable).empty());
 
     qv::MemoryStream deep(Nested(64));
     auto refused = ScanRichText(deep);
     EXPECT_EQ(refused.verdict, RichTextVerdict::GroupsTooDeep);
     EXPECT_EQ(refused.groupDepth, 25);  // the scan stops where the limit is passed
-    EXPECT_EQ(qv::app::RichTextRefusal(refused),
+    EXPECT_EQ(qv::views::RichTextRefusal(refused),
               "This rich text file is not shown: its groups are nested deeper than 24 levels, more than the "
               "rich-edit control can read.");
-    EXPECT_EQ(qv::app::RichTextRefusal(ScanRichText(NestedTables(70))),
+    EXPECT_EQ(qv::views::RichTextRefusal(ScanRichText(NestedTables(70))),
               "This rich text file is not shown: its tables are nested 70 levels deep, more than 64.");
 }
 

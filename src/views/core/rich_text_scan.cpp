@@ -1,10 +1,10 @@
-#include "app/core/rich_text_scan.h"
+#include "views/core/rich_text_scan.h"
 
 #include <algorithm>
 
 #include "base/stream.h"
 
-namespace qv::app {
+namespace qv::views {
 
 namespace {
 
@@ -208,4 +208,4 @@ std::string RichTextRefusal(const RichTextScan& scan) {
     return {};
 }
 
-}  // namespace qv::app
+}  // namespace qv::views
