@@ -406,13 +406,13 @@ int CodePage::FromUnicode(char32_t c) const noexcept {
     return p != end && p->ch == c ? p->byte : -1;
 }
 
-std::size_t CodePage::Write(char32_t c, char* out) const noexcept {
+std::size_t CodePage::Write(char32_t c, char* out, bool beforeMarkup) const noexcept {
     const int b = FromUnicode(c);
     if (b >= 0) {
         out[0] = static_cast<char>(b);
         return 1;
     }
-    if (const auto fit = BestFit(c)) {
+    if (const auto fit = BestFit(c); fit && !(beforeMarkup && fit->find_first_of("<>&\"'") != std::string_view::npos)) {
         // A best fit may itself use characters the page has (a plain letter, a dash), all ASCII.
         std::memcpy(out, fit->data(), fit->size());
         return fit->size();

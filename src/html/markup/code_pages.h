@@ -42,9 +42,11 @@ public:
     // The byte of `c` in this page, or -1.
     int FromUnicode(char32_t c) const noexcept;
     // Appends `c` as this page writes it: its byte, else the best-fit form, else "?".
-    // At most kMaxWritten bytes.
+    // At most kMaxWritten bytes. For text that markup is still to be read from, a best fit
+    // that would make markup characters (< > & and quotes) is "?" instead: a character of
+    // the document must not become a tag or end an attribute value.
     void Append(char32_t c, std::string& out) const;
-    std::size_t Write(char32_t c, char* out) const noexcept;
+    std::size_t Write(char32_t c, char* out, bool beforeMarkup = false) const noexcept;
     static constexpr std::size_t kMaxWritten = 4;
 
     // Latin-1 characters (U+0000..U+00FF) by their byte in this page (0 for none but U+0000).

@@ -179,8 +179,9 @@ bool IsValidUtf8(const unsigned char* p, std::size_t size, bool complete) noexce
     return true;
 }
 
-void TextDecoder::Reset(TextEncoding from, const CodePage* fromPage, const CodePage& to) noexcept {
+void TextDecoder::Reset(TextEncoding from, const CodePage* fromPage, const CodePage& to, bool beforeMarkup) noexcept {
     from_ = from;
+    beforeMarkup_ = beforeMarkup;
     fromPage_ = fromPage;
     to_ = &to;
     partial_ = 0;
@@ -199,7 +200,7 @@ inline std::size_t TextDecoder::Emit(char32_t c, unsigned char* out) const noexc
             return 1;
         }
     }
-    return to_->Write(c, reinterpret_cast<char*>(out));
+    return to_->Write(c, reinterpret_cast<char*>(out), beforeMarkup_);
 }
 
 std::size_t TextDecoder::Convert(const unsigned char*& in, const unsigned char* end, unsigned char* out,

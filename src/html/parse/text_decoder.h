@@ -51,7 +51,8 @@ public:
     // Room an output must keep for one more character.
     static constexpr std::size_t kMaxPerCharacter = CodePage::kMaxWritten;
 
-    void Reset(TextEncoding from, const CodePage* fromPage, const CodePage& to) noexcept;
+    // `beforeMarkup`: the output is HTML still to be read (see CodePage::Write).
+    void Reset(TextEncoding from, const CodePage* fromPage, const CodePage& to, bool beforeMarkup) noexcept;
 
     // Converts from `in` while there is input and `room` keeps space for one more character;
     // `in` moves past what was taken. Answers the bytes written to `out`.
@@ -70,6 +71,7 @@ private:
     TextEncoding from_ = TextEncoding::CodePage;
     const CodePage* fromPage_ = nullptr;
     const CodePage* to_ = nullptr;
+    bool beforeMarkup_ = false;
     // UTF-8: the character so far, continuation bytes still needed, and the range the next
     // one must lie in.
     char32_t partial_ = 0;

@@ -292,7 +292,7 @@ void HtmlTokenizer::ChooseEncoding() {
 void HtmlTokenizer::StartConverting(TextEncoding from, const CodePage* fromPage) {
     filling_ = Filling::Converting;
     sourceEncoding_ = from;
-    decoder_.Reset(from, fromPage, *codePage_);
+    decoder_.Reset(from, fromPage, *codePage_, mode_ == ReadMode::Html);
     decoderFlushed_ = false;
     cur_ = end_ = nullptr;
 }
@@ -386,10 +386,12 @@ int HtmlTokenizer::RefillChecking() {
             return RawByte();
         }
         // The first byte above 127: UTF-8 if what follows it, as far as the check looks, is.
-        EnsureRawAhead(kUtf8CheckBytes);
+        // One byte more tells whether the document ends within the stretch, whatever the
+        // source's windows.
+        EnsureRawAhead(kUtf8CheckBytes + 1);
         const auto available = static_cast<std::size_t>(rawEnd_ - rawCur_);
         const std::size_t checked = std::min(available, kUtf8CheckBytes);
-        if (IsValidUtf8(rawCur_, checked, rawEnded_ && checked == available)) {
+        if (IsValidUtf8(rawCur_, checked, available <= kUtf8CheckBytes)) {
             StartConverting(TextEncoding::Utf8, nullptr);
             return RefillConverting();
         }

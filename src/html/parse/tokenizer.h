@@ -101,6 +101,8 @@ public:
     ReadMode Mode() const noexcept { return mode_; }
     // True once the source is exhausted (in HTML mode also after a byte 26); CurChar is 26.
     bool AtEnd() const noexcept { return atEnd_; }
+    // The current space was a tab.
+    bool CurrentIsTab() const noexcept { return currentIsTab_; }
 
     // One character with line ends (LF, CR, CR LF, LF CR, each one 13) and tabs (a space)
     // normalised, comments not removed.

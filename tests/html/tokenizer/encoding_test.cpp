@@ -79,6 +79,11 @@ TEST(Encodings, HtmlIsReadInTheEncodingItDeclaresOrShows) {
         {"UTF-16 little endian", Utf16(u"<b>a\u00E9\u2014</b>", true), "a\xE9\x97"},
         {"UTF-16 big endian", Utf16(u"x\u20ACy", false), "x\x80y"},
         {"references read the same in every encoding", "\xEF\xBB\xBF&eacute;&mdash;\xC3\xA9", "\xE9\x97\xE9"},
+        // A best fit never makes markup of text: "<-" stands for a reference to an arrow,
+        // "?" for the arrow itself, which would otherwise open a tag.
+        {"no markup from best fits", kMetaUtf8 + "\xE2\x86\x90" "b\xE2\x86\x92 &larr;", "?b? <-"},
+        {"nor an attribute's end", kMetaUtf8 + "<p title=\"x\xE2\x80\xB3>y\">z", "z"},
+        {"nor on a page of ASCII", kMetaUtf8 + "\xE2\x80\xB9" "b\xE2\x80\xBA\xE2\x80\x9Cq", "?b??q", 932},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadHtml(c.doc, c.codePage), c.text) << c.what;
 }
@@ -118,6 +123,7 @@ TEST(Encodings, TextFilesDropTheMarkAndConvert) {
         {"a mark alone is an empty file", "\xEF\xBB\xBF", ""},
         {"a META means nothing in plain text", "<meta charset=windows-1251>\xC6", "<meta charset=windows-1251>\xC6|"},
         {"a tab after converted characters", "\xEF\xBB\xBF\xC3\xA9\tx", "\xE9       x|"},
+        {"best fits in full: plain text has no markup", "\xE2\x86\x90 \xE2\x80\xB3", "<- \"|"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadPlain(c.doc), c.text) << c.what;
 }
