@@ -90,7 +90,8 @@ std::optional<std::string_view> CharsetInContent(std::string_view content) noexc
 }  // namespace
 
 std::optional<ByteOrderMark> FindByteOrderMark(const unsigned char* bytes, std::size_t size) noexcept {
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return ByteOrderMark{TextEncoding::Utf8, 3};
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        return ByteOrderMark{TextEncoding::Utf8, 3};
     if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return ByteOrderMark{TextEncoding::Utf16LE, 2};
     if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return ByteOrderMark{TextEncoding::Utf16BE, 2};
     return std::nullopt;
@@ -108,7 +109,9 @@ std::optional<int> FindMetaCharset(std::string_view s) noexcept {
             pos = end + 3;
             continue;
         }
-        if (StartsWithIgnoringCase(s, pos, "<meta") && pos + 5 < s.size() && (IsSpace(s[pos + 5]) || s[pos + 5] == '/')) {
+        const bool meta = StartsWithIgnoringCase(s, pos, "<meta") && pos + 5 < s.size() &&
+                          (IsSpace(s[pos + 5]) || s[pos + 5] == '/');
+        if (meta) {
             pos += 5;
             MetaAttribute a;
             std::optional<int> fromCharset, fromContent;

@@ -183,8 +183,6 @@ void HtmlTokenizer::Reset(SourceKind kind, ReadMode mode) {
     lineEndPending_ = false;
     atEnd_ = false;
     filling_ = Filling::Direct;
-    sourceEncoding_ = TextEncoding::CodePage;
-    sourcePage_ = codePage_->Number();
     decoderFlushed_ = false;
     rawCur_ = rawEnd_ = nullptr;
     rawEnded_ = false;
@@ -271,7 +269,6 @@ void HtmlTokenizer::ChooseEncoding() {
                 StartConverting(TextEncoding::Utf8, nullptr);
                 return;
             }
-            sourcePage_ = *page;
             if (*page != codePage_->Number()) {
                 StartConverting(TextEncoding::CodePage, CodePage::Find(*page));
                 return;
@@ -291,7 +288,6 @@ void HtmlTokenizer::ChooseEncoding() {
 
 void HtmlTokenizer::StartConverting(TextEncoding from, const CodePage* fromPage) {
     filling_ = Filling::Converting;
-    sourceEncoding_ = from;
     decoder_.Reset(from, fromPage, *codePage_, mode_ == ReadMode::Html);
     decoderFlushed_ = false;
     cur_ = end_ = nullptr;
@@ -699,7 +695,8 @@ void HtmlTokenizer::ReadReference(std::string& out) {
         }
         if (n > 0) {
             char32_t v = 0;
-            for (int i = 0; i < n; ++i) v = hex ? v * 16 + static_cast<char32_t>(HexValue(digits[i])) : v * 10 + static_cast<char32_t>(digits[i] - '0');
+            for (int i = 0; i < n; ++i)
+                v = v * (hex ? 16 : 10) + static_cast<char32_t>(hex ? HexValue(digits[i]) : digits[i] - '0');
             if (v == 9) {
                 out.push_back(' ');
                 return;

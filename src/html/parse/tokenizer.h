@@ -92,10 +92,6 @@ public:
     // that is no page of ours reads as ASCII with best fit.
     void SetCodePage(int number) noexcept;
     const CodePage& DocumentCodePage() const noexcept { return *codePage_; }
-    // How the current source is read, as far as known: its encoding, and for
-    // TextEncoding::CodePage the page (the document's own while nothing else was found).
-    TextEncoding SourceEncoding() const noexcept { return sourceEncoding_; }
-    int SourceCodePage() const noexcept { return sourcePage_; }
 
     SourceKind Kind() const noexcept { return kind_; }
     ReadMode Mode() const noexcept { return mode_; }
@@ -200,8 +196,6 @@ private:
     enum class Filling { Direct, Checking, Converting };
     Filling filling_ = Filling::Direct;
     const CodePage* codePage_ = nullptr;
-    TextEncoding sourceEncoding_ = TextEncoding::CodePage;
-    int sourcePage_ = 1252;
     TextDecoder decoder_;
     bool decoderFlushed_ = false;
     const unsigned char* rawCur_ = nullptr;  // raw bytes not yet in the window

@@ -176,7 +176,8 @@ private:
 // text is the same as from one buffer.
 TEST(Encodings, EverySourceKindConvertsAlike) {
     std::string utf8 = "\xEF\xBB\xBF";
-    for (int i = 0; i < 700; ++i) utf8 += "<p>caf\xC3\xA9 &amp; \xE2\x80\x94 " + std::to_string(i) + "\xF0\x9F\x98\x80\r\n";
+    for (int i = 0; i < 700; ++i)
+        utf8 += "<p>caf\xC3\xA9 &amp; \xE2\x80\x94 " + std::to_string(i) + "\xF0\x9F\x98\x80\r\n";
     std::string sniffed = utf8.substr(3);
     const std::string utf16 = Utf16(u"<p>caf\u00E9 &amp; \u2014 \U0001F600 x\r\n", true);
     std::string utf16Long;
