@@ -14,6 +14,7 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
+#include "html/markup/code_pages.h"
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
@@ -291,6 +292,9 @@ void THTMLViewer::Defer(DeferredRequests::Request request) {
 void THTMLViewer::ApplyDefaultsToDocument() {
     TSectionList& doc = *FSectionList;
     doc.Charset = charSet_;
+    // The bytes the document's fonts show: the system's code page unless the character set
+    // names another. Documents in other encodings are converted into it as they are read.
+    doc.TextCodePage = CodePageForCharset(charSet_, static_cast<int>(::GetACP()));
     doc.ApplyFonts(FDefFontName, FDefPreFontName, defBackground_, defHotSpotColor_, defFontColor_, defFontSize_);
 }
 
