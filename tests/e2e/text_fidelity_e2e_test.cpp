@@ -8,7 +8,8 @@
 // figures per page: the share of w3m's words that the copy holds in the same order (the
 // longest common subsequence), at least 98%; and every paragraph of w3m's (a block of
 // lines between blank lines) found whole, in order, in the copy. List numbers that w3m
-// writes before an item are not words of it: the viewer draws its markers beside the text.
+// or letters that w3m writes before an item are not words of it: the viewer draws its
+// markers beside the text.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -108,7 +109,8 @@ void AppendWords(const std::u32string& text, std::vector<Word>& out) {
     if (!w.empty()) out.push_back(std::move(w));
 }
 
-// w3m's paragraphs: runs of non-blank lines, each line without a leading list number.
+// w3m's paragraphs: runs of non-blank lines, each line without a leading list marker (up
+// to four letters or digits and a full stop).
 std::vector<std::vector<Word>> Paragraphs(const std::u32string& dump) {
     std::vector<std::vector<Word>> out(1);
     std::size_t start = 0;
@@ -123,8 +125,7 @@ std::vector<std::vector<Word>> Paragraphs(const std::u32string& dump) {
             continue;
         }
         std::size_t j = i;
-        while (j < line.size() && ((line[j] >= U'0' && line[j] <= U'9') || (line[j] >= U'a' && line[j] <= U'z')))
-            ++j;
+        while (j < line.size() && line[j] < 0x80 && IsWordChar(line[j])) ++j;
         if (j > i && j - i <= 4 && j + 1 < line.size() && line[j] == U'.' && line[j + 1] == U' ') line.erase(0, j + 1);
         AppendWords(line, out.back());
     }
@@ -258,14 +259,15 @@ TEST(TextFidelity, TheViewersTextOfRealPagesHoldsTheWordsW3mShows) {
             std::size_t at = cursor;
             if (FindInOrder(para, shown, at)) {
                 cursor = at;
-            } else if (++lost == 1) {
+            } else if (++lost <= 5) {
+                firstLost += "\n  ";
                 for (std::size_t i = 0; i < std::min<std::size_t>(para.size(), 12); ++i) firstLost += Narrow(para[i]) + " ";
             }
         }
         std::printf("fidelity %-45s %6zu words, %6.2f%% in order, %zu of %zu paragraphs not whole\n", page,
                     expected.size(), share, lost, paragraphs.size());
         EXPECT_GE(share, 98.0);
-        EXPECT_EQ(lost, 0u) << "first: " << firstLost;
+        EXPECT_EQ(lost, 0u) << "the first of them:" << firstLost;
         if (share >= 98.0 && lost == 0) ++passed;
     }
     std::printf("fidelity: %d of %zu pages pass\n", passed, std::size(kPages));
