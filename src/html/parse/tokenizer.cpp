@@ -75,8 +75,14 @@ inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(int c) noexcept { return IsDigit(c) || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
 inline int HexValue(char c) noexcept { return IsDigit(c) ? c - '0' : (c | 32) - 'a' + 10; }
 
-// The first byte above 127 from p on, or `end`: eight bytes at a time.
+// The first byte above 127 from p on, or `end`: 32 bytes at a time, then eight.
 const unsigned char* FirstNonAscii(const unsigned char* p, const unsigned char* end) noexcept {
+    while (end - p >= 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) break;
+        p += 32;
+    }
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
@@ -186,7 +192,6 @@ void HtmlTokenizer::Reset(SourceKind kind, ReadMode mode) {
     decoderFlushed_ = false;
     rawCur_ = rawEnd_ = nullptr;
     rawEnded_ = false;
-    currentIsTab_ = false;
 }
 
 void HtmlTokenizer::Finish() noexcept {
@@ -448,9 +453,13 @@ void HtmlTokenizer::ReadChar() {
         if (!((c == 10 && d == 13) || (c == 13 && d == 10))) pushback_ = d;
         c = 13;
     }
-    currentIsTab_ = c == 9;
-    if (c == 9) c = 32;
-    SetCurrent(c);
+    if (c == 9) {
+        // A blank to the reader; the byte stays in CurChar for the text that keeps tabs.
+        SetCurrent(32);
+        CurChar = 9;
+    } else {
+        SetCurrent(c);
+    }
     if (c == kEnd && inComment_) {
         inComment_ = false;
         throw EParseError(kOpenCommentMessage);
@@ -463,7 +472,6 @@ inline void HtmlTokenizer::Advance() {
         const unsigned b = *cur_;
         if (kClass[b] & kSimple) {
             ++cur_;
-            currentIsTab_ = false;
             current_ = static_cast<int>(b);
             CurChar = static_cast<char>(b);
             CurCharUpper = kUpper[b];
@@ -544,7 +552,7 @@ bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     if (atEnd_) return false;
     const bool plain = mode_ == ReadMode::PlainText;
     while (!atEnd_ && current_ != 13) {
-        if (currentIsTab_) line.append(kTabWidth - line.size() % kTabWidth, ' ');
+        if (CurChar == '\t') line.append("        ", kTabWidth - line.size() % kTabWidth);
         else line.push_back(CurChar);
         if (pushback_ == kNone) {
             if (plain) {
@@ -615,7 +623,7 @@ inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
     while (k < kMaxTextRun) {
         const int c = current_;
         if (kClass[static_cast<std::size_t>(c)] & take) {
-            buf[k++] = keep && currentIsTab_ ? '\t' : CurChar;
+            buf[k++] = CurChar;  // blanks come this way only when kept, and a tab stays a tab
             if (pushback_ == kNone) {
                 // The bytes that follow in the window, as the character reader would deliver
                 // them and the blank collapsing would leave them.
@@ -865,7 +873,7 @@ void HtmlTokenizer::ReadQuotedValue(TAttribute& a) {
         } else if (current_ == '&') {
             ReadReference(s);
         } else {
-            s.push_back(CurChar);
+            s.push_back(static_cast<char>(current_));  // a tab as the space it is here
             if (pushback_ == kNone) TakeRun(s, mask, std::numeric_limits<std::size_t>::max());
             Advance();
         }
@@ -933,7 +941,7 @@ bool HtmlTokenizer::RawLineOrEnd() {
 void HtmlTokenizer::RawText() {
     Sym = symText;
     do {
-        SymText.push_back(CurChar);
+        SymText.push_back(static_cast<char>(current_));  // a tab as the space it is here
         Advance();
     } while (SymText.size() < kMaxTextRun && !atEnd_ && current_ != 13 && current_ != '<');
 }
