@@ -78,9 +78,12 @@ inline int HexValue(char c) noexcept { return IsDigit(c) ? c - '0' : (c | 32) - 
 // The first byte above 127 from p on, or `end`: 32 bytes at a time, then eight.
 const unsigned char* FirstNonAscii(const unsigned char* p, const unsigned char* end) noexcept {
     while (end - p >= 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, p, 32);
-        if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) break;
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        std::memcpy(&c, p + 16, 8);
+        std::memcpy(&d, p + 24, 8);
+        if ((a | b | c | d) & 0x8080808080808080ULL) break;
         p += 32;
     }
     while (end - p >= 8) {
@@ -674,6 +677,10 @@ void HtmlTokenizer::AppendReference(char32_t c, std::string& out) {
 // text when it is not decoded.
 void HtmlTokenizer::ReadReference(std::string& out) {
     Advance();
+    if (current_ != '#' && current_ != ';' && !IsLetter(current_) && !IsDigit(current_)) {
+        out.push_back('&');  // a lone "&", the most common of all
+        return;
+    }
     if (current_ == '#') {
         Advance();
         const bool hex = current_ == 'x' || current_ == 'X';
