@@ -75,8 +75,17 @@ inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(int c) noexcept { return IsDigit(c) || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
 inline int HexValue(char c) noexcept { return IsDigit(c) ? c - '0' : (c | 32) - 'a' + 10; }
 
-// The first byte above 127 from p on, or `end`: eight bytes at a time.
+// The first byte above 127 from p on, or `end`: 32 bytes at a time, then eight.
 const unsigned char* FirstNonAscii(const unsigned char* p, const unsigned char* end) noexcept {
+    while (end - p >= 32) {
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        std::memcpy(&c, p + 16, 8);
+        std::memcpy(&d, p + 24, 8);
+        if ((a | b | c | d) & 0x8080808080808080ULL) break;
+        p += 32;
+    }
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
@@ -186,7 +195,6 @@ void HtmlTokenizer::Reset(SourceKind kind, ReadMode mode) {
     decoderFlushed_ = false;
     rawCur_ = rawEnd_ = nullptr;
     rawEnded_ = false;
-    currentIsTab_ = false;
 }
 
 void HtmlTokenizer::Finish() noexcept {
@@ -448,9 +456,13 @@ void HtmlTokenizer::ReadChar() {
         if (!((c == 10 && d == 13) || (c == 13 && d == 10))) pushback_ = d;
         c = 13;
     }
-    currentIsTab_ = c == 9;
-    if (c == 9) c = 32;
-    SetCurrent(c);
+    if (c == 9) {
+        // A blank to the reader; the byte stays in CurChar for the text that keeps tabs.
+        SetCurrent(32);
+        CurChar = 9;
+    } else {
+        SetCurrent(c);
+    }
     if (c == kEnd && inComment_) {
         inComment_ = false;
         throw EParseError(kOpenCommentMessage);
@@ -463,7 +475,6 @@ inline void HtmlTokenizer::Advance() {
         const unsigned b = *cur_;
         if (kClass[b] & kSimple) {
             ++cur_;
-            currentIsTab_ = false;
             current_ = static_cast<int>(b);
             CurChar = static_cast<char>(b);
             CurCharUpper = kUpper[b];
@@ -544,7 +555,7 @@ bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     if (atEnd_) return false;
     const bool plain = mode_ == ReadMode::PlainText;
     while (!atEnd_ && current_ != 13) {
-        if (currentIsTab_) line.append(kTabWidth - line.size() % kTabWidth, ' ');
+        if (CurChar == '\t') line.append("        ", kTabWidth - line.size() % kTabWidth);
         else line.push_back(CurChar);
         if (pushback_ == kNone) {
             if (plain) {
@@ -615,7 +626,7 @@ inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
     while (k < kMaxTextRun) {
         const int c = current_;
         if (kClass[static_cast<std::size_t>(c)] & take) {
-            buf[k++] = keep && currentIsTab_ ? '\t' : CurChar;
+            buf[k++] = CurChar;  // blanks come this way only when kept, and a tab stays a tab
             if (pushback_ == kNone) {
                 // The bytes that follow in the window, as the character reader would deliver
                 // them and the blank collapsing would leave them.
@@ -666,6 +677,10 @@ void HtmlTokenizer::AppendReference(char32_t c, std::string& out) {
 // text when it is not decoded.
 void HtmlTokenizer::ReadReference(std::string& out) {
     Advance();
+    if (current_ != '#' && current_ != ';' && !IsLetter(current_) && !IsDigit(current_)) {
+        out.push_back('&');  // a lone "&", the most common of all
+        return;
+    }
     if (current_ == '#') {
         Advance();
         const bool hex = current_ == 'x' || current_ == 'X';
@@ -865,7 +880,7 @@ void HtmlTokenizer::ReadQuotedValue(TAttribute& a) {
         } else if (current_ == '&') {
             ReadReference(s);
         } else {
-            s.push_back(CurChar);
+            s.push_back(static_cast<char>(current_));  // a tab as the space it is here
             if (pushback_ == kNone) TakeRun(s, mask, std::numeric_limits<std::size_t>::max());
             Advance();
         }
@@ -933,7 +948,7 @@ bool HtmlTokenizer::RawLineOrEnd() {
 void HtmlTokenizer::RawText() {
     Sym = symText;
     do {
-        SymText.push_back(CurChar);
+        SymText.push_back(static_cast<char>(current_));  // a tab as the space it is here
         Advance();
     } while (SymText.size() < kMaxTextRun && !atEnd_ && current_ != 13 && current_ != '<');
 }

@@ -98,7 +98,7 @@ public:
     // True once the source is exhausted (in HTML mode also after a byte 26); CurChar is 26.
     bool AtEnd() const noexcept { return atEnd_; }
     // The current space was a tab.
-    bool CurrentIsTab() const noexcept { return currentIsTab_; }
+    bool CurrentIsTab() const noexcept { return CurChar == '\t'; }
 
     // One character with line ends (LF, CR, CR LF, LF CR, each one 13) and tabs (a space)
     // normalised, comments not removed.
@@ -119,7 +119,7 @@ public:
     bool ReadTextLine(std::string& line, bool* endedByLineEnd = nullptr);
 
     // Parse-context fields shared with the parser.
-    char CurChar = 26;       // current character, as written
+    char CurChar = 26;       // current character, as written (a tab, which reads as a space, is 9)
     char CurCharUpper = 26;  // CurChar with a-z mapped to A-Z
     bool NoComments = false; // "<!" is no comment (while SCRIPT content is collected)
     bool KeepBlanks = false; // pre-formatted text: blanks and line ends kept in text symbols
@@ -189,7 +189,6 @@ private:
     // converted ones in decoded_.
     const unsigned char* cur_ = nullptr;
     const unsigned char* end_ = nullptr;
-    bool currentIsTab_ = false;  // current_ is the space a tab became
 
     // How the window is filled: straight from the source; from it while checking for UTF-8
     // (the window then stops before the first byte above 127); or through the decoder.
