@@ -10,8 +10,8 @@
 // - tables nested through \itap as word processors write them: 10,000 levels load. We take
 //   64, beyond any document a word processor writes.
 // - a row begun (\trowd) inside a cell whose text has not ended (no \cell yet): two such
-//   rows already end the process (ME_PrepareParagraphForWrapping, or in the line
-//   wrapping when there are a hundred or more), so none is taken.
+//   rows already end the process (in ME_PrepareParagraphForWrapping), and so do a hundred
+//   or more (in the line wrapping), so none is taken.
 // - a row that was defined before its cells and then holds more cells than its \cellx
 //   definitions plus one: the control never returns. None is taken.
 // One pass, constant memory: the group stack is cut off at the limit, the table state is
