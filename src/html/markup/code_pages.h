@@ -11,6 +11,7 @@
 // nothing for invisible format characters, "?" for everything else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,7 @@ public:
     // Latin-1 characters (U+0000..U+00FF) by their byte in this page (0 for none but U+0000).
     const unsigned char* Latin1Bytes() const noexcept { return latin1_; }
 
+    // The pages are made once, by Find's table; `high` outlives the page.
     CodePage(int number, const char16_t* high) noexcept;
     CodePage(const CodePage&) = delete;
     CodePage& operator=(const CodePage&) = delete;

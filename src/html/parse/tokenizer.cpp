@@ -75,6 +75,9 @@ inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(int c) noexcept { return IsDigit(c) || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
 inline int HexValue(char c) noexcept { return IsDigit(c) ? c - '0' : (c | 32) - 'a' + 10; }
 
+inline bool IsLetter(int c) noexcept { return (kClass[static_cast<std::size_t>(c)] & kLetter) != 0; }
+inline bool IsUpperLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+
 // The first byte above 127 from p on, or `end`: 32 bytes at a time, then eight.
 const unsigned char* FirstNonAscii(const unsigned char* p, const unsigned char* end) noexcept {
     while (end - p >= 32) {
@@ -98,8 +101,6 @@ const unsigned char* FirstNonAscii(const unsigned char* p, const unsigned char* 
 
 // The line end a string list puts after each of its lines.
 constexpr unsigned char kListLineEnd = 13;
-inline bool IsLetter(int c) noexcept { return (kClass[static_cast<std::size_t>(c)] & kLetter) != 0; }
-inline bool IsUpperLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
 
 // Text-run characters (33..255 but "&", "<", ">") from p up to `lim`: eight at a time where
 // the byte order allows, one by one for the rest. A lane that holds one sets its high bit
@@ -173,9 +174,9 @@ void TrimControls(std::string& s) {
 }  // namespace
 
 HtmlTokenizer::HtmlTokenizer() : codePage_(&CodePage::FindOrAscii(1252)) { SymText.reserve(kMaxSymText + 16); }
+HtmlTokenizer::~HtmlTokenizer() = default;
 
 void HtmlTokenizer::SetCodePage(int number) noexcept { codePage_ = &CodePage::FindOrAscii(number); }
-HtmlTokenizer::~HtmlTokenizer() = default;
 
 void HtmlTokenizer::Reset(SourceKind kind, ReadMode mode) {
     Finish();
