@@ -56,6 +56,9 @@ struct TFontDefaults {
     gfx::Color FontColor = gfx::colors::Black;
     gfx::Color HotSpotColor = gfx::colors::Blue;
     std::uint8_t Charset = gfx::DefaultCharset;
+    // The code page the document's text is written in, the one Charset shows: references
+    // and documents in other encodings are converted into it as they are read.
+    int TextCodePage = 1252;
 };
 
 // Nominal sizes, in twelfths of FontSize.

@@ -134,6 +134,7 @@ HtmlParser::HtmlParser(TSectionList& doc, TNameList& names, ParseResults& result
     results_ = ParseResults{};
     doc_.EmphasisFlags = 0;
     doc_.VerticalShift = kShiftNormal;
+    reader_.SetCodePage(doc_.TextCodePage);
     currentSection_ = MakeBlock<TSection>(doc_, 0, 1, nullptr, fonts_[0]);
 }
 
@@ -189,11 +190,33 @@ void HtmlParser::AddPreText(std::string_view text) {
     // Line ends stay in the text while blanks are kept: each one starts a line.
     for (;;) {
         const std::size_t eol = text.find('\r');
-        AddText(text.substr(0, eol), true);
+        AddPreLineText(text.substr(0, eol));
         if (eol == std::string_view::npos) return;
         NewPreLine();
         text.remove_prefix(eol + 1);
     }
+}
+
+// A tab advances to the next multiple of the tab width, counted from the line's start:
+// every line of pre-formatted text is a block of its own.
+void HtmlParser::AddPreLineText(std::string_view text) {
+    if (text.find('\t') == std::string_view::npos) {
+        AddText(text, true);
+        return;
+    }
+    std::string expanded;
+    auto column = static_cast<std::size_t>(currentSection_->Length());
+    for (char c : text) {
+        if (c == '\t') {
+            const std::size_t blanks = HtmlTokenizer::kTabWidth - column % HtmlTokenizer::kTabWidth;
+            expanded.append(blanks, ' ');
+            column += blanks;
+        } else {
+            expanded.push_back(c);
+            ++column;
+        }
+    }
+    AddText(expanded, true);
 }
 
 void HtmlParser::NewPreLine() {

@@ -14,6 +14,7 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
+#include "html/markup/code_pages.h"
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
@@ -289,6 +290,9 @@ void THTMLViewer::Defer(DeferredRequests::Request request) {
 void THTMLViewer::ApplyDefaultsToDocument() {
     TSectionList& doc = *FSectionList;
     doc.Charset = charSet_;
+    // The bytes the document's fonts show: the system's code page unless the character set
+    // names another. Documents in other encodings are converted into it as they are read.
+    doc.TextCodePage = CodePageForCharset(charSet_, static_cast<int>(::GetACP()));
     doc.ApplyFonts(FDefFontName, FDefPreFontName, defBackground_, defHotSpotColor_, defFontColor_, defFontSize_);
 }
 
@@ -682,6 +686,10 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
         CopyToClipboard();
         return;
     }
+    if (key == 'A' && (shift & 2)) {
+        SelectAll();
+        return;
+    }
     if (key == VK_LEFT || key == VK_RIGHT) {
         const int current = FHScrollBar->Position();
         const int target = ClampHScroll(current + (key == VK_LEFT ? -1 : 1) * FHScrollBar->SmallChange,
@@ -744,6 +752,9 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COPY: CopyToClipboard(); return 0;
+        case EM_SETSEL:
+            if (wParam == 0 && static_cast<int>(lParam) == -1) SelectAll();
+            return 0;
         case kViewerFrameMessage: DrawBorder(); return 0;
         case kViewerAutoScrollMessage: AutoScrollLoop(); return 0;
         case kViewerRequestsMessage:
