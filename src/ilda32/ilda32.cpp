@@ -6,8 +6,9 @@
 // other through WIC's converter; the loader callback runs after each band), then for 8
 // and 4 bits mapped to a palette in bands as well. A GIF is surveyed by our own reader
 // first, for the place of its first frame, and one with an image that has no colour table
-// at all is decoded by that reader instead of WIC. Everything is owned by scope objects
-// until the very end, so a failure or a 0 from the callback frees every handle made so far.
+// at all is decoded by that reader instead of WIC (ralphastream reads every GIF with it,
+// for the transparency it knows). Everything is owned by scope objects until the very
+// end, so a failure or a 0 from the callback frees every handle made so far.
 #include "ilda32/ilda32.h"
 
 #include "base/scope_exit.h"
@@ -496,6 +497,93 @@ short Decode(const Request& r, HBITMAP* bitmapOut, HPALETTE* paletteOut) {
     return DeliverIndexed(r, depth, place, reader, bitmapOut, paletteOut);
 }
 
+// ralphastream: frame 0 in its own colours with its alpha, straight, in a top-down 32-bit
+// section. A GIF is read by our own reader whole (no platform codec then, whatever its
+// colour tables): alpha 0 at the first image's transparent index and where that image
+// leaves the logical screen uncovered, in the colours the 24-bit picture has there. Any
+// other format goes through WIC, its alpha the codec's (the converter's to 32-bit BGRA,
+// or an indexed frame's palette, which holds a PNG's tRNS).
+qv::win::OwnedBitmap AlphaSection(const Placement& place, std::uint32_t** bits) {
+    void* memory = nullptr;
+    qv::win::OwnedBitmap section = MakeSection(place.width, place.height, 32, {}, &memory);
+    *bits = static_cast<std::uint32_t*>(memory);
+    if (section && memory) {
+        const std::size_t n = static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height);
+        std::fill(*bits, *bits + n, place.fill & 0x00FFFFFFu);  // uncovered: clear
+    }
+    return section;
+}
+
+short GifWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* bitmapOut) {
+    const auto gif = qv::codecs::gif::ParseGif(data, false);
+    if (!gif) return IldaCodecFailed;
+    const qv::codecs::gif::TFrame& f = gif->frames.front();
+    const Placement place = PlaceFrame(gif.get(), f.width, f.height);
+    std::uint32_t* out = nullptr;
+    qv::win::OwnedBitmap section = AlphaSection(place, &out);
+    if (!section || !out) return IldaOutOfMemory;
+    const int clear = f.transparent ? f.TransparentIndex : -1;
+    for (int y = 0; y < f.height; ++y) {
+        const std::uint8_t* in = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
+        std::uint32_t* to = out + static_cast<std::size_t>(place.width) * static_cast<std::size_t>(f.top + y) +
+                            static_cast<std::size_t>(f.left);
+        for (int x = 0; x < f.width; ++x) {
+            const std::uint32_t c = f.colors[in[x]];  // opaque 0xAARRGGBB
+            to[x] = in[x] == clear ? (c & 0x00FFFFFFu) : (c | 0xFF000000u);
+        }
+        if ((y + 1) % BandRows == 0 && y + 1 < f.height && !KeepGoing(callback)) return IldaStopped;
+    }
+    if (!KeepGoing(callback)) return IldaStopped;
+    ::GdiFlush();
+    *bitmapOut = section.release();
+    return 1;
+}
+
+short WicWithAlpha(WicFrame& f, const Placement& place, TLoaderCallback callback, HBITMAP* bitmapOut) {
+    std::uint32_t* out = nullptr;
+    qv::win::OwnedBitmap section = AlphaSection(place, &out);
+    if (!section || !out) return IldaOutOfMemory;
+    const std::size_t strideIn = static_cast<std::size_t>(f.width) * (f.indexed ? 1 : 4);
+    std::vector<std::uint8_t> band(strideIn * static_cast<std::size_t>(std::min(BandRows, f.height)));
+    for (int y = 0; y < f.height; y += BandRows) {
+        const int rows = std::min(BandRows, f.height - y);
+        const WICRect rect{0, y, f.width, rows};
+        const auto bytes = static_cast<UINT>(strideIn * static_cast<std::size_t>(rows));
+        if (FAILED(f.indexed ? f.frame->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())
+                             : f.converter->CopyPixels(&rect, static_cast<UINT>(strideIn), bytes, band.data())))
+            return IldaCodecFailed;
+        for (int row = 0; row < rows; ++row) {
+            const std::uint8_t* in = band.data() + strideIn * static_cast<std::size_t>(row);
+            std::uint32_t* to = out + static_cast<std::size_t>(place.width) * static_cast<std::size_t>(y + row);
+            if (f.indexed) {
+                for (int x = 0; x < f.width; ++x) to[x] = f.colourOfIndex[in[x]];  // alpha from the palette
+            } else {
+                std::memcpy(to, in, static_cast<std::size_t>(f.width) * 4);  // BGRA, as the section keeps it
+            }
+        }
+        if (!KeepGoing(callback)) return IldaStopped;
+    }
+    ::GdiFlush();
+    *bitmapOut = section.release();
+    return 1;
+}
+
+short DecodeWithAlpha(std::string_view data, TLoaderCallback callback, HBITMAP* bitmapOut) {
+    const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(data);
+    if (!probe.accepted) return IldaRefused;
+    if (qv::codecs::IsGif(probe.kind)) return GifWithAlpha(data, callback, bitmapOut);
+    // COM for the call, as Decode has it.
+    const HRESULT com = Com().Initialize ? Com().Initialize(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
+    const qv::ScopeExit uninitialise([com] {
+        if (SUCCEEDED(com)) Com().Uninitialize();
+    });
+    if (FAILED(com) && com != RPC_E_CHANGED_MODE) return IldaCodecFailed;
+    WicFrame frame;
+    const short opened = OpenFrame(data, probe, frame);
+    if (opened != 1) return opened;
+    return WicWithAlpha(frame, PlaceFrame(nullptr, frame.width, frame.height), callback, bitmapOut);
+}
+
 // The whole file, read with writing by others denied; false when it cannot be read.
 bool ReadWholeFile(const char* name, std::string& out) {
     qv::win::OwnedHandle file = qv::win::OwnFileHandle(
@@ -584,6 +672,20 @@ short __stdcall rjpgstream(const void* data, int length, int colorBits, int, sho
 short __stdcall rgifstream(const void* data, int length, int colorBits, short dither, HBITMAP* bitmap,
                            HPALETTE* palette, TLoaderCallback callback, short, const char*) {
     return FromBlock(data, length, colorBits, dither, bitmap, palette, callback);
+}
+
+short __stdcall ralphastream(const void* data, int length, HBITMAP* bitmap, TLoaderCallback callback, short) {
+    try {
+        if (!bitmap) return IldaBadArgument;
+        *bitmap = nullptr;
+        if (!data || length <= 0) return IldaBadArgument;
+        return DecodeWithAlpha(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)),
+                               callback, bitmap);
+    } catch (const std::bad_alloc&) {
+        return IldaOutOfMemory;
+    } catch (...) {
+        return IldaFailed;
+    }
 }
 
 }  // extern "C"

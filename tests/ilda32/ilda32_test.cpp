@@ -150,11 +150,15 @@ TEST(Ilda32, GifFirstFrameLandsOnTheLogicalScreen) {
         const std::string data = qv::test::BuildGif(c.screenW, c.screenH, colours, {c.frame});
         qv::html::TGIFImage ours(clock);
         ASSERT_TRUE(ours.LoadFromBytes(data, false));
-        // Our composed frame, with transparent pixels in the transparent colour (grey).
+        // Our composed frame, with transparent pixels in the transparent colour (grey), and
+        // what the frame leaves of the screen in that colour too, or black when the frame
+        // has none.
         PixelBuffer want = ours.ComposedPicture();
+        const qv::gfx::Rect placed{c.frame.left, c.frame.top, c.frame.left + c.frame.width, c.frame.top + c.frame.height};
+        const std::uint32_t uncovered = c.frame.transparent ? 0xFF808080u : 0xFF000000u;
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x)
-                if (qv::gfx::AlphaOf(want.at(x, y)) == 0) want.set(x, y, 0xFF808080u);
+                if (qv::gfx::AlphaOf(want.at(x, y)) == 0) want.set(x, y, placed.contains({x, y}) ? 0xFF808080u : uncovered);
         for (int bits : {24, 8}) {
             Decoded d = DecodeBlock(data, bits);
             ASSERT_EQ(d.result, 1) << bits;

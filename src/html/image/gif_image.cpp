@@ -108,8 +108,16 @@ bool TGIFImage::LoadFromFile(const std::string& fileName) {
     return LoadFromStream(*file);
 }
 
+bool TGIFImage::FirstFrameLeavesScreen() const noexcept {
+    if (!data_ || data_->frames.empty()) return false;
+    const codecs::gif::TFrame& f = data_->frames.front();
+    return f.left != 0 || f.top != 0 || f.width != data_->width || f.height != data_->height;
+}
+
+bool TGIFImage::IsTransparent() const noexcept { return data_ && (data_->isTransparent || FirstFrameLeavesScreen()); }
+
 void TGIFImage::StartShowing() {
-    composed_ = PixelBuffer(data_->width, data_->height, data_->isTransparent ? Clear : OpaqueBlack);
+    composed_ = PixelBuffer(data_->width, data_->height, IsTransparent() ? Clear : OpaqueBlack);
     savedUnder_ = PixelBuffer();
     savedFrame_ = 0;
     firstFrame_.reset();
@@ -154,7 +162,7 @@ void TGIFImage::DisposeFrame(int n) {
     if (f.width <= 0 || f.height <= 0) return;
     ++pictureVersion_;
     if (f.Disposal == 2) {
-        composed_.fill(gfx::Rect{f.left, f.top, f.left + f.width, f.top + f.height}, data_->isTransparent ? Clear : OpaqueBlack);
+        composed_.fill(gfx::Rect{f.left, f.top, f.left + f.width, f.top + f.height}, IsTransparent() ? Clear : OpaqueBlack);
     } else if (f.Disposal == 3 && savedFrame_ == n) {
         for (int y = 0; y < f.height; ++y)
             std::memcpy(composed_.row(f.top + y) + f.left, savedUnder_.row(y), static_cast<std::size_t>(f.width) * 4);
@@ -165,7 +173,7 @@ const PixelBuffer* TGIFImage::FirstFrameBitmap() {
     if (!data_ || data_->surveyOnly) return nullptr;
     if (!firstFrame_) {
         const codecs::gif::TFrame& f = Frame(1);
-        auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height, data_->isTransparent ? Clear : OpaqueBlack);
+        auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height, IsTransparent() ? Clear : OpaqueBlack);
         for (int y = 0; y < f.height; ++y) {
             const std::uint8_t* src = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
             std::uint32_t* dst = picture->row(f.top + y) + f.left;
@@ -266,7 +274,7 @@ void TGIFImage::DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, cons
     if (!Shown_ || !data_ || data_->surveyOnly || FrameCount() == 0 || composed_.empty()) return;
     RefreshBitmaps(bitmaps);
     const codecs::gif::TFrame& first = Frame(1);
-    if (!first.transparent || !maskBitmap_) {
+    if (!maskBitmap_ || !(first.transparent || FirstFrameLeavesScreen())) {
         DrawStretched(canvas, *pictureBitmap_, dst);
         return;
     }

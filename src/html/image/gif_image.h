@@ -77,7 +77,9 @@ public:
     int BitsPerPixel() const noexcept { return data_ ? data_->bitsPerPixel : 0; }
     int FrameCount() const noexcept { return data_ ? static_cast<int>(data_->frames.size()) : 0; }
     bool Animated() const noexcept { return FrameCount() > 1; }
-    bool IsTransparent() const noexcept { return data_ && data_->isTransparent; }
+    // Some frame has a transparent colour, or the first frame leaves part of the picture
+    // uncovered (which stays transparent until a frame covers it).
+    bool IsTransparent() const noexcept;
     int LoopCount() const noexcept { return data_ ? data_->LoopCount : 1; }
     const codecs::gif::TFrame& Frame(int n) const { return data_->frames.at(static_cast<std::size_t>(n - 1)); }  // 1-based
     bool IsCopy() const noexcept { return IsCopy_; }
@@ -112,9 +114,10 @@ public:
     using PaintBehind = std::function<void(gfx::Canvas&, const gfx::Rect&)>;
     // Draws the picture as it is now, stretched onto dst (canvas coordinates), and
     // remembers dst as the rectangle the next animation step invalidates. Nothing is drawn
-    // while not shown, empty or surveyed. Frame 1 decides how: opaque, a plain copy;
-    // transparent, through the mask, with `behind` painted first when frame 1 stays in
-    // place (disposal 0 or 1). Only the visible part of dst is drawn.
+    // while not shown, empty or surveyed. Frame 1 decides how: opaque and covering the
+    // screen, a plain copy; transparent or leaving part of the screen uncovered, through
+    // the mask, with `behind` painted first when frame 1 stays in place (disposal 0 or 1).
+    // Only the visible part of dst is drawn.
     void DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, const gfx::Rect& dst,
                    const PaintBehind& behind = {});
     // The picture as it is now and its mask (null when not transparent) as bitmaps of
@@ -123,6 +126,7 @@ public:
     const gfx::Bitmap* MaskBitmap(gfx::BitmapFactory& bitmaps);
 
 private:
+    bool FirstFrameLeavesScreen() const noexcept;
     void StartShowing();  // composed picture at frame 1, animation state as after a load
     void ComposeFrame(int n);
     void DisposeFrame(int n);

@@ -2,6 +2,7 @@
 
 #include "base/stream.h"
 #include "base/text.h"
+#include "html/image/picture_alpha.h"
 
 #include <algorithm>
 #include <exception>
@@ -125,6 +126,10 @@ SharedBitmap ImageEngine::Share(const gfx::PixelBuffer& pixels) {
     return SharedBitmap(bitmaps_.createBitmap(pixels));
 }
 
+SharedBitmap ImageEngine::ShareForBlending(const gfx::PixelBuffer& pixels) {
+    return SharedBitmap(bitmaps_.createBlendBitmap(pixels));
+}
+
 DecodeTarget ImageEngine::Target(bool forDisplay) const {
     DecodeTarget t;
     // Masks are made from the picture's own colours: a picture mapped to a palette could
@@ -168,15 +173,47 @@ ImageEngine::Loaded ImageEngine::Load(std::string_view data, const std::string& 
         // A file is asked for its GIF colour only when it is named as a GIF; a stream always.
         const bool askGif = fileName.empty() || SameText(ExtractFileExt(fileName), ".gif");
         if (askGif && GifTransparentColor(data, given)) transparency = kTransparencyGiven;
-        if (transparency == kTransparencyNone) {
+        const bool colourKey = transparency != kTransparencyNone;
+        // A GIF's own transparency likewise (a GIF named otherwise is shown as the library
+        // gives it, opaque).
+        const bool ownAlpha = (askGif || !codecs::IsGif(codecs::ImageKind(data.substr(0, 11)))) && MayHaveAlpha(data);
+        if (!colourKey && !ownAlpha) {
             auto pixels = ReadPixels(data, fileName, true);
             if (!pixels) return {};
             return {Share(*pixels), nullptr};
         }
         auto own = ReadPixels(data, fileName, false);
         if (!own) return {};
-        const gfx::PixelBuffer mask = MakeMask(*own, transparency == kTransparencyGiven, given);
+        const gfx::AlphaContent alpha = own->alphaContent();
+        if (!colourKey && alpha == gfx::AlphaContent::Opaque) {
+            // Opaque after all: what the display shows, as for any other picture.
+            if (colorBits_ == 24) return {Share(*own), nullptr};
+            own.reset();
+            auto display = ReadPixels(data, fileName, true);
+            if (!display) return {};
+            return {Share(*display), nullptr};
+        }
+        // The picture's own transparency is a mask given by the file; a colour asked for
+        // as well (TRANSP, a GIF's colour) adds its pixels to it.
+        gfx::PixelBuffer mask = alpha != gfx::AlphaContent::Opaque ? own->maskFromAlpha() : gfx::PixelBuffer();
+        if (colourKey) {
+            const gfx::PixelBuffer keyed = MakeMask(*own, transparency == kTransparencyGiven, given);
+            if (mask.empty()) mask = keyed;
+            for (int y = 0; y < mask.height() && !keyed.empty(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    if (keyed.at(x, y) & 0x00FFFFFF) {
+                        mask.row(y)[x] = keyed.at(x, y);
+                        own->row(y)[x] &= 0x00FFFFFF;  // as transparent where it is blended
+                    }
+        }
         if (mask.empty()) return {};
+        if (alpha != gfx::AlphaContent::Opaque) transparency = kTransparencyGiven;
+        if (alpha == gfx::AlphaContent::Partial) {
+            // Partly transparent pixels are blended where they are drawn, in the display's
+            // colours.
+            ToDisplayPalette(*own);
+            return {ShareForBlending(*own), Share(mask)};
+        }
         if (colorBits_ == 24) return {Share(*own), Share(mask)};  // the display takes the same pixels
         own.reset();
         auto display = ReadPixels(data, fileName, true);

@@ -175,7 +175,10 @@ public:
     // Loaders. Each answers the display bitmap and, for transparency 1 or 2, its mask; an
     // empty answer when the picture cannot be had (missing, unknown, damaged, too large,
     // zero-sized, or a mask was wanted and cannot be made). `transparency` comes in as the
-    // caller's wish and goes out as the mode in force.
+    // caller's wish and goes out as the mode in force. A picture with transparency of its
+    // own (alpha, tRNS, a GIF's transparent or uncovered pixels) has mode 2 and a mask cut
+    // at half opacity; when some of its pixels are partly transparent, its bitmap keeps
+    // their alpha (gfx::Bitmap::keepsAlpha) to be blended where it is drawn.
     struct Loaded {
         SharedBitmap Bitmap;
         SharedBitmap Mask;
@@ -206,6 +209,7 @@ private:
     std::optional<gfx::PixelBuffer> ReadPixels(std::string_view data, const std::string& fileName, bool forDisplay);
     Loaded Load(std::string_view data, const std::string& fileName, int& transparency);
     SharedBitmap Share(const gfx::PixelBuffer& pixels);
+    SharedBitmap ShareForBlending(const gfx::PixelBuffer& pixels);
     DecodeTarget Target(bool forDisplay) const;
 
     gfx::BitmapFactory& bitmaps_;

@@ -1,4 +1,5 @@
 #include "html/win/ilda32_decoder.h"
+#include "html/image/picture_alpha.h"
 #include "win/gdi/gdi_canvas.h"
 
 #include "ilda32/ilda32.h"
@@ -7,6 +8,8 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -72,7 +75,38 @@ std::optional<PixelBuffer> Finish(short result, CallResult& out, HPALETTE passed
     return PixelsOfBitmap(bitmap.get());
 }
 
+// The pixels of the library's 32-bit top-down section with their alpha, read as they are
+// (GDI's conversion would not promise to keep the fourth byte, and GDI reports the
+// section's height without the sign that made it top-down).
+std::optional<PixelBuffer> PixelsWithAlpha(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight == 0)
+        return std::nullopt;
+    PixelBuffer out(section.dsBm.bmWidth, std::abs(section.dsBm.bmHeight));
+    const auto* bits = static_cast<const gfx::Pixel*>(section.dsBm.bmBits);
+    std::copy(bits, bits + out.data().size(), out.row(0));
+    return out;
+}
+
 }  // namespace
+
+std::optional<PixelBuffer> Ilda32Decoder::DecodeWithAlpha(std::string_view data, codecs::ImageFormat kind,
+                                                          const DecodeTarget& target) {
+    LastResult = 0;
+    // Only pictures in their own colours keep their alpha; only those whose headers allow
+    // transparency are asked for it (the others keep the decode they always had).
+    if (target.colorBits < 24 || kind == codecs::ImageFormat::Jpeg || data.size() > 0x7FFFFFFF || !MayHaveAlpha(data))
+        return std::nullopt;
+    KeepApartment();
+    KeepGoingScope scope(target.keepGoing);
+    HBITMAP handle = nullptr;
+    ++AlphaCalls;
+    LastResult = ralphastream(data.data(), static_cast<int>(data.size()), &handle, LoaderCallback, 0);
+    if (LastResult < 1) return std::nullopt;
+    qv::win::OwnedBitmap bitmap(handle);
+    return PixelsWithAlpha(bitmap.get());
+}
 
 std::optional<PixelBuffer> PixelsOfBitmap(HBITMAP bitmap) {
     BITMAP b{};
@@ -104,6 +138,8 @@ std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, codecs::
 std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) {
     if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
     try {
+        if (auto pixels = DecodeWithAlpha(data, kind, target)) return pixels;
+        if (LastResult == IldaStopped) return std::nullopt;
         KeepApartment();
         KeepGoingScope scope(target.keepGoing);
         qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
@@ -142,6 +178,8 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
     // The library's file forms take at most 255 characters; longer names go as bytes.
     if (fileName.empty() || fileName.size() > MaxFileNameLength) return DecodeFor(data, kind, target);
     try {
+        if (auto pixels = DecodeWithAlpha(data, kind, target)) return pixels;
+        if (LastResult == IldaStopped) return std::nullopt;
         std::optional<PixelBuffer> pixels;
         {
             KeepApartment();

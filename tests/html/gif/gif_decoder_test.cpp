@@ -3,6 +3,7 @@
 #include "gif_builder.h"
 #include "test_pixels.h"
 
+#include "gfx/headless.h"
 #include "html/image/gif_image.h"
 #include "codecs/image_probe.h"
 
@@ -285,6 +286,33 @@ TEST(GifRead, DisposalToBackgroundIsTransparentOrBlack) {
         EXPECT_EQ(image.ComposedPicture().at(0, 0), transparentGif ? 0u : Opaque(0));
         EXPECT_EQ(image.ComposedPicture().at(1, 0), Opaque(0x00FF00));
     }
+}
+
+// No frame with a transparent colour, but the first covers only the right half of the
+// screen: the left half stays transparent until the second frame covers it, and the
+// picture is drawn through its mask.
+TEST(GifRead, WhatTheFirstFrameLeavesUncoveredIsTransparent) {
+    qv::html::ManualScheduler clock;
+    GifFrameFields a = Frame(1, 0, 1, 1, {0});
+    GifFrameFields b = Frame(0, 0, 2, 1, {1, 1});
+    TGIFImage image(clock);
+    ASSERT_TRUE(image.LoadFromBytes(BuildGif(2, 1, kFour, {a, b}), false));
+    EXPECT_TRUE(image.IsTransparent());
+    EXPECT_EQ(image.ComposedPicture().at(0, 0), 0u);
+    EXPECT_EQ(image.ComposedPicture().at(1, 0), Opaque(0xFF0000));
+    ASSERT_NE(image.FirstFrameBitmap(), nullptr);
+    EXPECT_EQ(qv::gfx::AlphaOf(image.FirstFrameBitmap()->at(0, 0)), 0);
+    qv::gfx::HeadlessBitmapFactory bitmaps;
+    qv::gfx::HeadlessCanvas canvas({2, 1}, {}, nullptr, qv::gfx::colors::Navy);
+    image.DrawImage(canvas, bitmaps, {0, 0, 2, 1});
+    EXPECT_EQ(canvas.pixels().at(0, 0), qv::gfx::PixelFromColor(qv::gfx::colors::Navy));
+    EXPECT_EQ(canvas.pixels().at(1, 0), Opaque(0xFF0000));
+    image.ShowFrame(2);
+    EXPECT_EQ(image.ComposedPicture().at(0, 0), Opaque(0x00FF00));
+    // A screen the first frame covers stays opaque, as before.
+    TGIFImage covered(clock);
+    ASSERT_TRUE(covered.LoadFromBytes(BuildGif(2, 1, kFour, {b, a}), false));
+    EXPECT_FALSE(covered.IsTransparent());
 }
 
 TEST(GifRead, RestorePreviousBringsBackWhatLayUnder) {
