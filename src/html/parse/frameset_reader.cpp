@@ -239,8 +239,10 @@ void FrameSetReader::ReadScript(bool deliver) {
     HtmlTokenizer& r = reader_;
     const bool handled = deliver && script_ && *script_;
     const std::string language = handled ? r.Attributes.StringValue(attrLanguage) : std::string();
+    // Script text is raw whether or not anyone takes it, so "<!--" in it never hides its
+    // end tag and a document reads the same with and without a handler.
     ReaderModes modes(r);
-    r.NoComments = handled;
+    r.NoComments = true;
     std::string text;
     r.NextScriptSymbol();
     while (r.Sym != symScriptEnd && r.Sym != symEof) {
