@@ -18,6 +18,7 @@
 #include "html/image/image_cache.h"
 #include "html/layout/inline_objects.h"
 #include "html/layout/section_list.h"
+#include "html/layout/text_pool.h"
 
 #include <memory>
 #include <optional>
@@ -69,12 +70,15 @@ private:
     void FetchPicture();
     void TakeAnimation(const TGIFImage& cached);
     void ReleasePicture();
+    // The last paint showed the animation: the document's timer steps it.
+    void MarkAnimationShown() noexcept;
     gfx::Size NaturalSize() const;
     void DrawPicture(gfx::Canvas& canvas, int px, int py);
     void PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const;
 
     SharedBitmap bitmap_;
     SharedBitmap mask_;
+    SharedBitmap printPicture_;  // a picture that keeps alpha, laid over the paper
     std::unique_ptr<TGIFImage> gif_;
     std::unique_ptr<AnimationPlacement> placement_;  // on the document's AnimList while gif_ animates
     std::int64_t animationPixels_ = 0;      // counted in the document's AnimationPixels

@@ -7,11 +7,12 @@
 // after the pass (OnLayoutErrors, and LastLayoutErrors()).
 #pragma once
 
-#include "html/layout/fonts.h"
 #include "html/image/image_cache.h"
+#include "html/layout/fonts.h"
 #include "html/layout/image_map.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/sections.h"
+#include "html/layout/text_pool.h"
 
 #include <functional>
 #include <memory>
@@ -166,6 +167,7 @@ private:
 
     FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
     void ReleaseBackdrop();
+    SharedBitmap WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask);
 
     std::string backdropKey_;
     bool backdropHoldsUse_ = false;

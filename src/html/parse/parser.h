@@ -126,12 +126,23 @@ private:
 
     // The routines of the grammar.
     void ParseBody(int level, const Stop& stop);
-    bool IsCommonSymbol(Symbol sym) const;
     void ParseCommon(int level);
     void ParseAlignmentBlock(int level, const Stop& stop);
     void OpenList(int level, Symbol listSym, const Stop& stop);
     void ParseList(int level, Symbol listSym, const Stop& stop);
     void ParseTable(int level);
+    // The steps of reading a table, each on the table being read. Inline, defined beside
+    // ParseTable only: a table of 5,000 rows reads them 30,000 times.
+    struct TableReading;
+    inline void ParseTableSymbol(TableReading& t);
+    inline void ParseTableCell(TableReading& t);
+    inline void ParseTableCaption(TableReading& t);
+    inline void ParseTableRowStart(TableReading& t);
+    inline void ParseTextBetweenCells(TableReading& t);
+    inline void ResetTableCellState(const TableReading& t);
+    inline void FinishTableCell(TableReading& t);
+    inline void FinishTableRow(TableReading& t);
+    void KeepTableRead(TableReading& t);
     void ParsePre(int level);
     void ParseTitle();
     void ParseBase();

@@ -37,9 +37,9 @@
 #pragma once
 
 #include "base/errors.h"
+#include "html/markup/attributes.h"
 #include "html/markup/code_pages.h"
 #include "html/markup/symbols.h"
-#include "html/markup/utilities.h"
 #include "html/parse/text_decoder.h"
 
 #include <array>

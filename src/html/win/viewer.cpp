@@ -242,9 +242,7 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     doc.ExpandName = [this](const std::string& name) { return ExpandName(name); };
     doc.OnBackgroundChange = [this](TSectionList&) { SectionListBackgroundChanged(); };
     doc.OnLayoutErrors = [this](const std::vector<std::string>& errors) {
-        for (const auto& e : errors)
-            if (std::find(pendingErrors_.begin(), pendingErrors_.end(), e) == pendingErrors_.end())
-                pendingErrors_.push_back(e);
+        for (const auto& e : errors) pendingErrors_.Report(e);
         if (!errorsPosted_ && ::PostMessageA(Handle(), kViewerErrorsMessage, 0, 0)) errorsPosted_ = true;
     };
 
@@ -459,21 +457,22 @@ void THTMLViewer::LayoutDocument() {
     ArrangeScrollBars();
 }
 
+void THTMLViewer::LayoutDocumentAt(const TViewPosition& place) {
+    LayoutDocument();
+    SetViewPosition(place);
+}
+
 void THTMLViewer::Relayout() {
     if (FProcessing) return;
     ProcessingScope processing(*this);
-    const TViewPosition p = ViewPosition();
-    LayoutDocument();
-    SetViewPosition(p);
+    LayoutDocumentAt(ViewPosition());
 }
 
 void THTMLViewer::RelayoutKeepingPosition() {
     Hourglass hourglass;
     ProcessingScope processing(*this);
     if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(ViewPosition());
         FPaintPanel->Invalidate();
     }
 }
@@ -553,6 +552,8 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
         canvas.fillRect(clip, brush);
         return;
     }
+    // A backdrop with transparent pixels lies over the document's colour.
+    const bool blend = backdrop->keepsAlpha();
     try {
         if (tileSource_ != backdrop) {
             tile_.reset();
@@ -565,7 +566,7 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
                 for (int ty = 0; ty < expanded.height; ty += size.height)
                     for (int tx = 0; tx < expanded.width; tx += size.width)
                         big.copyFrom(source, source.bounds(), {tx, ty});
-                tile_ = qv::win::gdi::GdiBitmap::fromPixels(big);
+                tile_ = blend ? qv::win::gdi::GdiBitmap::forBlending(big) : qv::win::gdi::GdiBitmap::fromPixels(big);
             }
         }
         const gfx::Bitmap& tile = tile_ ? *tile_ : *backdrop;
@@ -575,10 +576,14 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
             canvas.fillRect(clip, brush);
             return;
         }
+        if (blend) canvas.fillRect(clip, brush);
         for (int r = 0; r < grid.Rows; ++r)
             for (int c = 0; c < grid.Columns; ++c) {
                 const gfx::Point at{grid.First.x + c * ts.width, grid.First.y + r * ts.height};
-                canvas.drawBitmap(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
+                if (blend)
+                    canvas.drawBlended(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
+                else
+                    canvas.drawBitmap(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
             }
     } catch (...) {
         canvas.fillRect(clip, brush);
@@ -609,9 +614,7 @@ void THTMLViewer::InvalidateImageRect(const ImageRect& rect, bool erase) {
 
 void THTMLViewer::ShowLayoutErrors() {
     errorsPosted_ = false;
-    std::vector<std::string> errors = std::move(pendingErrors_);
-    pendingErrors_.clear();
-    for (const auto& e : errors) qv::win::ShowErrorMessage(e);
+    for (const auto& e : pendingErrors_.Take()) qv::win::ShowErrorMessage(e);
 }
 
 // ---- scrolling ----
@@ -765,15 +768,8 @@ bool THTMLViewer::ViewImages() const { return FSectionList->ShowImages; }
 
 void THTMLViewer::SetViewImages(bool on) {
     if (on == FSectionList->ShowImages || FProcessing) return;
-    Hourglass hourglass;
-    ProcessingScope processing(*this);
     FSectionList->ShowImages = on;
-    if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
-        FPaintPanel->Invalidate();
-    }
+    RelayoutKeepingPosition();
 }
 
 void THTMLViewer::SetDefBackground(gfx::Color c) {
@@ -797,8 +793,7 @@ void THTMLViewer::RefreshFontsAndLayout(bool relayout) {
     FSectionList->RefreshFonts();
     if (relayout && FSectionList->Count() > 0 && !FProcessing) {
         ProcessingScope processing(*this);
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(p);
     }
     FPaintPanel->Invalidate();
 }

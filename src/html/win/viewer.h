@@ -33,7 +33,7 @@
 
 #include "base/string_list.h"
 #include "gfx/bitmap.h"
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 #include "html/layout/name_list.h"
 #include "html/parse/parser.h"
 #include "html/layout/section_list.h"
@@ -293,6 +293,9 @@ private:
     void PrepareForParse();
     void FinishLoad(const ParseResults& results);
     void LayoutDocument();
+    // The one way the view keeps its place across a new layout: `place` is taken before
+    // whatever changes the layout, and the view returns to it after.
+    void LayoutDocumentAt(const TViewPosition& place);
     void ArrangeScrollBars();
     void SetProcessing(bool on);
     void PushHistory(const HistoryDocument& old);
@@ -367,7 +370,7 @@ private:
     HCURSOR linkCursor_ = nullptr;
 
     DeferredRequests requests_;
-    std::vector<std::string> pendingErrors_;
+    LayoutErrorSink pendingErrors_;  // of every pass since they were last shown, each once
     bool errorsPosted_ = false;
     long layouts_ = 0;
     // Expires with the viewer: loops that pump messages check it after every pump.

@@ -34,6 +34,8 @@ const Case kCases[] = {
     // Paragraphs: a run of P tags makes one gap, the last ALIGN wins; P end aligns nothing.
     {"paragraph-run", "<p><p align=right></p>Text<p align=center>C</p>after"},
     {"break-clear", "a<br clear=left>b<br><br>c<br clear=all>"},
+    // CLEAR's keywords in any case; any other value clears both sides.
+    {"break-clear-case", "a<br clear=RIGHT>b<br clear=Left>c<br clear=both>d"},
     // Alignment blocks: either end closes either kind.
     {"center-div-end", "<center><p>A</div>B"},
     {"div-align", "<div align=right>r<div align=bogus>b</div>c</div>d"},
