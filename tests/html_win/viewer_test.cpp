@@ -685,4 +685,35 @@ TEST_F(Viewer, AnAnimatedGifInADocumentPlaysAndStopsAfterItsLoops) {
     EXPECT_FALSE(v.Animation().Enabled());
 }
 
+TEST_F(Viewer, CtrlAAndEmSetSelSelectTheWholeDocument) {
+    THTMLViewer& v = *w.viewer;
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_all.htm", "<h1>Title</h1><p>one <b>two</b></p><table><tr><td>cell"
+                                                      "</table><p>last words")),
+              LoadResult::Done);
+    w.Pump();
+    // Every block, the table's cell among them, with the line ends of the gaps between.
+    const std::string all = "Title\r\n\r\n\r\none two\r\n\r\ncell\r\n\r\nlast words\r\n";
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    Key('A');
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(v.SelText(), all);
+    Key('A');  // without Ctrl: nothing changes
+    EXPECT_EQ(v.SelText(), all);
+
+    v.SetSelLength(0);
+    ::SendMessageA(v.Handle(), EM_SETSEL, 0, 5);  // only "everything" is understood
+    EXPECT_EQ(v.SelLength(), 0);
+    ::SendMessageA(v.Handle(), EM_SETSEL, 0, -1);
+    EXPECT_EQ(v.SelText(), all);
+
+    v.SetSelLength(0);
+    v.SetNoSelect(true);
+    ::SendMessageA(v.Handle(), EM_SETSEL, 0, -1);
+    EXPECT_EQ(v.SelLength(), 0);
+}
+
 }  // namespace

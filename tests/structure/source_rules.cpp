@@ -387,19 +387,12 @@ bool GlobsFiles(std::string_view cmakeText) {
 }
 
 const std::vector<KnownLongFunction>& KnownLongFunctions() {
-    static const std::vector<KnownLongFunction> known = {
-        {"ilda32/ilda32.cpp", "Decode", "the image library's decoding, split with the codecs layer"},
-        {"html/image/gif_decoder.cpp", "ParseGif", "the GIF reader, split as it moves to the codecs layer"},
-    };
+    static const std::vector<KnownLongFunction> known = {};
     return known;
 }
 
 const std::vector<KnownInclude>& KnownIncludes() {
-    static const std::vector<KnownInclude> known = {
-        {"html/host/image_decoder.h", "html/image/image_probe.h", "the header probe moves to the codecs layer"},
-        {"ilda32/ilda32.cpp", "html/image/gif_decoder.h", "the GIF reading moves to the codecs layer"},
-        {"ilda32/ilda32.cpp", "html/image/image_probe.h", "the header probe moves to the codecs layer"},
-    };
+    static const std::vector<KnownInclude> known = {};
     return known;
 }
 

@@ -686,6 +686,10 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
         CopyToClipboard();
         return;
     }
+    if (key == 'A' && (shift & 2)) {
+        SelectAll();
+        return;
+    }
     if (key == VK_LEFT || key == VK_RIGHT) {
         const int current = FHScrollBar->Position();
         const int target = ClampHScroll(current + (key == VK_LEFT ? -1 : 1) * FHScrollBar->SmallChange,
@@ -748,6 +752,9 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COPY: CopyToClipboard(); return 0;
+        case EM_SETSEL:
+            if (wParam == 0 && static_cast<int>(lParam) == -1) SelectAll();
+            return 0;
         case kViewerFrameMessage: DrawBorder(); return 0;
         case kViewerAutoScrollMessage: AutoScrollLoop(); return 0;
         case kViewerRequestsMessage:
