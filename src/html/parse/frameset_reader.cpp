@@ -129,7 +129,10 @@ bool FrameSetReader::Probe() {
     while (reader_.Sym != symEof) {
         if (reader_.Sym == symFrameset) return true;
         if (IsBodyContent(reader_.Sym)) return false;
+        // NOFRAMES is passed over as the reading passes over it, so a P inside it before
+        // the FRAMESET does not make a frame-set document an ordinary one.
         if (reader_.Sym == symScript) ReadScript(false);
+        else if (reader_.Sym == symNoframes) SkipNoFrames();
         reader_.NextSymbol();
     }
     return false;

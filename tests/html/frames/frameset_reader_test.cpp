@@ -203,6 +203,7 @@ TEST(FrameSetReader, TellsFrameDocumentsFromOthers) {
         {"<body><frameset>", false},
         {"<img src=a.gif><frameset>", false},
         {"<script><p></script><frameset>", true},    // script content is no body
+        {"<noframes><p>none</noframes><frameset>", true},  // nor is NOFRAMES content
         {"<!-- <frameset> -->", false},
         {"<!-- open comment <frameset>", false},
         {"", false},
