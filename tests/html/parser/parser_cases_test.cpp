@@ -1,6 +1,7 @@
 // Short documents against the reviewed dump of the model they build (expected/<name>.txt).
 // With QV_REWRITE_EXPECTED=1 the test writes the dumps it found instead of comparing, so a
 // change shows as a diff of those files.
+#include "expected_files.h"
 #include "model_dump.h"
 
 #include "gfx/headless.h"
@@ -8,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace qv::html {
 namespace {
@@ -115,14 +114,6 @@ const Case kCases[] = {
 
 std::string ExpectedPath(const std::string& name) { return std::string(QV_PARSER_EXPECTED_DIR) + "/" + name + ".txt"; }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return "<missing " + path + ">";
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 std::string Dump(const std::string& html) {
     gfx::HeadlessMetrics metrics;
     TSectionList doc(metrics);
@@ -140,17 +131,14 @@ std::string Dump(const std::string& html) {
 }
 
 TEST(ParserCases, ModelDumpsMatchTheReviewedOnes) {
-    const bool rewrite = std::getenv("QV_REWRITE_EXPECTED") != nullptr;
+    std::vector<std::string> names;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const std::string dump = Dump(c.html);
-        const std::string path = ExpectedPath(c.name);
-        if (rewrite) {
-            std::ofstream(path, std::ios::binary) << dump;
-            continue;
-        }
-        EXPECT_EQ(dump, ReadFile(path)) << "input: " << c.html;
+        names.push_back(c.name);
+        EXPECT_TRUE(testing::MatchesExpectedFile(ExpectedPath(c.name), Dump(c.html))) << "input: " << c.html;
     }
+    EXPECT_EQ(testing::ExpectedFilesWithoutCase(QV_PARSER_EXPECTED_DIR, names), std::vector<std::string>{})
+        << "expected files without a case";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "model_dump.h"
 
+#include "dump_format.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/tables.h"
 
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -12,46 +12,24 @@ namespace qv::html::testing {
 
 namespace {
 
-std::string Colour(gfx::Color c) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    return buf;
-}
-
-std::string Quoted(std::string_view s) {
-    std::string out = "\"";
-    for (char ch : s) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (b < 32 || b == 127) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", b);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
-
 const char* JustName(int j) { return j == 1 ? "left" : j == 2 ? "center" : j == 3 ? "right" : "?"; }
 
 class Dumper {
 public:
-    Dumper(TSectionList& doc, const TNameList& names) : doc_(doc) {
+    Dumper(TSectionList& doc, const TNameList& names, bool geometry)
+        : doc_(doc), metrics_(doc.Screen), geometry_(geometry) {
         for (const auto& [name, section] : names) anchors_[section].push_back(name);
     }
 
-    void Cell(const TCell& cell, int depth) {
-        for (const auto& s : cell) Section(*s, depth);
+    // x: the document X of the cell's content left (geometry only).
+    void Cell(const TCell& cell, int depth, int x) {
+        for (const auto& s : cell) Section(*s, depth, x);
     }
 
     std::ostringstream out;
 
 private:
-    void Indent(int depth) { out << std::string(static_cast<std::size_t>(depth) * 2, ' '); }
+    void Indent(int depth) { out << IndentOf(depth); }
 
     std::string RunText(const TRun& run) {
         const TMyFont& f = run.Font();
@@ -141,10 +119,10 @@ private:
         }
     }
 
-    void Section(const TSectionBase& s, int depth) {
+    void Section(const TSectionBase& s, int depth, int x) {
         Indent(depth);
         if (auto* t = dynamic_cast<const ThtmlTable*>(&s)) {
-            Table(*t, depth);
+            Table(*t, depth, x);
             return;
         }
         if (auto* sec = dynamic_cast<const TSection*>(&s)) {
@@ -163,6 +141,7 @@ private:
             out << ": ";
             Content(*sec);
             out << "\n";
+            if (geometry_) BlockGeometry(*sec, depth + 1, x);
             Anchors(s, depth);
             return;
         }
@@ -179,62 +158,181 @@ private:
         } else {
             out << "section?\n";
         }
+        if (geometry_) At(s, depth + 1);
         Anchors(s, depth);
     }
 
-    void Table(const ThtmlTable& t, int depth) {
+    // ---- geometry ----
+
+    void At(const TSectionBase& s, int depth, const std::string& extra = {}) {
+        Indent(depth);
+        out << "at y=" << s.TopY << " h=" << s.BlockHeight;
+        if (s.PaintHeight != s.BlockHeight) out << " paint=" << s.PaintHeight;
+        out << extra << "\n";
+    }
+
+    // A line's characters: text quoted, objects by kind.
+    std::string LineText(const TSection& s, int start, int count) {
+        std::string text, pending;
+        auto flush = [&] {
+            if (!pending.empty()) text += Quoted(pending);
+            pending.clear();
+        };
+        for (int i = start; i < start + count && i < s.Length(); ++i) {
+            if (s.ImageAt(i)) {
+                flush();
+                text += "<img>";
+            } else if (s.ControlAt(i)) {
+                flush();
+                text += "<control>";
+            } else {
+                pending += s.Text[static_cast<std::size_t>(i)];
+            }
+        }
+        flush();
+        return text.empty() ? "\"\"" : text;
+    }
+
+    void BlockGeometry(const TSection& s, int depth, int x) {
+        std::string marker;
+        if (auto* item = dynamic_cast<const TUListItem*>(&s); item && s.Marker != MarkerKind::None)
+            marker = " marker=" + std::to_string(x + item->LeftAtTop);
+        At(s, depth, marker);
+        int y = s.TopY;
+        for (const LineRec& line : s.Lines) {
+            Indent(depth);
+            const int width = line.Count > 0 ? s.RunWidth(metrics_, line.Start, line.Count, true) : 0;
+            out << "line " << Box(x + line.LineLeft, y, width, line.Advance());
+            if (line.GapAbove || line.GapBelow) out << " gaps=" << line.GapAbove << "/" << line.GapBelow;
+            if (line.PaintHeight != line.Advance()) out << " paint=" << line.PaintHeight;
+            out << " " << LineText(s, line.Start, line.Count) << "\n";
+            y += line.Advance();
+        }
+        for (const auto& e : s.Images()) {
+            const InlineImage& image = *e.Image;
+            Indent(depth);
+            if (image.Floating()) {
+                out << "float " << (image.Placement == ImagePlacement::Left ? "left" : "right")
+                    << " x=" << x + image.FloatX;
+            } else {
+                out << "image x=" << x + InlineX(s, e.Pos);
+            }
+            out << " " << image.BoxWidth << "x" << image.BoxHeight << "\n";
+        }
+    }
+
+    // The layout X of an inline object: its line's left plus what stands before it.
+    int InlineX(const TSection& s, int pos) {
+        for (const LineRec& line : s.Lines)
+            if (pos >= line.Start && pos < line.Start + line.Count) {
+                const int before = pos - line.Start;
+                return line.LineLeft + (before > 0 ? s.RunWidth(metrics_, line.Start, before, false) : 0);
+            }
+        return 0;
+    }
+
+    void Table(const ThtmlTable& t, int depth, int x) {
         out << "table L" << t.NestLevel << " align=" << t.Align << (t.Floating ? " float" : "")
             << " border=" << (t.Bordered ? 1 : 0) << " pad=" << t.Padding << " spacing=" << t.Spacing;
         if (t.AskWidth) out << " width=" << t.AskWidth << (t.AskPercent ? "%" : "");
         if (t.HasBackground) out << " bg=" << Colour(t.BackgroundColor);
         out << "\n";
+        const int gridX = x + t.GridX;
+        const int gridTop = t.TopY + (t.CaptionOnTop ? t.CaptionHeight : 0);
+        if (geometry_) {
+            At(t, depth + 1);
+            Indent(depth + 1);
+            out << "grid " << Box(gridX, gridTop, t.GridWidth, t.GridHeight) << " columns";
+            for (int w : t.ColWidths) out << " " << w;
+            out << "\n";
+        }
         if (t.CaptionCell() && !t.CaptionCell()->Empty()) {
             Indent(depth + 1);
             out << "caption " << (t.CaptionOnTop ? "top" : "bottom") << "\n";
-            Cell(*t.CaptionCell(), depth + 2);
+            if (geometry_) {
+                Indent(depth + 2);
+                out << "box " << Box(x + t.Shift, t.CaptionCell()->TopY, t.OuterWidth, t.CaptionHeight) << "\n";
+            }
+            Cell(*t.CaptionCell(), depth + 2, x + t.Shift);
         }
+        int rowTop = gridTop;
         for (const auto& row : t.Rows) {
             Indent(depth + 1);
             out << "row";
             if (row.HasBackground) out << " bg=" << Colour(row.BackgroundColor);
             out << "\n";
-            for (const auto& slot : row) {
+            if (geometry_) {
                 Indent(depth + 2);
-                if (!slot->Cell) {
-                    out << "span-slot\n";
-                    continue;
-                }
-                out << "cell valign=" << slot->VAlign;
-                if (slot->ColSpan != 1) out << " colspan=" << slot->ColSpan;
-                if (slot->RowSpan != 1) out << " rowspan=" << slot->RowSpan;
-                if (slot->AskWidth) out << " width=" << slot->AskWidth << (slot->AskPercent ? "%" : "");
-                if (slot->Cell->HasBackground) out << " bg=" << Colour(slot->Cell->BackgroundColor);
+                out << "at y=" << rowTop << " h=" << row.RowHeight;
+                if (row.SpanHeight != row.RowHeight) out << " span=" << row.SpanHeight;
                 out << "\n";
-                Cell(*slot->Cell, depth + 3);
             }
+            int cx = gridX;
+            for (std::size_t c = 0; c < row.Count(); ++c) {
+                const TCellObj& slot = row[c];
+                Indent(depth + 2);
+                if (!slot.Cell) {
+                    out << "span-slot\n";
+                } else {
+                    out << "cell valign=" << slot.VAlign;
+                    if (slot.ColSpan != 1) out << " colspan=" << slot.ColSpan;
+                    if (slot.RowSpan != 1) out << " rowspan=" << slot.RowSpan;
+                    if (slot.AskWidth) out << " width=" << slot.AskWidth << (slot.AskPercent ? "%" : "");
+                    if (slot.Cell->HasBackground) out << " bg=" << Colour(slot.Cell->BackgroundColor);
+                    out << "\n";
+                    const int contentX = cx + t.Spacing + t.Padding;
+                    if (geometry_) CellGeometry(t, slot, c, cx, rowTop, contentX, depth + 3);
+                    Cell(*slot.Cell, depth + 3, contentX);
+                }
+                if (c < t.ColWidths.size()) cx += t.ColWidths[c];
+            }
+            rowTop += row.RowHeight;
         }
         Anchors(t, depth);
     }
 
+    // The box a cell's frame and background cover: from the slot's corner past the
+    // spacing to its far edges, both included; inside it the content, padding away.
+    void CellGeometry(const ThtmlTable& t, const TCellObj& slot, std::size_t column, int cx, int rowTop, int contentX,
+                      int depth) {
+        const int width = t.SlotWidth(column, slot);
+        const int f = t.Spacing + 2 * t.Padding - 1;
+        Indent(depth);
+        out << "box "
+            << Box(cx + t.Spacing, rowTop + t.Spacing, width - t.Spacing + 1, slot.SlotHeight - t.Spacing + 1);
+        if (slot.HasContent())
+            out << " content " << Box(contentX, slot.Cell->TopY, width - f, slot.ContentHeight);
+        out << "\n";
+    }
+
     TSectionList& doc_;
+    gfx::TextMetrics& metrics_;
+    bool geometry_;
     std::map<const TSectionBase*, std::vector<std::string>> anchors_;
 };
 
 }  // namespace
 
-std::string DumpModel(TSectionList& doc, const TNameList& names, const ParseResults& results) {
-    // Pre-formatted lines are found through a layout; nothing else depends on it.
-    doc.LayoutDocument(doc.Screen, 0, 600);
-    Dumper d(doc, names);
+std::string DumpModel(TSectionList& doc, const TNameList& names, const ParseResults& results,
+                      const DumpOptions& options) {
+    int widest = 0;
+    const int height = doc.LayoutDocument(doc.Screen, 0, options.Width, &widest);
+    Dumper d(doc, names, options.Geometry);
+    if (options.Geometry) {
+        d.out << "layout width=" << options.Width << " height=" << height << " widest=" << widest << "\n";
+        for (const std::string& e : doc.LastLayoutErrors()) d.out << "layout-error " << Quoted(e) << "\n";
+    }
     if (!results.Title.empty()) d.out << "title " << Quoted(results.Title) << "\n";
     if (!results.Base.empty()) d.out << "base " << Quoted(results.Base) << "\n";
     if (!results.BaseTarget.empty()) d.out << "base-target " << Quoted(results.BaseTarget) << "\n";
     const TSectionList defaults(doc.Screen);
+    if (doc.FontName != defaults.FontName) d.out << "font-face " << Quoted(doc.FontName) << "\n";
+    if (doc.PreFontName != defaults.PreFontName) d.out << "pre-font-face " << Quoted(doc.PreFontName) << "\n";
     if (doc.Background != defaults.Background) d.out << "background " << Colour(doc.Background) << "\n";
     if (doc.FontColor != defaults.FontColor) d.out << "text-color " << Colour(doc.FontColor) << "\n";
     if (doc.HotSpotColor != defaults.HotSpotColor) d.out << "link-color " << Colour(doc.HotSpotColor) << "\n";
     if (!doc.BackgroundBitmapName.empty()) d.out << "backdrop " << Quoted(doc.BackgroundBitmapName) << "\n";
-    d.Cell(doc, 0);
+    d.Cell(doc, 0, 0);
     return d.out.str();
 }
 
