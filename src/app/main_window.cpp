@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "app/splash.h"
 #include "base/errors.h"
+#include "base/scope_exit.h"
 #include "base/stream.h"
 #include "base/text.h"
 #include "companion/vantordl3.h"
@@ -416,11 +417,8 @@ void TVantorViewer::RestoreGeometry() {
 void TVantorViewer::RestoreFonts() {
     Fonts->SetText(StoredFontNameOrDefault(ReadSetting("FontName")));
     {
-        struct Quiet {
-            std::function<void()>& slot;
-            std::function<void()> saved = std::exchange(slot, nullptr);
-            ~Quiet() { slot = std::move(saved); }
-        } quiet{FontSize->OnChange};
+        std::function<void()> saved = std::exchange(FontSize->OnChange, nullptr);
+        qv::ScopeExit restore([&] { FontSize->OnChange = std::move(saved); });
         FontSize->SetText(StoredFontSizeOrDefault(ReadSetting("FontSize")));
     }
     FontsChange();
@@ -757,12 +755,9 @@ void TVantorViewer::WMOpenFileAtom(LPARAM lParam) {
 
 void TVantorViewer::WMDropFiles(HDROP drop) {
     auto DragQueryFileA = qv::win::LateBound<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>("shell32.dll", "DragQueryFileA");
-    struct Release {
-        HDROP h;
-        ~Release() {
-            qv::win::Guarded([this] { qv::win::LateBound<void(WINAPI*)(HDROP)>("shell32.dll", "DragFinish")(h); });
-        }
-    } release{drop};
+    qv::ScopeExit release([drop] {
+        qv::win::Guarded([drop] { qv::win::LateBound<void(WINAPI*)(HDROP)>("shell32.dll", "DragFinish")(drop); });
+    });
     // 1
     Timer1.SetEnabled(false);
     // 2

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "win/application.h"
+#include "win/handle.h"
 #include "win/module.h"
 
 namespace qv::app {
@@ -64,14 +65,15 @@ void TfrmSplash::Paint(HDC dc) const {
     if (productPicture_)
         ::DrawIconEx(dc, kProductPictureRect.left, kProductPictureRect.top, productPicture_.get(), 32, 32, 0, nullptr,
                      DI_NORMAL);
-    HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-    RECT r = kProductRect;
-    ::DrawTextA(dc, kProductLine, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-    r = kVersionRect;
-    ::DrawTextA(dc, kVersionLine, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-    ::SelectObject(dc, oldFont);
+    {
+        qv::win::SelectedObject font(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+        RECT r = kProductRect;
+        ::DrawTextA(dc, kProductLine, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        r = kVersionRect;
+        ::DrawTextA(dc, kVersionLine, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    }
     RECT bar = kProgressRect;
     ::FrameRect(dc, &bar, ::GetSysColorBrush(COLOR_BTNSHADOW));
     ::InflateRect(&bar, -1, -1);
@@ -82,10 +84,8 @@ void TfrmSplash::Paint(HDC dc) const {
 
 LRESULT TfrmSplash::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(Handle(), &ps);
-        Paint(dc);
-        ::EndPaint(Handle(), &ps);
+        qv::win::PaintDC paint(Handle());
+        Paint(paint.get());
         return 0;
     }
     return Form::HandleMessage(message, wParam, lParam);

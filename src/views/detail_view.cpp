@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/core/details_format.h"
 #include "base/text.h"
+#include "views/core/details_format.h"
 #include "views/main_window_link.h"
 #include "win/handle.h"
 #include "win/module.h"
@@ -127,8 +127,8 @@ void TfrmDetail::FillFileInformation(const std::string& path) {
         SYSTEMTIME t{};
         ::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
         ::FileTimeToSystemTime(&local, &t);
-        Label2->SetText(qv::app::FormatModifiedTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond));
-        Label4->SetText(qv::app::FormatFileSize((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+        Label2->SetText(FormatModifiedTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond));
+        Label4->SetText(FormatFileSize((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
                                                 data.nFileSizeLow));
     } else {
         Label2->SetText("");
@@ -192,7 +192,7 @@ void TfrmDetail::FillVersionInformation(const std::string& path) {
     UINT length = 0;
     if (VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length) && length >= 4) {
         auto* pair = static_cast<const WORD*>(value);
-        std::string prefix = qv::app::StringFileInfoPrefix(pair[0], pair[1]);
+        std::string prefix = StringFileInfoPrefix(pair[0], pair[1]);
         for (std::size_t i = 0; i < kVersionRows.size(); ++i) {
             std::string query = prefix + kVersionRows[i].key;
             char* text = nullptr;
@@ -203,7 +203,7 @@ void TfrmDetail::FillVersionInformation(const std::string& path) {
     }
     if (VerQueryValueA(block.data(), "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
         auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-        qv::app::ModuleFlags f = qv::app::DecodeModuleFlags(fixed->dwFileFlags);
+        ModuleFlags f = DecodeModuleFlags(fixed->dwFileFlags);
         const bool states[6] = {f.debug, f.preRelease, f.privateBuild, f.infoInferred, f.patched, f.specialBuild};
         for (std::size_t i = 0; i < moduleFlags_.size(); ++i) moduleFlags_[i]->SetChecked(states[i]);
     }

@@ -44,10 +44,7 @@ bool Application::PreviewKey(MSG& msg) {
         auto* form = dynamic_cast<Form*>(Window::FromHandle(w));
         if (form && form->KeyPreview() && form->OnKeyDown) {
             WORD key = static_cast<WORD>(msg.wParam);
-            unsigned shift = 0;
-            if (::GetKeyState(VK_SHIFT) < 0) shift |= ShiftState::Shift;
-            if (::GetKeyState(VK_CONTROL) < 0) shift |= ShiftState::Ctrl;
-            if (::GetKeyState(VK_MENU) < 0) shift |= ShiftState::Alt;
+            const unsigned shift = CurrentShiftState();
             bool ran = Guarded([&] { form->OnKeyDown(key, shift); });
             if (ran && key == 0) return true;
             msg.wParam = key;

@@ -4,6 +4,7 @@
 
 #include "win/error_box.h"
 #include "win/handle_table.h"
+#include "win/keyboard.h"
 
 namespace qv::win {
 
@@ -82,8 +83,7 @@ bool Edit::OnCommandNotify(WORD code, WORD) {
 LRESULT Edit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && OnKeyDown) {
         WORD key = static_cast<WORD>(wParam);
-        unsigned shift = (::GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (::GetKeyState(VK_CONTROL) < 0 ? 2u : 0u);
-        OnKeyDown(key, shift);
+        OnKeyDown(key, CurrentShiftState());
         if (key == 0) return 0;
         wParam = key;
     }
@@ -128,7 +128,7 @@ LRESULT CALLBACK ComboBox::EditProc(HWND wnd, UINT message, WPARAM wParam, LPARA
     WNDPROC original = self->editOriginal_;
     if (message == WM_KEYDOWN && self->OnKeyDown) {
         WORD key = static_cast<WORD>(wParam);
-        bool ran = Guarded([&] { self->OnKeyDown(key, ::GetKeyState(VK_SHIFT) < 0 ? 1u : 0u); });
+        bool ran = Guarded([&] { self->OnKeyDown(key, CurrentShiftState()); });
         if (ran && key == 0) return 0;
     }
     if (message == WM_NCDESTROY) {

@@ -4,6 +4,7 @@
 
 #include "win/application.h"
 #include "win/error_box.h"
+#include "win/handle.h"
 #include "win/module.h"
 
 namespace qv::win {
@@ -91,8 +92,7 @@ bool PrinterSetupDialog::Execute(HWND owner) {
     pd.Flags = PD_PRINTSETUP;
     auto PrintDlgA = LateBound<BOOL(WINAPI*)(LPPRINTDLGA)>("comdlg32.dll", "PrintDlgA");
     BOOL ok = PrintDlgA(&pd);
-    if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
-    if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
+    const OwnedGlobal devMode(pd.hDevMode), devNames(pd.hDevNames);  // the caller's to free
     return ok != FALSE;
 }
 

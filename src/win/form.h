@@ -5,15 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "win/keyboard.h"
 #include "win/window.h"
 
 namespace qv::win {
 
 class MainMenu;
-
-namespace ShiftState {
-enum : unsigned { Shift = 1, Ctrl = 2, Alt = 4 };
-}
 
 enum class ModalResult { None = 0, Ok = 1, Cancel = 2 };
 

@@ -46,10 +46,11 @@ using OwnedPalette = Owned<HPALETTE, &::DeleteObject>;
 using OwnedMetafile = Owned<HENHMETAFILE, &::DeleteEnhMetaFile>;
 using OwnedIcon = Owned<HICON, &::DestroyIcon>;
 using OwnedCursor = Owned<HCURSOR, &::DestroyCursor>;
-using OwnedMemoryDC = Owned<HDC, &::DeleteDC>;  // CreateCompatibleDC / CreateDC
+using OwnedMemoryDC = Owned<HDC, &::DeleteDC>;  // CreateCompatibleDC / CreateDC / CreateIC
 using OwnedKey = Owned<HKEY, &::RegCloseKey>;
 using OwnedModule = Owned<HMODULE, &::FreeLibrary>;
 using OwnedHandle = Owned<HANDLE, &::CloseHandle>;  // process, thread, event, file: null means none
+using OwnedGlobal = Owned<HGLOBAL, &::GlobalFree>;  // GlobalAlloc, and what the common dialogs hand back
 
 // CreateFile answers INVALID_HANDLE_VALUE, not null, for failure; this keeps "none" null.
 inline OwnedHandle OwnFileHandle(HANDLE h) noexcept { return OwnedHandle(h == INVALID_HANDLE_VALUE ? nullptr : h); }
@@ -69,10 +70,16 @@ private:
     HGDIOBJ old_;
 };
 
-// GetDC / ReleaseDC for a window (remembering the window), or the screen when null.
+// Which part of a window a WindowDC draws on: the client area (GetDC) or the whole window
+// with its frame and scroll bars (GetWindowDC). Both are given back with ReleaseDC.
+enum class WindowArea { Client, Whole };
+
+// GetDC (or GetWindowDC) / ReleaseDC for a window, remembering the window, or the screen
+// when the window is null.
 class WindowDC {
 public:
-    explicit WindowDC(HWND wnd) noexcept : wnd_(wnd), dc_(::GetDC(wnd)) {}
+    explicit WindowDC(HWND wnd, WindowArea area = WindowArea::Client) noexcept
+        : wnd_(wnd), dc_(area == WindowArea::Whole ? ::GetWindowDC(wnd) : ::GetDC(wnd)) {}
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     ~WindowDC() {
@@ -82,6 +89,25 @@ public:
 
 private:
     HWND wnd_;
+    HDC dc_;
+};
+
+// BeginPaint / EndPaint for one WM_PAINT: the window's invalid region is validated when the
+// scope ends, whatever the painting did. EndPaint is called even when BeginPaint gave no DC,
+// as the pair requires.
+class PaintDC {
+public:
+    explicit PaintDC(HWND wnd) noexcept : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {}
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    ~PaintDC() { ::EndPaint(wnd_, &ps_); }
+    HDC get() const noexcept { return dc_; }
+    // The part of the client area that needs painting (PAINTSTRUCT::rcPaint).
+    const RECT& updateRect() const noexcept { return ps_.rcPaint; }
+
+private:
+    HWND wnd_;
+    PAINTSTRUCT ps_{};  // before dc_: BeginPaint fills it
     HDC dc_;
 };
 

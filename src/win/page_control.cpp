@@ -1,5 +1,7 @@
 #include "win/page_control.h"
 
+#include "base/scope_exit.h"
+
 namespace qv::win {
 
 TabSheet::TabSheet(PageControl& owner, const std::string& caption) : owner_(owner), caption_(caption) {}
@@ -79,10 +81,7 @@ void PageControl::SyncTabs(bool force) {
         return;
     }
     syncing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{syncing_};
+    qv::ScopeExit synced([this] { syncing_ = false; });
     // Both lists follow the page order, so taking away what the model lacks leaves a
     // subsequence of it, and what is missing is put in at its place.
     for (std::size_t i = native_.size(); i-- > 0;) {

@@ -23,16 +23,15 @@ Picture LoadIcon(const std::string& path) {
     ICONINFO info{};
     int w = 32, h = 32;
     if (::GetIconInfo(icon, &info)) {
+        const OwnedBitmap color(info.hbmColor), mask(info.hbmMask);  // copies made for the caller
         BITMAP bm{};
-        if (info.hbmColor && ::GetObjectA(info.hbmColor, sizeof bm, &bm)) {
+        if (color && ::GetObjectA(color.get(), sizeof bm, &bm)) {
             w = bm.bmWidth;
             h = bm.bmHeight;
-        } else if (info.hbmMask && ::GetObjectA(info.hbmMask, sizeof bm, &bm)) {
+        } else if (mask && ::GetObjectA(mask.get(), sizeof bm, &bm)) {
             w = bm.bmWidth;
             h = bm.bmHeight / 2;
         }
-        if (info.hbmColor) ::DeleteObject(info.hbmColor);
-        if (info.hbmMask) ::DeleteObject(info.hbmMask);
     }
     return Picture::FromIcon(std::move(owned), w, h);
 }
@@ -104,9 +103,8 @@ Picture Picture::FromMetafile(OwnedMetafile metafile) {
     Picture p;
     ENHMETAHEADER header{};
     ::GetEnhMetaFileHeader(metafile.get(), sizeof header, &header);
-    HDC screen = ::GetDC(nullptr);
-    int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX), dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
+    WindowDC screen(nullptr);
+    const int dpiX = ::GetDeviceCaps(screen.get(), LOGPIXELSX), dpiY = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
     p.width_ = std::max(1, static_cast<int>((header.rclFrame.right - header.rclFrame.left) * dpiX / 2540));
     p.height_ = std::max(1, static_cast<int>((header.rclFrame.bottom - header.rclFrame.top) * dpiY / 2540));
     p.content_ = std::move(metafile);
@@ -120,11 +118,9 @@ HICON Picture::Icon() const noexcept {
 
 void Picture::Draw(HDC dc, int x, int y) const {
     if (auto* bmp = std::get_if<OwnedBitmap>(&content_)) {
-        HDC mem = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(mem, bmp->get());
-        ::BitBlt(dc, x, y, width_, height_, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
+        OwnedMemoryDC mem(::CreateCompatibleDC(dc));
+        SelectedObject selected(mem.get(), bmp->get());
+        ::BitBlt(dc, x, y, width_, height_, mem.get(), 0, 0, SRCCOPY);
     } else if (auto* icon = std::get_if<OwnedIcon>(&content_)) {
         ::DrawIconEx(dc, x, y, icon->get(), width_, height_, 0, nullptr, DI_NORMAL);
     } else if (auto* emf = std::get_if<OwnedMetafile>(&content_)) {
@@ -161,9 +157,7 @@ void ImageControl::Clear() { SetPicture(Picture()); }
 HDC ImageControl::Canvas() {
     if (canvasDC_) return canvasDC_.get();
     int w = std::max(1, ClientWidth()), h = std::max(1, ClientHeight());
-    HDC screen = ::GetDC(nullptr);
-    OwnedBitmap bitmap(::CreateCompatibleBitmap(screen, w, h));
-    ::ReleaseDC(nullptr, screen);
+    OwnedBitmap bitmap(::CreateCompatibleBitmap(WindowDC(nullptr).get(), w, h));
     HBITMAP raw = bitmap.get();
     bool keep = autoSize_;
     autoSize_ = false;
@@ -179,8 +173,8 @@ LRESULT ImageControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(Handle(), &ps);
+        PaintDC paint(Handle());
+        HDC dc = paint.get();
         RECT client{};
         ::GetClientRect(Handle(), &client);
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
@@ -189,7 +183,6 @@ LRESULT ImageControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
         } else {
             picture_.Draw(dc, 0, 0);
         }
-        ::EndPaint(Handle(), &ps);
         return 0;
     }
     case WM_DESTROY:

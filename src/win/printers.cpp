@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "win/handle.h"
 #include "win/module.h"
 
 namespace qv::win {
@@ -51,18 +52,20 @@ int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM
         return 0;  // out of memory: stop the enumeration with what was found
     }
 }
-}  // namespace
 
-std::vector<std::string> FontNames(const std::string& printerName) {
-    HDC dc = printerName.empty() ? ::GetDC(nullptr) : ::CreateICA("WINSPOOL", printerName.c_str(), nullptr, nullptr);
+std::vector<std::string> FaceNames(HDC dc) {
     if (!dc) return {};
     std::set<std::string> faces;
     LOGFONTA query{};
     query.lfCharSet = DEFAULT_CHARSET;
     ::EnumFontFamiliesExA(dc, &query, &CollectFace, reinterpret_cast<LPARAM>(&faces), 0);
-    if (printerName.empty()) ::ReleaseDC(nullptr, dc);
-    else ::DeleteDC(dc);
     return {faces.begin(), faces.end()};
+}
+}  // namespace
+
+std::vector<std::string> FontNames(const std::string& printerName) {
+    if (printerName.empty()) return FaceNames(WindowDC(nullptr).get());
+    return FaceNames(OwnedMemoryDC(::CreateICA("WINSPOOL", printerName.c_str(), nullptr, nullptr)).get());
 }
 
 }  // namespace qv::win

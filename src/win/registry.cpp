@@ -28,7 +28,7 @@ bool Registry::OpenKeyReadOnly(const std::string& path) {
 bool Registry::KeyExists(const std::string& path) const {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(root_, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    ::RegCloseKey(key);
+    const OwnedKey opened(key);  // only asked whether it opens
     return true;
 }
 
@@ -67,18 +67,17 @@ bool Registry::DeleteValue(const std::string& name) {
 }
 
 bool DeleteKeyTree(HKEY root, const std::string& path) {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return true;
-    for (;;) {
-        char name[256];
-        DWORD n = sizeof name;
-        if (::RegEnumKeyExA(key, 0, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        if (!DeleteKeyTree(key, name)) {
-            ::RegCloseKey(key);
-            return false;
+    {
+        HKEY raw = nullptr;
+        if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | KEY_WRITE, &raw) != ERROR_SUCCESS) return true;
+        const OwnedKey key(raw);
+        for (;;) {
+            char name[256];
+            DWORD n = sizeof name;
+            if (::RegEnumKeyExA(key.get(), 0, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (!DeleteKeyTree(key.get(), name)) return false;
         }
-    }
-    ::RegCloseKey(key);
+    }  // closed before it is deleted
     LONG r = ::RegDeleteKeyA(root, path.c_str());
     return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND;
 }

@@ -19,6 +19,7 @@
 #include "print/options_dialog.h"
 #include "views/detail_view.h"
 #include "views/rtf_view.h"
+#include "win/handle.h"
 #include "win/registry.h"
 
 namespace {
@@ -501,15 +502,16 @@ TEST_F(Pellim, BadInputGetsTheDocumentedAnswerAndNeverACrash) {
 
     // A file of unknown kind that cannot be opened for the text test.
     TempFile locked("qv_e2e_locked.xyz", "x");
-    HANDLE hold = ::CreateFileA(locked.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
-    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
-    ::PostMessageA(p->MainWindow(), kOpenFileAtom, 0, MAKELPARAM(::GlobalAddAtomA(locked.Path().c_str()), 0));
-    box = p->WaitForMessageBox(10000);
-    ASSERT_TRUE(box.window) << "no error box for a locked file";
-    EXPECT_EQ(box.text, "Cannot open file \"" + locked.Path() + "\"");
-    PellimProcess::Dismiss(box);
-    ::CloseHandle(hold);
+    {
+        const qv::win::OwnedHandle hold = qv::win::OwnFileHandle(::CreateFileA(
+            locked.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(hold);
+        ::PostMessageA(p->MainWindow(), kOpenFileAtom, 0, MAKELPARAM(::GlobalAddAtomA(locked.Path().c_str()), 0));
+        box = p->WaitForMessageBox(10000);
+        ASSERT_TRUE(box.window) << "no error box for a locked file";
+        EXPECT_EQ(box.text, "Cannot open file \"" + locked.Path() + "\"");
+        PellimProcess::Dismiss(box);
+    }
 
     // The font size box: a text that is no number is refused and nothing is stored;
     // a size above 30 is taken as 30.

@@ -278,11 +278,10 @@ TEST(EngineResources, AreTheEnginesDrawings) {
     ASSERT_NE(hand, nullptr);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(hand, &info));
+    const qv::win::OwnedBitmap mask(info.hbmMask), color(info.hbmColor);
     EXPECT_FALSE(info.fIcon);
     EXPECT_EQ(info.xHotspot, 13u);
     EXPECT_EQ(info.yHotspot, 9u);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
 }
 
 TEST(GdiPainting, TransparentImagesOnAMonochromeDeviceUseTheirMask) {
@@ -298,14 +297,13 @@ TEST(GdiPainting, TransparentImagesOnAMonochromeDeviceUseTheirMask) {
     // A one-bit device, white to start with (like a page of a one-bit printer).
     qv::win::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
     qv::win::OwnedBitmap mono(CreateBitmap(16, 16, 1, 1, nullptr));
-    HGDIOBJ old = SelectObject(dc.get(), mono.get());
-    PatBlt(dc.get(), 0, 0, 16, 16, WHITENESS);
     {
+        qv::win::SelectedObject selected(dc.get(), mono.get());
+        PatBlt(dc.get(), 0, 0, 16, 16, WHITENESS);
         gdi::GdiFontSource fonts;
         gdi::GdiCanvas canvas(dc.get(), fonts);
         d.doc.Paint(canvas, {0, 0, 16, 16}, 0, 0, 2000);
     }
-    SelectObject(dc.get(), old);
     const auto pixels = qv::html::win::PixelsOfBitmap(mono.get());
     ASSERT_TRUE(pixels.has_value());
     EXPECT_EQ(pixels->at(3, 1) & 0xFFFFFF, 0x000000u);  // the opaque red part, in black

@@ -15,6 +15,7 @@
 #include "viewer_window.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
+#include "win/handle.h"
 
 namespace {
 
@@ -420,11 +421,12 @@ TEST_F(Viewer, ThePanelPaintsWholeAfterItGrows) {
     ASSERT_GE(v.PaintPanel().ClientWidth(), 650);
     ASSERT_GE(v.PaintPanel().ClientHeight(), 380);
     // Beyond the 500 by 300 of the first paint: text pixels, not only the erased backdrop.
-    HDC dc = ::GetDC(w.Panel());
     int inked = 0;
-    for (int y = 320; y < 380; y += 2)
-        for (int x = 520; x < 650; x += 2) inked += ::GetPixel(dc, x, y) != RGB(255, 255, 255);
-    ::ReleaseDC(w.Panel(), dc);
+    {
+        qv::win::WindowDC dc(w.Panel());
+        for (int y = 320; y < 380; y += 2)
+            for (int x = 520; x < 650; x += 2) inked += ::GetPixel(dc.get(), x, y) != RGB(255, 255, 255);
+    }
     EXPECT_GT(inked, 50);
     EXPECT_EQ(v.PaintPanel().DirectPaints, 0);
 }
@@ -448,10 +450,9 @@ TEST_F(Viewer, ATinyBackdropTilesThePanel) {
         ASSERT_EQ(v.LoadHTMLBuffer(html.data(), static_cast<int>(html.size())), LoadResult::Done);
         ::InvalidateRect(w.Panel(), nullptr, FALSE);
         ::UpdateWindow(w.Panel());
-        HDC dc = ::GetDC(w.Panel());
+        qv::win::WindowDC dc(w.Panel());
         for (POINT p : {POINT{0, 0}, POINT{250, 140}, POINT{v.PaintPanel().ClientWidth() - 1, 5}})
-            EXPECT_EQ(::GetPixel(dc, p.x, p.y), RGB(200, 20, 30)) << size.width << " at " << p.x << "," << p.y;
-        ::ReleaseDC(w.Panel(), dc);
+            EXPECT_EQ(::GetPixel(dc.get(), p.x, p.y), RGB(200, 20, 30)) << size.width << " at " << p.x << "," << p.y;
     }
     EXPECT_EQ(requests, 2);
     v.SetOnBitmapRequest(nullptr);

@@ -10,6 +10,7 @@
 #include "find_control.h"
 #include "win/application.h"
 #include "win/form.h"
+#include "win/handle.h"
 
 namespace {
 
@@ -90,11 +91,12 @@ TEST_F(DetailPage, TimeAndAttributesComeFromTheFile) {
     FILETIME lft{}, ft{};
     ::SystemTimeToFileTime(&local, &lft);
     ::LocalFileTimeToFileTime(&lft, &ft);
-    HANDLE h = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    ::SetFileTime(h, nullptr, nullptr, &ft);
-    ::CloseHandle(h);
+    {
+        const qv::win::OwnedHandle h = qv::win::OwnFileHandle(::CreateFileA(
+            path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(h);
+        ::SetFileTime(h.get(), nullptr, nullptr, &ft);
+    }
     ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     detail->ShowFile(path);
     EXPECT_EQ(Text(TfrmDetail::kModified), "12/31/1999  0:30:0 AM");
@@ -118,13 +120,15 @@ TEST_F(DetailPage, AFileThatCannotBeOpenedStillShowsItsOwnEntry) {
     std::string first = Make("qv_detail_first.bin", std::string(10, '\x90'));
     std::string locked = Make("qv_detail_locked.bin", std::string(77, '\x90'));
     detail->ShowFile(first);
-    HANDLE hold = ::CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
-    detail->ShowFile(locked);
-    EXPECT_EQ(Text(TfrmDetail::kFileName), "qv_detail_locked.bin");
-    EXPECT_EQ(Text(TfrmDetail::kSize), "77 bytes");
-    EXPECT_EQ(Text(TfrmDetail::kFileType), "");  // needs the file open
-    ::CloseHandle(hold);
+    {
+        const qv::win::OwnedHandle hold = qv::win::OwnFileHandle(
+            ::CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(hold);
+        detail->ShowFile(locked);
+        EXPECT_EQ(Text(TfrmDetail::kFileName), "qv_detail_locked.bin");
+        EXPECT_EQ(Text(TfrmDetail::kSize), "77 bytes");
+        EXPECT_EQ(Text(TfrmDetail::kFileType), "");  // needs the file open
+    }
     ::DeleteFileA(first.c_str());
     ::DeleteFileA(locked.c_str());
 }

@@ -15,10 +15,7 @@ using qv::win::Picture;
 std::string Temp(const char* name) { return testing::TempDir() + name; }
 
 int ScreenDpi() {
-    HDC dc = ::GetDC(nullptr);
-    int dpi = ::GetDeviceCaps(dc, LOGPIXELSX);
-    ::ReleaseDC(nullptr, dc);
-    return dpi;
+    return ::GetDeviceCaps(qv::win::WindowDC(nullptr).get(), LOGPIXELSX);
 }
 
 TEST(Picture, EnhancedMetafileTakesTheSizeOfItsFrame) {

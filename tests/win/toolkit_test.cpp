@@ -2,16 +2,19 @@
 // own message loop.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/scope_exit.h"
 #include "win/application.h"
 #include "win/bars.h"
 #include "win/controls.h"
 #include "win/error_box.h"
 #include "win/form.h"
+#include "win/handle.h"
 #include "win/menu.h"
 #include "win/page_control.h"
 #include "win/registry.h"
@@ -72,10 +75,9 @@ TEST_F(Toolkit, ATabHiddenAndShownAgainKeepsItsPlace) {
 int IconSide(HICON icon) {
     ICONINFO info{};
     if (!icon || !::GetIconInfo(icon, &info)) return 0;
+    const OwnedBitmap color(info.hbmColor), mask(info.hbmMask);
     BITMAP b{};
-    ::GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
-    if (info.hbmColor) ::DeleteObject(info.hbmColor);
-    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    ::GetObjectA(color ? color.get() : mask.get(), sizeof b, &b);
     return b.bmWidth;
 }
 
@@ -166,6 +168,55 @@ TEST_F(Toolkit, EditsComboBoxesAndToolBarHintsRaiseTheirEvents) {
     bar.SetButtonEnabled(102, false);
     EXPECT_FALSE(bar.ButtonEnabled(102));
     EXPECT_TRUE(bar.ButtonEnabled(101));
+}
+
+// Every key event reports the same shift state: the form's key preview, an edit and the
+// edit inside a combo box each see exactly the keys held, Alt included.
+TEST_F(Toolkit, KeyEventsCarryTheShiftKeysHeld) {
+    Edit edit(form.Handle(), "", 10, 40, 60, 22);
+    ComboBox combo(form.Handle(), 10, 80, 200, 200);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(::GetComboBoxInfo(combo.Handle(), &parts));
+    ASSERT_NE(parts.hwndItem, nullptr);
+    unsigned previewed = 99, edited = 99, comboEdited = 99;
+    form.SetKeyPreview(true);
+    form.OnKeyDown = [&](WORD&, unsigned shift) { previewed = shift; };
+    edit.OnKeyDown = [&](WORD&, unsigned shift) { edited = shift; };
+    combo.OnKeyDown = [&](WORD&, unsigned shift) { comboEdited = shift; };
+    BYTE saved[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    qv::ScopeExit restoreKeys([&] { ::SetKeyboardState(saved); });
+    const struct {
+        bool shift, control, alt;
+        unsigned expected;
+    } cases[] = {
+        {false, false, false, 0},
+        {true, false, false, ShiftState::Shift},
+        {false, true, false, ShiftState::Ctrl},
+        {false, false, true, ShiftState::Alt},
+        {true, true, true, ShiftState::Shift | ShiftState::Ctrl | ShiftState::Alt},
+    };
+    for (const auto& c : cases) {
+        BYTE keys[256];
+        std::memcpy(keys, saved, sizeof keys);
+        keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+        keys[VK_CONTROL] = c.control ? 0x80 : 0;
+        keys[VK_MENU] = c.alt ? 0x80 : 0;
+        ASSERT_TRUE(::SetKeyboardState(keys));
+        EXPECT_EQ(CurrentShiftState(), c.expected);
+        // The preview runs in the message loop, so that key press is posted; the controls'
+        // own events come with the message itself.
+        previewed = edited = comboEdited = 99;
+        ::PostMessageA(edit.Handle(), WM_KEYDOWN, 'A', 1);
+        Application::Instance().ProcessMessages();
+        EXPECT_EQ(previewed, c.expected);
+        edited = 99;
+        ::SendMessageA(edit.Handle(), WM_KEYDOWN, 'A', 1);
+        EXPECT_EQ(edited, c.expected);
+        ::SendMessageA(parts.hwndItem, WM_KEYDOWN, 'A', 1);
+        EXPECT_EQ(comboEdited, c.expected);
+    }
 }
 
 // Windows and wrapped controls find their objects by handle while they live; once a window
@@ -297,12 +348,14 @@ TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
     // A value of another type reads as absent.
     DWORD number = 7;
     ::RegSetValueExA(HKEY_CURRENT_USER, nullptr, 0, REG_DWORD, nullptr, 0);
-    HKEY raw = nullptr;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Printer").c_str(), 0, KEY_WRITE, &raw), ERROR_SUCCESS);
-    ::RegSetValueExA(raw, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-    // A string stored without its closing NUL still reads whole.
-    ::RegSetValueExA(raw, "NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
-    ::RegCloseKey(raw);
+    {
+        HKEY raw = nullptr;
+        ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Printer").c_str(), 0, KEY_WRITE, &raw), ERROR_SUCCESS);
+        const OwnedKey printer(raw);
+        ::RegSetValueExA(printer.get(), "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+        // A string stored without its closing NUL still reads whole.
+        ::RegSetValueExA(printer.get(), "NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
+    }
     RegistryIniFile ini(key);
     EXPECT_EQ(ini.ReadString("Printer", "Number", "default"), "default");
     EXPECT_EQ(ini.ReadString("Printer", "NoNul", ""), "abc");
@@ -500,10 +553,11 @@ TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
     ::UpdateWindow(form.Handle());
     for (const Window* w : {static_cast<const Window*>(&bordered), static_cast<const Window*>(&bare),
                             static_cast<const Window*>(&edged)}) {
-        HDC dc = ::GetWindowDC(w->Handle());
-        RECT all{0, 0, 60, 40};
-        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        ::ReleaseDC(w->Handle(), dc);
+        {
+            WindowDC whole(w->Handle(), WindowArea::Whole);
+            RECT all{0, 0, 60, 40};
+            ::FillRect(whole.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        }
         ::RedrawWindow(w->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
     const struct {
@@ -511,9 +565,7 @@ TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
         int colour;
     } framed[] = {{bordered, COLOR_WINDOWFRAME}, {edged, COLOR_BTNSHADOW}};  // the sunken edge's outer top left
     for (const auto& f : framed) {
-        HDC dc = ::GetWindowDC(f.window.Handle());
-        const COLORREF corner = ::GetPixel(dc, 0, 0);
-        ::ReleaseDC(f.window.Handle(), dc);
+        const COLORREF corner = ::GetPixel(WindowDC(f.window.Handle(), WindowArea::Whole).get(), 0, 0);
         EXPECT_EQ(corner, ::GetSysColor(f.colour));
     }
     RECT window{}, client{};
@@ -532,6 +584,23 @@ public:
 // Wine themes them anyway unless told, so every control and the parts it makes for itself
 // (a combo box's list, a tool bar's tooltip, which Wine makes with the first mouse move)
 // must come out of the toolkit with no theme to draw with.
+// A paint scope is given the invalid part of the window and leaves it valid, so the system
+// does not send WM_PAINT again for it.
+TEST_F(Toolkit, APaintScopeValidatesTheRegionItWasGiven) {
+    Panel panel(form.Handle(), 10, 10, 100, 60);
+    ::ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(form.Handle());
+    ASSERT_FALSE(::GetUpdateRect(panel.Handle(), nullptr, FALSE));
+    const RECT invalid{20, 10, 50, 30};
+    ::InvalidateRect(panel.Handle(), &invalid, FALSE);
+    {
+        PaintDC paint(panel.Handle());
+        EXPECT_NE(paint.get(), nullptr);
+        EXPECT_TRUE(::EqualRect(&paint.updateRect(), &invalid));
+    }
+    EXPECT_FALSE(::GetUpdateRect(panel.Handle(), nullptr, FALSE));
+}
+
 TEST_F(Toolkit, ControlsAndTheirPartsTakeTheClassicLook) {
     // The same kind of control made past the toolkit shows whether the system themes at all.
     HWND raw = ::CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 100, 100, form.Handle(), nullptr,

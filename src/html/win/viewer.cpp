@@ -10,12 +10,14 @@
 #include <cstdlib>
 
 #include "base/errors.h"
+#include "base/scope_exit.h"
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
+#include "win/keyboard.h"
 
 namespace qv::html {
 
@@ -145,11 +147,10 @@ HDC TPaintPanel::Buffer(int w, int h) {
     bufferDC_ = OwnedMemoryDC();
     buffer_ = OwnedBitmap();
     bufferWidth_ = bufferHeight_ = 0;
-    HDC screen = ::GetDC(Handle());
-    if (!screen) return nullptr;
-    OwnedMemoryDC memory(::CreateCompatibleDC(screen));
-    OwnedBitmap bitmap(memory ? ::CreateCompatibleBitmap(screen, w, h) : nullptr);
-    ::ReleaseDC(Handle(), screen);
+    qv::win::WindowDC screen(Handle());
+    if (!screen.get()) return nullptr;
+    OwnedMemoryDC memory(::CreateCompatibleDC(screen.get()));
+    OwnedBitmap bitmap(memory ? ::CreateCompatibleBitmap(screen.get(), w, h) : nullptr);
     if (!memory || !bitmap) return nullptr;
     ::SelectObject(memory.get(), bitmap.get());  // stays selected until the DC goes
     buffer_ = std::move(bitmap);
@@ -160,17 +161,13 @@ HDC TPaintPanel::Buffer(int w, int h) {
 }
 
 void TPaintPanel::Paint() {
-    PAINTSTRUCT ps{};
-    HDC dc = ::BeginPaint(Handle(), &ps);
-    struct End {
-        HWND wnd;
-        PAINTSTRUCT& ps;
-        ~End() { ::EndPaint(wnd, &ps); }
-    } end{Handle(), ps};
+    qv::win::PaintDC paint(Handle());
+    HDC dc = paint.get();
+    const RECT& update = paint.updateRect();
     ++Paints;
-    LastPaintClip = ps.rcPaint;
+    LastPaintClip = update;
     if (!dc || viewer_.FLayingOut) return;
-    const gfx::Rect clip{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
+    const gfx::Rect clip{update.left, update.top, update.right, update.bottom};
     if (clip.empty()) return;
     // Painting never raises and never shows anything: whatever fails leaves what was drawn.
     try {
@@ -448,10 +445,7 @@ void THTMLViewer::ClearDocument() {
 void THTMLViewer::LayoutDocument() {
     FScrollWidth = 0;
     FLayingOut = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{FLayingOut};
+    qv::ScopeExit laidOut([this] { FLayingOut = false; });
     const bool vertical = scrollBars_ == ScrollStyle::Vertical || scrollBars_ == ScrollStyle::Both;
     const int width = std::max(1, Width() - 2 * marginWidth_ - (vertical ? FVScrollBarWidth : 0));
     const int height = FSectionList->LayoutDocument(*screen_, marginHeight_, width, &FScrollWidth);
@@ -722,17 +716,13 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS: DrawBorder(); return 0;
         case WM_KEYDOWN: {
-            unsigned shift = 0;
-            if (::GetKeyState(VK_SHIFT) < 0) shift |= 1;
-            if (::GetKeyState(VK_CONTROL) < 0) shift |= 2;
-            if (::GetKeyState(VK_MENU) < 0) shift |= 4;
-            KeyDown(static_cast<WORD>(wParam), shift);
+            KeyDown(static_cast<WORD>(wParam), qv::win::CurrentShiftState());
             return 0;
         }
         case WM_PAINT: {
-            PAINTSTRUCT ps{};
-            ::BeginPaint(Handle(), &ps);
-            ::EndPaint(Handle(), &ps);
+            // Only the border is the viewer's own to paint, and it is drawn on the window's
+            // DC once the update region has been validated.
+            { qv::win::PaintDC validate(Handle()); }
             DrawBorder();
             return 0;
         }

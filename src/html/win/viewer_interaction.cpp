@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/scope_exit.h"
 #include "html/viewer/viewer_links.h"
 #include "win/application.h"
 #include "win/error_box.h"
@@ -236,19 +237,16 @@ std::string THTMLViewer::SelText() const { return FSectionList->SelectedText(); 
 void THTMLViewer::CopyToClipboard() {
     const std::string text = SelText();
     if (text.empty() || !::OpenClipboard(Handle())) return;
-    struct Close {
-        ~Close() { ::CloseClipboard(); }
-    } close;
+    qv::ScopeExit close([] { ::CloseClipboard(); });
     ::EmptyClipboard();
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    qv::win::OwnedGlobal memory(::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1));
     if (!memory) return;
-    if (void* p = ::GlobalLock(memory)) {
+    if (void* p = ::GlobalLock(memory.get())) {
         std::memcpy(p, text.c_str(), text.size() + 1);
-        ::GlobalUnlock(memory);
+        ::GlobalUnlock(memory.get());
         // On success the clipboard owns the memory.
-        if (::SetClipboardData(CF_TEXT, memory)) return;
+        if (::SetClipboardData(CF_TEXT, memory.get())) (void)memory.release();
     }
-    ::GlobalFree(memory);
 }
 
 bool THTMLViewer::SearchText(const std::string& text, bool matchCase) {
@@ -290,17 +288,14 @@ void THTMLViewer::ShowHistoryEntry(int index) {
     history_.UpdateShownPosition(ViewPosition());
     const HistoryEntry entry = history_[index];
     history_.SetIndex(index);
-    struct Notify {
-        THTMLViewer& v;
-        ~Notify() {
-            if (v.OnHistoryChange) {
-                try {
-                    v.OnHistoryChange(v);
-                } catch (...) {
-                }
+    qv::ScopeExit notify([this] {
+        if (OnHistoryChange) {
+            try {
+                OnHistoryChange(*this);
+            } catch (...) {
             }
         }
-    } notify{*this};
+    });
     CommonFileLoad(entry.FileName, entry.Position.Kind);
     SetViewPosition(entry.Position.ViewPosition);
 }

@@ -1,8 +1,8 @@
-#include "app/core/details_format.h"
+#include "views/core/details_format.h"
 
 #include <cstdio>
 
-namespace qv::app {
+namespace qv::views {
 
 std::string FormatModifiedTime(int year, int month, int day, int hour, int minute, int second) {
     int shown = hour > 12 ? hour - 12 : hour;
@@ -35,4 +35,4 @@ ModuleFlags DecodeModuleFlags(std::uint32_t f) noexcept {
     return m;
 }
 
-}  // namespace qv::app
+}  // namespace qv::views

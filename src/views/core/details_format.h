@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace qv::app {
+namespace qv::views {
 
 // "12/31/1999  0:30:0 AM": month/day/year, two spaces, hour:minute:second without leading
 // zeros, hours above 12 less 12, " AM" below 12 and " PM" from 12 on.
@@ -25,4 +25,4 @@ struct ModuleFlags {
 // From the fixed file information's flags word, not masked by the valid-flags mask.
 ModuleFlags DecodeModuleFlags(std::uint32_t fileFlags) noexcept;
 
-}  // namespace qv::app
+}  // namespace qv::views
