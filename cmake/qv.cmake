@@ -57,6 +57,13 @@ function(qv_add_gtest name)
   if(A_RESOURCE_LOCK)
     set_tests_properties(${QV_CONFIG}.${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
   endif()
+  # The native trees run the same test binaries at the same time, so each test gets a
+  # temporary folder of its own: a fixed file name under /tmp would be shared by all trees.
+  if(NOT WIN32)
+    set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp-${name})
+    file(MAKE_DIRECTORY ${tmp})
+    list(APPEND A_ENV "TEST_TMPDIR=${tmp}/")
+  endif()
   if(A_ENV)
     set_tests_properties(${QV_CONFIG}.${name} PROPERTIES ENVIRONMENT "${A_ENV}")
   endif()

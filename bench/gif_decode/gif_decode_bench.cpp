@@ -4,7 +4,7 @@
 // the file's bytes.
 #include "qv_bench.h"
 
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 
 #include <gif_lib.h>
 

@@ -1,8 +1,8 @@
 // The GIF decoder on any bytes: a full read, a survey read, composing every frame in
 // and out of order, animation steps on a test clock and copies. Nothing may crash, leak,
 // hang or read outside its buffers.
-#include "html/image/gif_decoder.h"
-#include "html/image/image_probe.h"
+#include "html/image/gif_image.h"
+#include "codecs/image_probe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    qv::html::PixelBudget budget;
+    qv::codecs::PixelBudget budget;
     budget.maxPixels = 1u << 20;  // keeps each run short; the limits themselves are what is fuzzed
     budget.maxFramePixels = 1u << 22;
     qv::html::ManualScheduler clock;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (surveyed != loaded || survey.FrameCount() != image.FrameCount()) __builtin_trap();  // the two reads must agree
     // The probe, which runs before the decoder in the engine, counts the frames the decoder keeps.
     if (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a") {
-        const qv::html::ImageProbe probe = qv::html::ProbeImage(bytes, budget);
+        const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(bytes, budget);
         if (probe.accepted != loaded || (loaded && (probe.frameCount != image.FrameCount() || probe.width != image.Width() ||
                                                     probe.height != image.Height())))
             __builtin_trap();

@@ -1,6 +1,6 @@
 // The header probe on any bytes, for all four formats: it must answer without crashing,
 // reading outside the data or taking long, and what it accepts must keep to the budget.
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const qv::html::PixelBudget budget;
-    const qv::html::ImageProbe p = qv::html::ProbeImage(bytes, budget);
-    if (p.kind != qv::html::ImageKind(bytes)) __builtin_trap();
+    const qv::codecs::PixelBudget budget;
+    const qv::codecs::ImageProbe p = qv::codecs::ProbeImage(bytes, budget);
+    if (p.kind != qv::codecs::ImageKind(bytes)) __builtin_trap();
     if (p.accepted) {
         if (!p.fault.empty() || p.width <= 0 || p.height <= 0) __builtin_trap();
         if (static_cast<std::uint32_t>(p.width) > budget.maxSide || static_cast<std::uint32_t>(p.height) > budget.maxSide) __builtin_trap();

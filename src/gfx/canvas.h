@@ -148,6 +148,11 @@ public:
     virtual void drawBitmap(const Bitmap& bitmap, const Rect& src, const Rect& dst, RasterOp op = RasterOp::Copy) = 0;
     // Like drawBitmap, leaving the destination where the mask is white.
     virtual void drawMasked(const Bitmap& image, const Bitmap& mask, const Rect& src, const Rect& dst) = 0;
+    // Like drawBitmap, each pixel of a bitmap that keeps alpha laid over what the
+    // destination holds by its alpha (a bitmap without alpha is copied). A device that
+    // cannot read back what it holds (a printer, a metafile page) cuts at half opacity
+    // instead: pixels below it leave the destination, the others cover it.
+    virtual void drawBlended(const Bitmap& image, const Rect& src, const Rect& dst) = 0;
 
     // Selects a palette (null: none) for palette-relative colours; answers the previous one.
     virtual const Palette* selectPalette(const Palette* palette) = 0;

@@ -88,21 +88,29 @@ private:
     HeadlessFontSource& fonts_;
 };
 
+// Keeps the pixels as given, alpha included; only a bitmap made for blending is blended
+// by drawBlended, as on every backend.
 class HeadlessBitmap final : public Bitmap {
 public:
-    explicit HeadlessBitmap(PixelBuffer pixels) : pixels_(std::move(pixels)) {}
+    explicit HeadlessBitmap(PixelBuffer pixels, bool keepsAlpha = false)
+        : pixels_(std::move(pixels)), keepsAlpha_(keepsAlpha) {}
     Size size() const override { return pixels_.size(); }
     PixelBuffer toPixels() const override { return pixels_; }
+    bool keepsAlpha() const override { return keepsAlpha_; }
     const PixelBuffer& pixels() const { return pixels_; }
 
 private:
     PixelBuffer pixels_;
+    bool keepsAlpha_;
 };
 
 class HeadlessBitmapFactory final : public BitmapFactory {
 public:
     std::unique_ptr<Bitmap> createBitmap(const PixelBuffer& pixels) override {
         return std::make_unique<HeadlessBitmap>(pixels);
+    }
+    std::unique_ptr<Bitmap> createBlendBitmap(const PixelBuffer& pixels) override {
+        return std::make_unique<HeadlessBitmap>(pixels, true);
     }
 };
 
@@ -147,6 +155,9 @@ public:
     Point origin() const override { return origin_; }
     void drawBitmap(const Bitmap& bitmap, const Rect& src, const Rect& dst, RasterOp op) override;
     void drawMasked(const Bitmap& image, const Bitmap& mask, const Rect& src, const Rect& dst) override;
+    // Blends on a screen-like canvas; a printing one (caps().printing) cuts at half opacity,
+    // as the platform's printers and metafile pages do.
+    void drawBlended(const Bitmap& image, const Rect& src, const Rect& dst) override;
     const Palette* selectPalette(const Palette* palette) override { return std::exchange(palette_, palette); }
 
 private:
@@ -156,7 +167,9 @@ private:
     void plot(int x, int y, Pixel p);                // device coordinates, clipped
     void fillDevice(const Rect& r, Pixel p);         // device coordinates, clipped
     void strokeSegment(Point a, Point b, const Pen& pen, bool lastPoint, int& dashPhase);
-    void blit(const PixelBuffer& image, const PixelBuffer* mask, const Rect& src, const Rect& dst, RasterOp op);
+    enum class AlphaUse : std::uint8_t { Ignore, Blend, Cut };
+    void blit(const PixelBuffer& image, const PixelBuffer* mask, const Rect& src, const Rect& dst, RasterOp op,
+              AlphaUse alpha = AlphaUse::Ignore);
 
     struct MeasuringTag {};
     HeadlessCanvas(MeasuringTag, Size size, DeviceCaps caps, HeadlessFontSource* shared);

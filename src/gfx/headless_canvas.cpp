@@ -339,7 +339,7 @@ Rect HeadlessCanvas::clipBounds() const {
 }
 
 void HeadlessCanvas::blit(const PixelBuffer& image, const PixelBuffer* mask, const Rect& src, const Rect& dst,
-                          RasterOp op) {
+                          RasterOp op, AlphaUse alpha) {
     const Rect d = toDevice(dst);
     if (d.empty() || src.empty()) return;
     const Rect area = d.intersect(pixels_.bounds());
@@ -353,7 +353,13 @@ void HeadlessCanvas::blit(const PixelBuffer& image, const PixelBuffer* mask, con
             const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
             if (mask && ix < mask->width() && iy < mask->height() && (mask->at(ix, iy) & 0x00FFFFFF) == white) continue;
             if (!clips_.empty() && !clips_.back().contains({x, y})) continue;
-            const Pixel s = image.at(ix, iy) & 0x00FFFFFF;
+            const Pixel pixel = image.at(ix, iy);
+            if (alpha == AlphaUse::Cut && AlphaOf(pixel) < 128) continue;
+            if (alpha == AlphaUse::Blend) {
+                pixels_.set(x, y, BlendOver(pixel, pixels_.at(x, y)));
+                continue;
+            }
+            const Pixel s = pixel & 0x00FFFFFF;
             const Pixel old = pixels_.at(x, y) & 0x00FFFFFF;
             Pixel out = s;
             switch (op) {
@@ -382,6 +388,15 @@ void HeadlessCanvas::drawMasked(const Bitmap& image, const Bitmap& mask, const R
     PixelBuffer maskCopy = ownMask ? PixelBuffer() : mask.toPixels();
     blit(ownImage ? ownImage->pixels() : imageCopy, ownMask ? &ownMask->pixels() : &maskCopy, src, dst,
          RasterOp::Copy);
+}
+
+void HeadlessCanvas::drawBlended(const Bitmap& image, const Rect& src, const Rect& dst) {
+    const AlphaUse use = !image.keepsAlpha() ? AlphaUse::Ignore : caps_.printing ? AlphaUse::Cut : AlphaUse::Blend;
+    if (auto* own = dynamic_cast<const HeadlessBitmap*>(&image)) {
+        blit(own->pixels(), nullptr, src, dst, RasterOp::Copy, use);
+        return;
+    }
+    blit(image.toPixels(), nullptr, src, dst, RasterOp::Copy, use);
 }
 
 }  // namespace qv::gfx

@@ -50,4 +50,22 @@ PixelBuffer PixelBuffer::maskFromAlpha() const {
     return mask;
 }
 
+AlphaContent PixelBuffer::alphaContent() const {
+    AlphaContent content = AlphaContent::Opaque;
+    for (const Pixel p : pixels_) {
+        const int a = AlphaOf(p);
+        if (a == 255) continue;
+        if (a != 0) return AlphaContent::Partial;
+        content = AlphaContent::Binary;
+    }
+    return content;
+}
+
+PixelBuffer PixelBuffer::composedOver(Color background) const {
+    PixelBuffer out(width_, height_);
+    const Pixel under = PixelFromColor(RgbPart(background));
+    for (std::size_t i = 0; i < pixels_.size(); ++i) out.pixels_[i] = BlendOver(pixels_[i], under);
+    return out;
+}
+
 }  // namespace qv::gfx

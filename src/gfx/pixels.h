@@ -1,8 +1,9 @@
 // A portable 32-bit picture in memory: what decoders and the GIF composer produce, what
 // masks are made from, and what backends turn into their own bitmaps. Pixels are
 // 0xAARRGGBB words (in memory B, G, R, A: the platform's 32-bit top-down DIB layout), rows
-// top to bottom with no padding. Alpha 255 is opaque; drawing copies colours only, masks
-// carry transparency.
+// top to bottom with no padding. Alpha 255 is opaque. Alpha is straight (colours are not
+// multiplied by it). Ordinary drawing copies colours only and masks carry transparency;
+// a bitmap made for blending (BitmapFactory::createBlendBitmap) keeps the alpha as well.
 //
 // Sizes come from outside input (image headers), so construction checks them in 64-bit
 // arithmetic and fails with std::bad_alloc, an ordinary catchable failure, when the
@@ -27,6 +28,22 @@ constexpr Color ColorOfPixel(Pixel p) {
     return Rgb(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF));
 }
 constexpr int AlphaOf(Pixel p) { return static_cast<int>(p >> 24); }
+
+// A pixel of straight alpha laid over an opaque one: each channel
+// (source * alpha + destination * (255 - alpha)) / 255, rounded; the result is opaque.
+constexpr Pixel BlendOver(Pixel source, Pixel destination) {
+    const std::uint32_t a = source >> 24;
+    Pixel out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t s = (source >> shift) & 0xFF, d = (destination >> shift) & 0xFF;
+        out |= ((s * a + d * (255 - a) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// What a picture's alpha holds: nothing but opaque pixels; only fully transparent and
+// opaque ones (a mask says it all); or partly transparent ones too (they need blending).
+enum class AlphaContent : std::uint8_t { Opaque, Binary, Partial };
 
 class PixelBuffer {
 public:
@@ -56,8 +73,12 @@ public:
     void copyFrom(const PixelBuffer& src, const Rect& srcRect, Point dest);
     // A mask of the same size: white where the colour equals c (RGB compared), black elsewhere.
     PixelBuffer maskWhereColor(Color c) const;
-    // A mask of the same size: white where alpha is below 128, black elsewhere.
+    // A mask of the same size: white where alpha is below 128, black elsewhere (the cut at
+    // half opacity, for devices that can only draw through a mask).
     PixelBuffer maskFromAlpha() const;
+    AlphaContent alphaContent() const;
+    // The picture laid over a plain colour (blended by its alpha), opaque.
+    PixelBuffer composedOver(Color background) const;
 
     friend bool operator==(const PixelBuffer&, const PixelBuffer&) = default;
 

@@ -127,6 +127,9 @@ std::string DumpEntry(const DisplayEntry& e) {
                RopName(e.rop);
     case DisplayOp::Masked:
         return "masked " + SizeText(e.image->size()) + " " + RectText(e.source) + " -> " + RectText(e.rect);
+    case DisplayOp::Blended:
+        return std::string(e.image->keepsAlpha() ? "blended " : "blended opaque ") + SizeText(e.image->size()) + " " +
+               RectText(e.source) + " -> " + RectText(e.rect);
     case DisplayOp::SelectPalette:
         return e.palette ? "palette " + Num(static_cast<int>(e.palette->entries.size())) : "palette none";
     case DisplayOp::PlayMetafile:
@@ -208,6 +211,7 @@ void DisplayList::replay(Canvas& target, Size frame, const Rect& dst) const {
         case DisplayOp::SetOrigin: map.origin = e.points.at(0); break;
         case DisplayOp::Bitmap: target.drawBitmap(*e.image, e.source, map.rect(e.rect), e.rop); break;
         case DisplayOp::Masked: target.drawMasked(*e.image, *e.mask, e.source, map.rect(e.rect)); break;
+        case DisplayOp::Blended: target.drawBlended(*e.image, e.source, map.rect(e.rect)); break;
         case DisplayOp::SelectPalette: {
             const Palette* old = target.selectPalette(e.palette.get());
             if (!paletteChanged) previousPalette = old;
@@ -334,8 +338,9 @@ void RecordingCanvas::setOrigin(Point logical) {
 
 namespace {
 std::shared_ptr<const HeadlessBitmap> Keep(const Bitmap& b) {
-    if (auto* h = dynamic_cast<const HeadlessBitmap*>(&b)) return std::make_shared<HeadlessBitmap>(h->pixels());
-    return std::make_shared<HeadlessBitmap>(b.toPixels());
+    if (auto* h = dynamic_cast<const HeadlessBitmap*>(&b))
+        return std::make_shared<HeadlessBitmap>(h->pixels(), h->keepsAlpha());
+    return std::make_shared<HeadlessBitmap>(b.toPixels(), b.keepsAlpha());
 }
 }  // namespace
 
@@ -359,6 +364,16 @@ void RecordingCanvas::drawMasked(const Bitmap& image, const Bitmap& mask, const 
     e.rect = dst;
     list_.add(std::move(e));
     target_.drawMasked(image, mask, src, dst);
+}
+
+void RecordingCanvas::drawBlended(const Bitmap& image, const Rect& src, const Rect& dst) {
+    DisplayEntry e;
+    e.op = DisplayOp::Blended;
+    e.image = Keep(image);
+    e.source = src;
+    e.rect = dst;
+    list_.add(std::move(e));
+    target_.drawBlended(image, src, dst);
 }
 
 const Palette* RecordingCanvas::selectPalette(const Palette* palette) {

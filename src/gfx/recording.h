@@ -22,7 +22,7 @@ namespace qv::gfx {
 
 enum class DisplayOp : std::uint8_t {
     Text, FillRect, FillRegion, Line, Polyline, Rectangle, Polygon, Ellipse,
-    PushClipRect, PushClipRegion, PopClip, SetOrigin, Bitmap, Masked, SelectPalette, PlayMetafile,
+    PushClipRect, PushClipRegion, PopClip, SetOrigin, Bitmap, Masked, SelectPalette, PlayMetafile, Blended,
 };
 
 struct DisplayEntry {
@@ -99,6 +99,7 @@ public:
     Point origin() const override { return target_.origin(); }
     void drawBitmap(const Bitmap& bitmap, const Rect& src, const Rect& dst, RasterOp op) override;
     void drawMasked(const Bitmap& image, const Bitmap& mask, const Rect& src, const Rect& dst) override;
+    void drawBlended(const Bitmap& image, const Rect& src, const Rect& dst) override;
     const Palette* selectPalette(const Palette* palette) override;
     void playMetafile(const Metafile& metafile, const Rect& dst) override;
 

@@ -189,6 +189,33 @@ TEST(HeadlessCanvas, MaskedBlitLeavesTransparentPixelsUntouched) {
     EXPECT_EQ(CountIn(px, {4, 0, 8, 8}, colors::Red), 32);
 }
 
+TEST(HeadlessCanvas, BlendedBitmapsMixWithTheDestinationAndPrintersCut) {
+    // Opaque red, clear, a quarter, half and three quarters of blue.
+    PixelBuffer image(5, 1);
+    const Pixel row[] = {0xFFFF0000u, 0x00FF0000u, 0x400000FFu, 0x800000FFu, 0xC00000FFu};
+    for (int x = 0; x < 5; ++x) image.set(x, 0, row[x]);
+    const HeadlessBitmap blend(image, true), plain(image);
+    struct Case {
+        const char* what;
+        const Bitmap& bitmap;
+        bool printing;
+        Pixel expected[5];
+    } cases[] = {
+        {"blended on a screen", blend, false, {0xFFFF0000u, 0xFFFFFFFFu, 0xFFBFBFFFu, 0xFF7F7FFFu, 0xFF3F3FFFu}},
+        {"cut at half on a printer", blend, true, {0xFFFF0000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF0000FFu, 0xFF0000FFu}},
+        {"a bitmap without alpha is copied", plain, false, {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}},
+    };
+    for (const Case& c : cases) {
+        DeviceCaps caps;
+        caps.printing = c.printing;
+        HeadlessCanvas canvas({10, 2}, caps, nullptr, colors::White);
+        canvas.drawBlended(c.bitmap, {0, 0, 5, 1}, {0, 0, 10, 2});  // stretched twice each way
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 2; ++y)
+                EXPECT_EQ(canvas.pixels().at(x, y), c.expected[x / 2]) << c.what << " at " << x << "," << y;
+    }
+}
+
 // Coordinates from damaged documents: far-away shapes are clipped, never walked pixel by
 // pixel across the number range, and no arithmetic overflows (the sanitizer run checks).
 TEST(HeadlessCanvas, ExtremeCoordinatesAreClippedNotWalked) {

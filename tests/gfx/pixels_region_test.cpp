@@ -65,6 +65,37 @@ TEST(PixelBuffer, MasksMarkTransparentPixelsWhite) {
     }
 }
 
+TEST(PixelBuffer, BlendingLaysStraightAlphaOverTheDestination) {
+    struct Case {
+        Pixel source, destination, expected;
+    } cases[] = {
+        {0xFFFF0000u, 0xFF00FF00u, 0xFFFF0000u},  // opaque covers
+        {0x00FF0000u, 0xFF00FF00u, 0xFF00FF00u},  // clear leaves the destination
+        {0x800000FFu, 0xFFFFFFFFu, 0xFF7F7FFFu},  // half: (255*128 + 255*127 + 127) / 255 = 255, 0 -> 127
+        {0x80FFFFFFu, 0xFF000000u, 0xFF808080u},  // half of white over black rounds to 128
+        {0x01FFFFFFu, 0xFF000000u, 0xFF010101u},  // the faintest alpha still shows
+        {0xFE000000u, 0xFFFFFFFFu, 0xFF010101u},  // the strongest short of opaque lets a little through
+        {0x40102030u, 0x00102030u, 0xFF102030u},  // the same colour stays, and the result is opaque
+    };
+    for (const Case& c : cases) EXPECT_EQ(BlendOver(c.source, c.destination), c.expected) << std::hex << c.source;
+}
+
+TEST(PixelBuffer, AlphaContentAndCompositionOverAColour) {
+    PixelBuffer p(3, 1);
+    EXPECT_EQ(p.alphaContent(), AlphaContent::Opaque);
+    p.set(1, 0, 0x00FFFFFFu);
+    EXPECT_EQ(p.alphaContent(), AlphaContent::Binary);
+    p.set(2, 0, 0x80FF0000u);
+    EXPECT_EQ(p.alphaContent(), AlphaContent::Partial);
+    p.set(1, 0, 0xFFFFFFFFu);
+    EXPECT_EQ(p.alphaContent(), AlphaContent::Partial);  // one partial pixel is enough
+    const PixelBuffer over = p.composedOver(PaletteRelative(Rgb(0, 0, 255)));  // flags do not matter
+    EXPECT_EQ(over.at(0, 0), 0xFF000000u);
+    EXPECT_EQ(over.at(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(over.at(2, 0), 0xFF80007Fu);
+    EXPECT_EQ(over.alphaContent(), AlphaContent::Opaque);
+}
+
 TEST(Region, CutOutCellsLeaveTheSpacing) {
     // A 2x2 table grid of 10x10 cells with 2 pixels of spacing, as a border-colour region.
     Region r({0, 0, 24, 24});

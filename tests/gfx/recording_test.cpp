@@ -82,6 +82,24 @@ TEST(DisplayList, ReplayAtTheFrameSizeReproducesThePage) {
     EXPECT_EQ(replayed.clipBounds(), (Rect{0, 0, 100, 100}));  // clips pushed by the page are gone
 }
 
+TEST(DisplayList, BlendedBitmapsKeepTheirAlphaThroughRecordingAndReplay) {
+    PixelBuffer image(2, 1);
+    image.set(0, 0, 0x80FF0000u);
+    image.set(1, 0, 0x00000000u);
+    const HeadlessBitmap blend(image, true);
+    HeadlessCanvas device({4, 2}, {}, nullptr, colors::Navy);
+    RecordingCanvas rec(device);
+    rec.drawBlended(blend, {0, 0, 2, 1}, {0, 0, 4, 2});
+    rec.drawBlended(HeadlessBitmap(image), {0, 0, 2, 1}, {0, 1, 2, 2});
+    EXPECT_EQ(rec.dump(), "blended 2x1 0,0,2,1 -> 0,0,4,2\nblended opaque 2x1 0,0,2,1 -> 0,1,2,2\n");
+    HeadlessCanvas replayed({4, 2}, {}, nullptr, colors::Navy);
+    rec.list().replay(replayed, {4, 2}, {0, 0, 4, 2});
+    EXPECT_EQ(replayed.pixels(), device.pixels());
+    EXPECT_EQ(replayed.pixels().at(3, 0), PixelFromColor(colors::Navy));  // the clear half
+    EXPECT_EQ(replayed.pixels().at(0, 0), 0xFF800040u);                  // half red over navy
+    EXPECT_EQ(replayed.pixels().at(1, 1), 0xFF000000u);                  // copied, alpha dropped
+}
+
 TEST(HeadlessMetafile, PlaysScaledIntoTheDestinationRectangle) {
     HeadlessMetafileFactory factory;
     auto recorder = factory.record({100, 50}, "Quorvale", "Title", "PRN00001.EMF");

@@ -13,6 +13,8 @@
 #include "win/gdi/gdi_bitmap.h"
 #include "win/gdi/gdi_canvas.h"
 #include "win/gdi/gdi_fonts.h"
+#include "win/gdi/gdi_metafile.h"
+#include "alpha_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +112,34 @@ TEST(IldaDocument, PicturesAtEachColourDepth) {
             } else if (bits == 8) {
                 EXPECT_TRUE(AllIn(shown, d.engine.DisplayPalette()->entries));
             } else {
-                EXPECT_TRUE(AllIn(shown, SixteenDisplayColors()));
+                EXPECT_TRUE(AllIn(shown, qv::codecs::SixteenDisplayColors()));
             }
         }
     }
+}
+
+TEST(IldaDocument, AGifWithoutAnyColourTableShowsAndSoDoesTheNextPicture) {
+    // Such a GIF ended the program inside the platform codec; now it is decoded by our
+    // reader in black and white, and the pictures after it load as before.
+    qv::test::GifFrameFields bare;
+    bare.width = 4;
+    bare.height = 2;
+    bare.minCodeSize = 2;
+    bare.pixels = {1, 0, 1, 0, 0, 1, 0, 1};
+    IldaDocument d(24);
+    ModelBuilder b(d.doc);
+    TImageObj& tableless = AddImage(b.Block(), Attrs({{attrSrc, d.folder.Write("bare.gif", qv::test::BuildGif(4, 2, {}, {bare}))}}), &d.doc);
+    TImageObj& next = AddImage(b.Block(), Attrs({{attrSrc, d.folder.Write("next.gif", StillGif())}}), &d.doc);
+    b.Finish();
+    d.Layout();
+    ASSERT_NE(tableless.Picture(), nullptr);
+    EXPECT_FALSE(tableless.ShowsErrorImage());
+    const gfx::PixelBuffer shown = Pixels(*tableless.Picture());
+    EXPECT_EQ(gfx::ColorOfPixel(shown.at(0, 0)), gfx::colors::White);
+    EXPECT_EQ(gfx::ColorOfPixel(shown.at(1, 0)), gfx::colors::Black);
+    ASSERT_NE(next.Picture(), nullptr);
+    EXPECT_FALSE(next.ShowsErrorImage());
+    EXPECT_EQ(MaxDifference(Pixels(*next.Picture()), *qv::test::StbDecode(StillGif())), 0);
 }
 
 TEST(IldaDocument, TransparencyAtEightBitsUsesTheFilesOwnColours) {
@@ -201,8 +227,8 @@ TEST(Ilda32Decoder, ADecodingThreadKeepsOneApartmentFromItsFirstPicture) {
             EXPECT_EQ(ApartmentProbe(), S_OK);  // no COM before the first picture
             Ilda32Decoder decoder;
             for (int i = 0; i < 2; ++i) {
-                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, ImageFormat::Gif89a, DecodeTarget{})
-                                           : decoder.DecodeFor(gif, ImageFormat::Gif89a, DecodeTarget{});
+                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, qv::codecs::ImageFormat::Gif89a, DecodeTarget{})
+                                           : decoder.DecodeFor(gif, qv::codecs::ImageFormat::Gif89a, DecodeTarget{});
                 ASSERT_TRUE(pixels.has_value());
                 EXPECT_EQ(pixels->width(), 6);
                 EXPECT_EQ(ApartmentProbe(), S_FALSE);  // still in the kept apartment
@@ -282,6 +308,50 @@ TEST(EngineResources, AreTheEnginesDrawings) {
     EXPECT_FALSE(info.fIcon);
     EXPECT_EQ(info.xHotspot, 13u);
     EXPECT_EQ(info.yHotspot, 9u);
+}
+
+// Only pictures whose headers allow transparency are decoded with their alpha; printed
+// into a page file, a partly transparent picture is laid over the paper.
+TEST(GdiPainting, PicturesWithAlphaInAPrintedPage) {
+    IldaDocument d(24);
+    const std::string bands = d.folder.Write("bands.png", qv::test::RgbaPng(qv::test::ThreeBands()));
+    const std::string opaque = d.folder.Write("opaque.png", qv::test::PngPicture(4, 2, 0x102030));
+    ModelBuilder b(d.doc);
+    TImageObj& image = AddImage(b.Block(), Attrs({{attrSrc, bands}, {attrAlign, "top"}, {attrWidth, "12"}, {attrHeight, "4"}}), &d.doc);
+    AddImage(b.Block(), Attrs({{attrSrc, opaque}, {attrAlign, "top"}}), &d.doc);
+    b.Finish();
+    d.Layout();
+    EXPECT_EQ(d.decoder.AlphaCalls, 1);
+    EXPECT_EQ(d.decoder.FileCalls, 1);  // the opaque picture, by name as always
+    ASSERT_NE(image.Picture(), nullptr);
+    EXPECT_TRUE(image.Picture()->keepsAlpha());
+    EXPECT_EQ(image.Transparency, kTransparencyGiven);
+
+    gdi::GdiFontSource fonts;
+    gdi::GdiMetafileFactory pages(fonts);
+    auto recorder = pages.record({100, 20}, "Quorvale", "page", "");
+    d.doc.Printing = true;
+    d.doc.Paint(recorder->canvas(), {0, 0, 100, 20}, 0, 0, 2000);
+    d.doc.Printing = false;
+    const std::unique_ptr<gfx::Metafile> page = recorder->finish();
+    // Played onto grey: what the picture covers is paper white or the picture over it.
+    const gfx::Pixel grey = 0xFF808080u;
+    qv::win::OwnedMemoryDC dc(CreateCompatibleDC(nullptr));
+    auto target = gdi::GdiBitmap::fromPixels(gfx::PixelBuffer(100, 20, grey));
+    HGDIOBJ old = SelectObject(dc.get(), target->handle());
+    {
+        gdi::GdiCanvas canvas(dc.get(), fonts);
+        canvas.playMetafile(*page, {0, 0, 100, 20});
+    }
+    SelectObject(dc.get(), old);
+    const gfx::PixelBuffer px = target->toPixels();
+    const int x = image.PaintedX;
+    EXPECT_EQ(px.at(x + 1, 2), qv::test::kOpaqueRed);
+    EXPECT_EQ(px.at(x + 5, 2), 0xFFFFFFFFu);
+    const gfx::Pixel half = px.at(x + 9, 2), want = gfx::BlendOver(qv::test::kHalfBlue, 0xFFFFFFFFu);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((half >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1) << std::hex << half;
+    EXPECT_EQ(px.at(x + 1, 15), grey);  // below the pictures the page leaves the grey
 }
 
 TEST(GdiPainting, TransparentImagesOnAMonochromeDeviceUseTheirMask) {

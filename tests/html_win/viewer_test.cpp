@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "base/stream.h"
 #include "gif_builder.h"
+#include "alpha_pictures.h"
 #include "stb_image_encoder.h"
 #include "viewer_window.h"
 #include "win/error_box.h"
@@ -532,6 +533,91 @@ TEST_F(Viewer, WindowMessagesRunWhileALargePictureDecodes) {
     decodingViewer = nullptr;
     EXPECT_TRUE(ranWhileProcessing);
     EXPECT_GE(v.DocHeight(), height);  // the picture was decoded and laid out at its size
+}
+
+// The panel's pixels as 0xFFRRGGBB, read back from the window.
+gfx::PixelBuffer PanelPixels(HWND panel, int width, int height) {
+    gfx::PixelBuffer out(width, height);
+    HDC dc = ::GetDC(panel);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = ::GetPixel(dc, x, y);
+            out.set(x, y, gfx::PixelFromColor(gfx::Rgb(GetRValue(c), GetGValue(c), GetBValue(c))));
+        }
+    ::ReleaseDC(panel, dc);
+    return out;
+}
+
+// The first pixel of a colour, row by row; (-1, -1) when there is none.
+gfx::Point Find(const gfx::PixelBuffer& px, gfx::Pixel colour) {
+    for (int y = 0; y < px.height(); ++y)
+        for (int x = 0; x < px.width(); ++x)
+            if (px.at(x, y) == colour) return {x, y};
+    return {-1, -1};
+}
+
+// A PNG of opaque red, clear and half-transparent blue bands, and a GIF whose one green
+// frame covers only the lower right quarter of its screen, four times their size on a
+// teal page: the page shows through what is transparent, and the half-transparent blue is
+// blended with it.
+TEST_F(Viewer, PicturesWithAlphaShowThePageThroughThem) {
+    THTMLViewer& v = *w.viewer;
+    gfx::PixelBuffer bands(6, 2);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 2; ++y) bands.set(x, y, x < 2 ? 0xFFFF0000u : x < 4 ? 0x00000000u : 0x800000FFu);
+    WriteTemp("qv_bands.png", qv::test::RgbaPng(bands));
+    qv::test::GifFrameFields frame;
+    frame.left = 2;
+    frame.top = 1;
+    frame.width = 2;
+    frame.height = 1;
+    frame.pixels = {0, 0};
+    WriteTemp("qv_small.gif", qv::test::BuildGif(4, 2, {0x00FF00, 0x000000}, {frame}));
+    const std::string page = WriteTemp(
+        "qv_alpha.htm",
+        "<body bgcolor=\"#008080\"><img src=\"qv_bands.png\" width=24 height=8 align=top> "
+        "<img src=\"qv_small.gif\" width=16 height=8 align=top>");
+    ASSERT_EQ(v.LoadHTMLFile(page), LoadResult::Done);
+    ::InvalidateRect(w.Panel(), nullptr, FALSE);
+    ::UpdateWindow(w.Panel());
+    const gfx::PixelBuffer px = PanelPixels(w.Panel(), 200, 60);
+    const gfx::Pixel teal = 0xFF008080u;
+    const gfx::Point red = Find(px, 0xFFFF0000u);
+    ASSERT_GE(red.x, 0) << "no picture drawn";
+    EXPECT_EQ(px.at(red.x + 7, red.y + 7), 0xFFFF0000u);
+    EXPECT_EQ(px.at(red.x + 12, red.y + 4), teal);  // clear
+    const gfx::Pixel half = px.at(red.x + 20, red.y + 4), want = gfx::BlendOver(0x800000FFu, teal);
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((half >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 2)
+            << std::hex << half;
+    const gfx::Point green = Find(px, 0xFF00FF00u);
+    ASSERT_GE(green.x, red.x + 24) << "no frame drawn";
+    EXPECT_EQ(green.y, red.y + 4);  // the frame's top, half way down the picture
+    EXPECT_EQ(px.at(green.x + 7, green.y + 3), 0xFF00FF00u);
+    for (gfx::Point uncovered : {gfx::Point{green.x - 4, green.y - 2}, gfx::Point{green.x + 4, green.y - 2},
+                                 gfx::Point{green.x - 4, green.y + 2}})
+        EXPECT_EQ(px.at(uncovered.x, uncovered.y), teal) << uncovered.x << "," << uncovered.y;
+}
+
+TEST_F(Viewer, ABackdropWithAlphaLiesOverTheDocumentsColour) {
+    THTMLViewer& v = *w.viewer;
+    gfx::PixelBuffer tile(3, 1);
+    tile.set(0, 0, 0xFFFF0000u);
+    tile.set(1, 0, 0x00000000u);
+    tile.set(2, 0, 0x800000FFu);
+    WriteTemp("qv_tile_alpha.png", qv::test::RgbaPng(tile));
+    const std::string page = WriteTemp("qv_tile_alpha.htm", "<body bgcolor=\"#008080\" background=\"qv_tile_alpha.png\">");
+    ASSERT_EQ(v.LoadHTMLFile(page), LoadResult::Done);
+    ::InvalidateRect(w.Panel(), nullptr, FALSE);
+    ::UpdateWindow(w.Panel());
+    const gfx::PixelBuffer px = PanelPixels(w.Panel(), 9, 2);
+    const gfx::Pixel teal = 0xFF008080u, half = gfx::BlendOver(0x800000FFu, teal);
+    for (int x = 0; x < 9; ++x) {
+        const gfx::Pixel got = px.at(x, 1), want = x % 3 == 0 ? 0xFFFF0000u : x % 3 == 1 ? teal : half;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 2)
+                << "x=" << x << " " << std::hex << got;
+    }
 }
 
 // The first animated image of the document.

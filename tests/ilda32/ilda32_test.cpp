@@ -2,11 +2,12 @@
 // the file forms, refusals by our own probe, and COM left as it was found.
 #include "gif_builder.h"
 #include "ilda32_support.h"
+#include "probe_bytes.h"
 #include "stb_image_decoder.h"
 #include "test_data.h"
 
 #include "base/stream.h"
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,15 @@ TEST(Ilda32, GifFirstFrameLandsOnTheLogicalScreen) {
         const std::string data = qv::test::BuildGif(c.screenW, c.screenH, colours, {c.frame});
         qv::html::TGIFImage ours(clock);
         ASSERT_TRUE(ours.LoadFromBytes(data, false));
-        // Our composed frame, with transparent pixels in the transparent colour (grey).
+        // Our composed frame, with transparent pixels in the transparent colour (grey), and
+        // what the frame leaves of the screen in that colour too, or black when the frame
+        // has none.
         PixelBuffer want = ours.ComposedPicture();
+        const qv::gfx::Rect placed{c.frame.left, c.frame.top, c.frame.left + c.frame.width, c.frame.top + c.frame.height};
+        const std::uint32_t uncovered = c.frame.transparent ? 0xFF808080u : 0xFF000000u;
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x)
-                if (qv::gfx::AlphaOf(want.at(x, y)) == 0) want.set(x, y, 0xFF808080u);
+                if (qv::gfx::AlphaOf(want.at(x, y)) == 0) want.set(x, y, placed.contains({x, y}) ? 0xFF808080u : uncovered);
         for (int bits : {24, 8}) {
             Decoded d = DecodeBlock(data, bits);
             ASSERT_EQ(d.result, 1) << bits;
@@ -223,7 +228,7 @@ TEST(Ilda32, HostileFilesAreRefusedByOurProbe) {
     }
     crc ^= 0xFFFFFFFFu;
     for (int i = 0; i < 4; ++i) huge[29 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
-    ASSERT_EQ(qv::html::ProbeImage(huge).fault, "side beyond the pixel budget");
+    ASSERT_EQ(qv::codecs::ProbeImage(huge).fault, "side beyond the pixel budget");
     for (const std::string* data : {&bomb, &huge}) {
         for (int bits : {4, 8, 24}) {
             Decoded d = DecodeBlock(*data, bits);
@@ -233,6 +238,61 @@ TEST(Ilda32, HostileFilesAreRefusedByOurProbe) {
     }
     Decoded unknown = DecodeBlock("not a picture at all", 24);
     EXPECT_EQ(unknown.result, IldaRefused);
+}
+
+TEST(Ilda32, RunLengthRowsCompressedToTheirPaddedWidthDecode) {
+    // ImageMagick's RLE8 files run every row into its padding; the pixels there are dropped.
+    const std::string bmp = qv::test::Bmp(qv::test::Rle8Sample());
+    for (int bits : {24, 8}) {
+        SCOPED_TRACE(bits);
+        Decoded d = DecodeBlock(bmp, bits);
+        ASSERT_EQ(d.result, 1);
+        const PixelBuffer got = qv::test::PixelsOf(d.bitmap);
+        ASSERT_EQ(got.width(), 6);
+        ASSERT_EQ(got.height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const int index = qv::test::kRle8SampleIndices[y][x];
+                if (index < 0) continue;  // skipped by the delta
+                EXPECT_EQ(got.at(x, y), 0xFF000000u | qv::test::kRle8SampleColours[index]) << x << "," << y;
+            }
+    }
+}
+
+TEST(Ilda32, GifsWithoutAnyColourTableAreDecodedByOurReaderAndTheNextGoesOn) {
+    // No global table and a frame without a local one: WIC's GIF codec under Wine faults
+    // on such a frame's palette, so our reader decodes it (black and white first).
+    qv::test::GifFrameFields bare;
+    bare.left = 1;
+    bare.top = 2;
+    bare.width = 6;
+    bare.height = 4;
+    bare.minCodeSize = 2;
+    for (int i = 0; i < 24; ++i) bare.pixels.push_back(static_cast<std::uint8_t>(i % 3 == 0));
+    const std::string tableless = qv::test::BuildGif(8, 7, {}, {bare});
+    qv::test::GifFrameFields plain = bare;
+    plain.localColors = {0x2040C0, 0xE0A010};
+    const std::string ordinary = qv::test::BuildGif(8, 7, {}, {plain});
+    for (int bits : {24, 8, 4}) {
+        SCOPED_TRACE(bits);
+        Decoded d = DecodeBlock(tableless, bits);
+        ASSERT_EQ(d.result, 1);
+        const PixelBuffer got = qv::test::PixelsOf(d.bitmap);
+        ASSERT_EQ(got.width(), 8);
+        ASSERT_EQ(got.height(), 7);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool inFrame = x >= 1 && x < 7 && y >= 2 && y < 6;
+                const bool white = inFrame && ((y - 2) * 6 + (x - 1)) % 3 == 0;
+                EXPECT_EQ(got.at(x, y), white ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+            }
+        // The process goes on, and an ordinary GIF still goes through the platform codec.
+        Decoded next = DecodeBlock(ordinary, bits);
+        ASSERT_EQ(next.result, 1);
+        const PixelBuffer shown = qv::test::PixelsOf(next.bitmap);
+        EXPECT_EQ(shown.at(1, 2), 0xFFE0A010u);
+        EXPECT_EQ(shown.at(2, 2), 0xFF2040C0u);
+    }
 }
 
 TEST(Ilda32, ComIsInitialisedPerCallAndLeftAsFound) {

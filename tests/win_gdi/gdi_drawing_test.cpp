@@ -104,6 +104,67 @@ TEST(GdiCanvas, MaskedBlitLeavesTransparentPixelsUntouched) {
     EXPECT_EQ(image->toPixels(), picture);
 }
 
+// Opaque red, clear, a quarter, half and three quarters of blue, stretched twice each way
+// over silver: blended on a memory bitmap (by the platform), cut at half opacity in a
+// metafile page (played back here), and a bitmap without alpha copied.
+TEST(GdiCanvas, BlendedBitmapsMixWithTheDestinationAndPagesCut) {
+    gfx::PixelBuffer picture(5, 1);
+    const gfx::Pixel row[] = {0xFFFF0000u, 0x00FF0000u, 0x400000FFu, 0x800000FFu, 0xC00000FFu};
+    for (int x = 0; x < 5; ++x) picture.set(x, 0, row[x]);
+    GdiBitmapFactory factory;
+    const auto blend = factory.createBlendBitmap(picture);
+    const gfx::HeadlessBitmap foreign(picture, true);
+    ASSERT_TRUE(blend->keepsAlpha());
+    // The straight colours come back (a clear pixel's colour is gone with its alpha).
+    const gfx::PixelBuffer back = blend->toPixels();
+    EXPECT_EQ(back.at(0, 0), row[0]);
+    EXPECT_EQ(back.at(1, 0), 0u);
+    for (int x = 2; x < 5; ++x) EXPECT_EQ(back.at(x, 0), row[x]) << x;
+
+    const gfx::Pixel silver = 0xFFC0C0C0u;
+    const auto blended = [&](gfx::Pixel p) { return gfx::BlendOver(p, silver); };
+    const gfx::Pixel onScreen[] = {row[0], silver, blended(row[2]), blended(row[3]), blended(row[4])};
+    const gfx::Pixel cut[] = {row[0], silver, silver, 0xFF0000FFu, 0xFF0000FFu};
+    const auto check = [&](const gfx::PixelBuffer& px, const gfx::Pixel* expected, const char* what) {
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 2; ++y) {
+                const gfx::Pixel got = px.at(x, y), want = expected[x / 2];
+                // The platform may round a blend by one step.
+                for (int shift = 0; shift <= 16; shift += 8)
+                    EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1)
+                        << what << " at " << x << "," << y;
+            }
+    };
+    GdiFontSource fonts;
+    for (const gfx::Bitmap* b : {static_cast<const gfx::Bitmap*>(blend.get()), static_cast<const gfx::Bitmap*>(&foreign)}) {
+        Surface surface(10, 2, gfx::colors::Silver);
+        {
+            GdiCanvas canvas(surface.dc(), fonts);
+            canvas.drawBlended(*b, {0, 0, 5, 1}, {0, 0, 10, 2});
+        }
+        check(surface.pixels(), onScreen, b == blend.get() ? "blended" : "blended from another backend");
+    }
+    {
+        Surface surface(10, 2, gfx::colors::Silver);
+        {
+            GdiCanvas canvas(surface.dc(), fonts);
+            canvas.drawBlended(*factory.createBitmap(picture), {0, 0, 5, 1}, {0, 0, 10, 2});
+        }
+        const gfx::Pixel copied[] = {row[0], 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu};
+        check(surface.pixels(), copied, "copied");
+    }
+    GdiMetafileFactory pages(fonts);
+    auto recorder = pages.record({100, 20}, "Quorvale", "alpha", "");
+    recorder->canvas().drawBlended(*blend, {0, 0, 5, 1}, {0, 0, 10, 2});
+    const std::unique_ptr<gfx::Metafile> page = recorder->finish();
+    Surface surface(100, 20, gfx::colors::Silver);
+    {
+        GdiCanvas canvas(surface.dc(), fonts);
+        canvas.playMetafile(*page, {0, 0, 100, 20});
+    }
+    check(surface.pixels(), cut, "cut in a page");
+}
+
 TEST(GdiCanvas, BitmapsOfOtherBackendsAndHugeSizes) {
     gfx::HeadlessBitmap foreign(gfx::PixelBuffer(2, 2, gfx::PixelFromColor(gfx::colors::Navy)));
     GdiFontSource fonts;

@@ -7,9 +7,9 @@ namespace qv::html {
 namespace {
 
 template <class Call>
-DecodedPicture ProbeThenDecode(std::string_view data, const PixelBudget& budget, Call&& decode) {
+DecodedPicture ProbeThenDecode(std::string_view data, const codecs::PixelBudget& budget, Call&& decode) {
     DecodedPicture result;
-    result.probe = ProbeImage(data, budget);
+    result.probe = codecs::ProbeImage(data, budget);
     if (!result.probe.accepted) return result;
     try {
         std::optional<PixelBuffer> pixels = decode(result.probe.kind);
@@ -23,13 +23,13 @@ DecodedPicture ProbeThenDecode(std::string_view data, const PixelBudget& budget,
 
 }  // namespace
 
-DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const PixelBudget& budget) {
-    return ProbeThenDecode(data, budget, [&](ImageFormat kind) { return decoder.Decode(data, kind); });
+DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const codecs::PixelBudget& budget) {
+    return ProbeThenDecode(data, budget, [&](codecs::ImageFormat kind) { return decoder.Decode(data, kind); });
 }
 
 DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const DecodeTarget& target,
-                             const std::string& fileName, const PixelBudget& budget) {
-    return ProbeThenDecode(data, budget, [&](ImageFormat kind) {
+                             const std::string& fileName, const codecs::PixelBudget& budget) {
+    return ProbeThenDecode(data, budget, [&](codecs::ImageFormat kind) {
         return fileName.empty() ? decoder.DecodeFor(data, kind, target)
                                 : decoder.DecodeFileFor(fileName, data, kind, target);
     });

@@ -5,7 +5,7 @@
 // ever sees data the probe refused.
 #pragma once
 
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 #include "gfx/color.h"
 #include "gfx/pixels.h"
 
@@ -34,30 +34,30 @@ public:
     virtual ~ImageDecoder() = default;
     // Decodes a whole file that the probe accepted as `kind`, in its own colours. Nothing
     // when it cannot.
-    virtual std::optional<PixelBuffer> Decode(std::string_view data, ImageFormat kind) = 0;
+    virtual std::optional<PixelBuffer> Decode(std::string_view data, codecs::ImageFormat kind) = 0;
     // Decodes for a display. A decoder that cannot map colours decodes in its own colours;
     // the engine maps them afterwards.
-    virtual std::optional<PixelBuffer> DecodeFor(std::string_view data, ImageFormat kind, const DecodeTarget& target) {
+    virtual std::optional<PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) {
         return Decode(data, kind);
     }
     // A file that the engine has read whole into `data`; a decoder that reads files by
     // name itself may use the name instead.
-    virtual std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data, ImageFormat kind,
+    virtual std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data, codecs::ImageFormat kind,
                                                      const DecodeTarget& target) {
         return DecodeFor(data, kind, target);
     }
 };
 
 struct DecodedPicture {
-    ImageProbe probe;                  // what the probe found (and why it refused)
+    codecs::ImageProbe probe;                  // what the probe found (and why it refused)
     std::optional<PixelBuffer> pixels;  // set when the picture was decoded
 };
 
 // Probes the data, hands it to the decoder only when accepted, and keeps the result only
 // when its size is the one the headers promised.
-DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const PixelBudget& budget = {});
+DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const codecs::PixelBudget& budget = {});
 // The same for a display; `fileName` (when not empty) names the file `data` was read from.
 DecodedPicture DecodePicture(ImageDecoder& decoder, std::string_view data, const DecodeTarget& target,
-                             const std::string& fileName, const PixelBudget& budget = {});
+                             const std::string& fileName, const codecs::PixelBudget& budget = {});
 
 }  // namespace qv::html

@@ -2,6 +2,7 @@
 
 #include "base/stream.h"
 #include "base/text.h"
+#include "html/image/picture_alpha.h"
 
 #include <algorithm>
 #include <exception>
@@ -107,12 +108,12 @@ gfx::PixelBuffer MakeMask(const gfx::PixelBuffer& picture, bool useColor, gfx::C
 
 ImageEngine::ImageEngine(gfx::BitmapFactory& bitmaps, ImageDecoder& decoder, const MillisecondClock& clock,
                          const ScreenColors& screen, const BuiltinPictures& builtins)
-    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(ColorBitsForDepth(screen.bitsPerPixel)) {
+    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(codecs::ColorBitsForDepth(screen.bitsPerPixel)) {
     if (colorBits_ == 8) {
-        displayPalette_ = MakeDisplayPalette(screen.systemPalette);
+        displayPalette_ = codecs::MakeDisplayPalette(screen.systemPalette);
         displayColors_.emplace(displayPalette_->entries);
     } else if (colorBits_ == 4) {
-        displayColors_.emplace(SixteenDisplayColors());
+        displayColors_.emplace(codecs::SixteenDisplayColors());
     }
     errorImage_ = Share(builtins.ErrorImage);
     errorImageMask_ = Share(builtins.ErrorImageMask);
@@ -123,6 +124,10 @@ ImageEngine::~ImageEngine() = default;
 
 SharedBitmap ImageEngine::Share(const gfx::PixelBuffer& pixels) {
     return SharedBitmap(bitmaps_.createBitmap(pixels));
+}
+
+SharedBitmap ImageEngine::ShareForBlending(const gfx::PixelBuffer& pixels) {
+    return SharedBitmap(bitmaps_.createBlendBitmap(pixels));
 }
 
 DecodeTarget ImageEngine::Target(bool forDisplay) const {
@@ -137,7 +142,7 @@ DecodeTarget ImageEngine::Target(bool forDisplay) const {
 }
 
 void ImageEngine::ToDisplayPalette(gfx::PixelBuffer& pixels) {
-    if (displayColors_) MapPixels(pixels, *displayColors_);
+    if (displayColors_) codecs::MapPixels(pixels, *displayColors_);
 }
 
 std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) const {
@@ -146,7 +151,7 @@ std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) co
         auto file = FileStream::TryOpen(fileName, FileMode::Read);
         if (!file) return std::nullopt;
         const std::int64_t size = file->Size();
-        if (size < 0 || static_cast<std::uint64_t>(size) > MaxFileBytes) return std::nullopt;
+        if (size < 0 || static_cast<std::uint64_t>(size) > codecs::MaxImageFileBytes) return std::nullopt;
         return file->ReadAll();
     } catch (const std::exception&) {
         return std::nullopt;
@@ -155,7 +160,7 @@ std::optional<std::string> ImageEngine::ReadFile(const std::string& fileName) co
 
 std::optional<gfx::PixelBuffer> ImageEngine::ReadPixels(std::string_view data, const std::string& fileName,
                                                         bool forDisplay) {
-    if (ImageKind(data.substr(0, 11)) == ImageFormat::Unknown) return std::nullopt;
+    if (codecs::ImageKind(data.substr(0, 11)) == codecs::ImageFormat::Unknown) return std::nullopt;
     DecodedPicture decoded = DecodePicture(decoder_, data, Target(forDisplay), fileName, Budget);
     if (!decoded.pixels || decoded.pixels->empty()) return std::nullopt;
     if (forDisplay) ToDisplayPalette(*decoded.pixels);
@@ -168,15 +173,47 @@ ImageEngine::Loaded ImageEngine::Load(std::string_view data, const std::string& 
         // A file is asked for its GIF colour only when it is named as a GIF; a stream always.
         const bool askGif = fileName.empty() || SameText(ExtractFileExt(fileName), ".gif");
         if (askGif && GifTransparentColor(data, given)) transparency = kTransparencyGiven;
-        if (transparency == kTransparencyNone) {
+        const bool colourKey = transparency != kTransparencyNone;
+        // A GIF's own transparency likewise (a GIF named otherwise is shown as the library
+        // gives it, opaque).
+        const bool ownAlpha = (askGif || !codecs::IsGif(codecs::ImageKind(data.substr(0, 11)))) && MayHaveAlpha(data);
+        if (!colourKey && !ownAlpha) {
             auto pixels = ReadPixels(data, fileName, true);
             if (!pixels) return {};
             return {Share(*pixels), nullptr};
         }
         auto own = ReadPixels(data, fileName, false);
         if (!own) return {};
-        const gfx::PixelBuffer mask = MakeMask(*own, transparency == kTransparencyGiven, given);
+        const gfx::AlphaContent alpha = own->alphaContent();
+        if (!colourKey && alpha == gfx::AlphaContent::Opaque) {
+            // Opaque after all: what the display shows, as for any other picture.
+            if (colorBits_ == 24) return {Share(*own), nullptr};
+            own.reset();
+            auto display = ReadPixels(data, fileName, true);
+            if (!display) return {};
+            return {Share(*display), nullptr};
+        }
+        // The picture's own transparency is a mask given by the file; a colour asked for
+        // as well (TRANSP, a GIF's colour) adds its pixels to it.
+        gfx::PixelBuffer mask = alpha != gfx::AlphaContent::Opaque ? own->maskFromAlpha() : gfx::PixelBuffer();
+        if (colourKey) {
+            const gfx::PixelBuffer keyed = MakeMask(*own, transparency == kTransparencyGiven, given);
+            if (mask.empty()) mask = keyed;
+            for (int y = 0; y < mask.height() && !keyed.empty(); ++y)
+                for (int x = 0; x < mask.width(); ++x)
+                    if (keyed.at(x, y) & 0x00FFFFFF) {
+                        mask.row(y)[x] = keyed.at(x, y);
+                        own->row(y)[x] &= 0x00FFFFFF;  // as transparent where it is blended
+                    }
+        }
         if (mask.empty()) return {};
+        if (alpha != gfx::AlphaContent::Opaque) transparency = kTransparencyGiven;
+        if (alpha == gfx::AlphaContent::Partial) {
+            // Partly transparent pixels are blended where they are drawn, in the display's
+            // colours.
+            ToDisplayPalette(*own);
+            return {ShareForBlending(*own), Share(mask)};
+        }
         if (colorBits_ == 24) return {Share(*own), Share(mask)};  // the display takes the same pixels
         own.reset();
         auto display = ReadPixels(data, fileName, true);

@@ -21,8 +21,8 @@
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
 #include "html/image/builtin_images.h"
-#include "html/image/display_colors.h"
-#include "html/image/gif_decoder.h"
+#include "codecs/palette.h"
+#include "html/image/gif_image.h"
 #include "html/host/image_decoder.h"
 
 #include <cstdint>
@@ -136,7 +136,7 @@ struct FetchedImage {
 // What the engine knows about the screen when it starts.
 struct ScreenColors {
     int bitsPerPixel = 24;  // planes times bits per pixel
-    std::array<gfx::Color, 256> systemPalette = StandardSystemPalette();
+    std::array<gfx::Color, 256> systemPalette = codecs::StandardSystemPalette();
 };
 
 class ImageEngine {
@@ -167,9 +167,7 @@ public:
     const MillisecondClock& Clock() const noexcept { return clock_; }
 
     // Sizes no picture may exceed (the header probe and the GIF decoder hold to it).
-    PixelBudget Budget;
-    // Files larger than this are not read.
-    std::uint64_t MaxFileBytes = 128u * 1024u * 1024u;
+    codecs::PixelBudget Budget;
     // The loader callback: lets pending window messages run while a picture decodes;
     // false when the program is ending (the decode stops and fails).
     std::function<bool()> LoaderCallback;
@@ -177,7 +175,10 @@ public:
     // Loaders. Each answers the display bitmap and, for transparency 1 or 2, its mask; an
     // empty answer when the picture cannot be had (missing, unknown, damaged, too large,
     // zero-sized, or a mask was wanted and cannot be made). `transparency` comes in as the
-    // caller's wish and goes out as the mode in force.
+    // caller's wish and goes out as the mode in force. A picture with transparency of its
+    // own (alpha, tRNS, a GIF's transparent or uncovered pixels) has mode 2 and a mask cut
+    // at half opacity; when some of its pixels are partly transparent, its bitmap keeps
+    // their alpha (gfx::Bitmap::keepsAlpha) to be blended where it is drawn.
     struct Loaded {
         SharedBitmap Bitmap;
         SharedBitmap Mask;
@@ -208,6 +209,7 @@ private:
     std::optional<gfx::PixelBuffer> ReadPixels(std::string_view data, const std::string& fileName, bool forDisplay);
     Loaded Load(std::string_view data, const std::string& fileName, int& transparency);
     SharedBitmap Share(const gfx::PixelBuffer& pixels);
+    SharedBitmap ShareForBlending(const gfx::PixelBuffer& pixels);
     DecodeTarget Target(bool forDisplay) const;
 
     gfx::BitmapFactory& bitmaps_;
@@ -215,7 +217,7 @@ private:
     const MillisecondClock& clock_;
     int colorBits_;
     std::optional<gfx::Palette> displayPalette_;
-    std::optional<NearestColor> displayColors_;
+    std::optional<codecs::NearestColor> displayColors_;
     SharedBitmap errorImage_, errorImageMask_, defaultImage_;
     TStringBitmapList cache_;
 };

@@ -41,28 +41,38 @@ std::optional<StretchPart> VisibleStretch(const gfx::Rect& src, const gfx::Rect&
     return part;
 }
 
-void DrawStretched(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Rect& dst, gfx::RasterOp op) {
+namespace {
+
+// Draws the visible part of the picture through `draw`(src, dst), under a clip when that
+// part reaches outside what is visible.
+template <class Draw>
+void DrawVisible(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Rect& dst, Draw&& draw) {
     const gfx::Size size = picture.size();
     const auto part = VisibleStretch({0, 0, size.width, size.height}, dst, canvas.clipBounds());
     if (!part) return;
     if (!part->clipped) {
-        canvas.drawBitmap(picture, part->src, part->dst, op);
+        draw(part->src, part->dst);
         return;
     }
     gfx::ClipScope clip(canvas, dst.intersect(canvas.clipBounds()));
-    canvas.drawBitmap(picture, part->src, part->dst, op);
+    draw(part->src, part->dst);
+}
+
+}  // namespace
+
+void DrawStretched(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Rect& dst, gfx::RasterOp op) {
+    DrawVisible(canvas, picture, dst,
+                [&](const gfx::Rect& s, const gfx::Rect& d) { canvas.drawBitmap(picture, s, d, op); });
 }
 
 void DrawTransparent(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Bitmap& mask, const gfx::Rect& dst) {
-    const gfx::Size size = picture.size();
-    const auto part = VisibleStretch({0, 0, size.width, size.height}, dst, canvas.clipBounds());
-    if (!part) return;
-    if (!part->clipped) {
-        canvas.drawMasked(picture, mask, part->src, part->dst);
-        return;
-    }
-    gfx::ClipScope clip(canvas, dst.intersect(canvas.clipBounds()));
-    canvas.drawMasked(picture, mask, part->src, part->dst);
+    DrawVisible(canvas, picture, dst,
+                [&](const gfx::Rect& s, const gfx::Rect& d) { canvas.drawMasked(picture, mask, s, d); });
+}
+
+void DrawBlended(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Rect& dst) {
+    DrawVisible(canvas, picture, dst,
+                [&](const gfx::Rect& s, const gfx::Rect& d) { canvas.drawBlended(picture, s, d); });
 }
 
 }  // namespace qv::html

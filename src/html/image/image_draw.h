@@ -29,5 +29,8 @@ void DrawStretched(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::R
 // where visible. On every device, monochrome printers included: the backend combines
 // mask and picture as that device needs.
 void DrawTransparent(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Bitmap& mask, const gfx::Rect& dst);
+// A picture that keeps alpha stretched onto dst and laid over what is there, only where
+// visible (a device that cannot blend cuts at half opacity, see Canvas::drawBlended).
+void DrawBlended(gfx::Canvas& canvas, const gfx::Bitmap& picture, const gfx::Rect& dst);
 
 }  // namespace qv::html

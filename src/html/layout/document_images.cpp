@@ -55,7 +55,7 @@ FetchedImage TSectionList::FetchImage(const std::string& name, int& transparency
                 // the picture decodes.
                 const std::string data = stream->Data();
                 bool settled = false;
-                if (IsGif(ImageKind(data))) gif = Imaging->TryAnimatedGif(data, settled);
+                if (codecs::IsGif(codecs::ImageKind(data))) gif = Imaging->TryAnimatedGif(data, settled);
                 if (!settled) loaded = Imaging->LoadImageStream(data, transparency);
             }
         } else if (auto data = Imaging->ReadFile(name)) {
@@ -97,6 +97,23 @@ FetchedImage TSectionList::FetchImage(const std::string& name, int& transparency
     return result;
 }
 
+// The backdrop's transparent pixels show the document's colour, as a picture's do: it is
+// tiled by blending, so its mask becomes alpha. Null when that copy cannot be made (the
+// backdrop is then tiled as it is).
+SharedBitmap TSectionList::WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask) {
+    try {
+        gfx::PixelBuffer pixels = picture.toPixels();
+        const gfx::PixelBuffer clear = mask.toPixels();
+        if (clear.size() != pixels.size()) return nullptr;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                if (clear.at(x, y) & 0x00FFFFFF) pixels.row(y)[x] &= 0x00FFFFFF;
+        return SharedBitmap(Imaging->Bitmaps().createBlendBitmap(pixels));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 const gfx::Bitmap* TSectionList::GetBackgroundBitmap() {
     if (ShowImages && !BackdropTried && !BackgroundBitmapName.empty() && !Backdrop) {
         BackdropTried = true;  // also while the picture decodes: a nested request does not start another
@@ -106,6 +123,8 @@ const gfx::Bitmap* TSectionList::GetBackgroundBitmap() {
         FetchedImage fetched = FetchImage(name, transparency);
         if (fetched.Bitmap) {
             Backdrop = fetched.Bitmap;
+            if (transparency == kTransparencyGiven && fetched.Mask && !fetched.Bitmap->keepsAlpha() && Imaging)
+                if (SharedBitmap blended = WithMaskAsAlpha(*fetched.Bitmap, *fetched.Mask)) Backdrop = std::move(blended);
             backdropKey_ = fetched.Key;
             backdropHoldsUse_ = fetched.HoldsCacheUse;
         } else if (fetched.HoldsCacheUse && Imaging) {

@@ -330,11 +330,18 @@ void TImageObj::PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const {
         return origin + k * step;
     };
     gfx::ClipScope clip(canvas, r);
+    // A backdrop with transparent pixels lies over the document's colour.
+    const bool blend = backdrop->keepsAlpha();
+    if (blend) canvas.fillRect(r, DocList->Background);
     const int originY = -(DocList->ScrollY % tile.height);
     for (std::int64_t ty = firstAt(r.top, originY, tile.height); ty < r.bottom; ty += tile.height)
-        for (std::int64_t tx = firstAt(r.left, 0, tile.width); tx < r.right; tx += tile.width)
-            canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height},
-                              gfx::Rect::fromSize({static_cast<int>(tx), static_cast<int>(ty)}, tile));
+        for (std::int64_t tx = firstAt(r.left, 0, tile.width); tx < r.right; tx += tile.width) {
+            const gfx::Rect at = gfx::Rect::fromSize({static_cast<int>(tx), static_cast<int>(ty)}, tile);
+            if (blend)
+                canvas.drawBlended(*backdrop, {0, 0, tile.width, tile.height}, at);
+            else
+                canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height}, at);
+        }
 }
 
 void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {
@@ -371,11 +378,22 @@ void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {
     const bool builtin = engine->IsBuiltin(bitmap_.get());
     const gfx::Rect natural = gfx::Rect::fromSize({px, py}, bitmap_->size());
     const bool masked = Transparency != kTransparencyNone && mask_;
-    if (doc.Printing) {
+    if (doc.Printing && bitmap_->keepsAlpha()) {
+        // Nothing lies under a picture on the page but the paper (the print copy's
+        // background): blended over it once, the picture is a plain copy that every
+        // printer and page file takes as it is.
+        if (!printPicture_) {
+            const gfx::PixelBuffer onPaper = bitmap_->toPixels().composedOver(canvas.resolve(doc.Background));
+            printPicture_ = SharedBitmap(engine->Bitmaps().createBitmap(onPaper));
+        }
+        DrawStretched(canvas, *printPicture_, dst);
+    } else if (doc.Printing) {
         // Transparent areas become white paper.
         const gfx::Rect where = builtin ? natural : dst;
         DrawStretched(canvas, *bitmap_, where);
         if (masked) DrawStretched(canvas, *mask_, where, gfx::RasterOp::Or);
+    } else if (bitmap_->keepsAlpha()) {
+        DrawBlended(canvas, *bitmap_, dst);
     } else if (masked) {
         DrawTransparent(canvas, *bitmap_, *mask_, ShowsErrorImage() ? natural : dst);
     } else {

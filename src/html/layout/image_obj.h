@@ -75,6 +75,7 @@ private:
 
     SharedBitmap bitmap_;
     SharedBitmap mask_;
+    SharedBitmap printPicture_;  // a picture that keeps alpha, laid over the paper
     std::unique_ptr<TGIFImage> gif_;
     std::unique_ptr<AnimationPlacement> placement_;  // on the document's AnimList while gif_ animates
     std::int64_t animationPixels_ = 0;      // counted in the document's AnimationPixels

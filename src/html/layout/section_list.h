@@ -166,6 +166,7 @@ private:
 
     FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
     void ReleaseBackdrop();
+    SharedBitmap WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask);
 
     std::string backdropKey_;
     bool backdropHoldsUse_ = false;

@@ -1,4 +1,5 @@
 #include "html/win/ilda32_decoder.h"
+#include "html/image/picture_alpha.h"
 #include "win/gdi/gdi_canvas.h"
 
 #include "ilda32/ilda32.h"
@@ -7,6 +8,8 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -72,7 +75,38 @@ std::optional<PixelBuffer> Finish(short result, CallResult& out, HPALETTE passed
     return PixelsOfBitmap(bitmap.get());
 }
 
+// The pixels of the library's 32-bit top-down section with their alpha, read as they are
+// (GDI's conversion would not promise to keep the fourth byte, and GDI reports the
+// section's height without the sign that made it top-down).
+std::optional<PixelBuffer> PixelsWithAlpha(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != sizeof section || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32 || section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight == 0)
+        return std::nullopt;
+    PixelBuffer out(section.dsBm.bmWidth, std::abs(section.dsBm.bmHeight));
+    const auto* bits = static_cast<const gfx::Pixel*>(section.dsBm.bmBits);
+    std::copy(bits, bits + out.data().size(), out.row(0));
+    return out;
+}
+
 }  // namespace
+
+std::optional<PixelBuffer> Ilda32Decoder::DecodeWithAlpha(std::string_view data, codecs::ImageFormat kind,
+                                                          const DecodeTarget& target) {
+    LastResult = 0;
+    // Only pictures in their own colours keep their alpha; only those whose headers allow
+    // transparency are asked for it (the others keep the decode they always had).
+    if (target.colorBits < 24 || kind == codecs::ImageFormat::Jpeg || data.size() > 0x7FFFFFFF || !MayHaveAlpha(data))
+        return std::nullopt;
+    KeepApartment();
+    KeepGoingScope scope(target.keepGoing);
+    HBITMAP handle = nullptr;
+    ++AlphaCalls;
+    LastResult = ralphastream(data.data(), static_cast<int>(data.size()), &handle, LoaderCallback, 0);
+    if (LastResult < 1) return std::nullopt;
+    qv::win::OwnedBitmap bitmap(handle);
+    return PixelsWithAlpha(bitmap.get());
+}
 
 std::optional<PixelBuffer> PixelsOfBitmap(HBITMAP bitmap) {
     BITMAP b{};
@@ -97,13 +131,15 @@ std::optional<PixelBuffer> PixelsOfBitmap(HBITMAP bitmap) {
     return out;
 }
 
-std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, ImageFormat kind) {
+std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     return DecodeFor(data, kind, DecodeTarget{});
 }
 
-std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, ImageFormat kind, const DecodeTarget& target) {
+std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) {
     if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
     try {
+        if (auto pixels = DecodeWithAlpha(data, kind, target)) return pixels;
+        if (LastResult == IldaStopped) return std::nullopt;
         KeepApartment();
         KeepGoingScope scope(target.keepGoing);
         qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
@@ -115,17 +151,17 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, Image
         short result = 0;
         ++StreamCalls;
         switch (kind) {
-            case ImageFormat::Bmp:
+            case codecs::ImageFormat::Bmp:
                 result = rbmpstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                 break;
-            case ImageFormat::Png:
+            case codecs::ImageFormat::Png:
                 result = rpngstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                 break;
-            case ImageFormat::Jpeg:
+            case codecs::ImageFormat::Jpeg:
                 result = rjpgstream(block, length, target.colorBits, 1, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                 break;
-            case ImageFormat::Gif87a:
-            case ImageFormat::Gif89a:
+            case codecs::ImageFormat::Gif87a:
+            case codecs::ImageFormat::Gif89a:
                 result = rgifstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0,
                                     "lzw");
                 break;
@@ -138,10 +174,12 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, Image
 }
 
 std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileName, std::string_view data,
-                                                        ImageFormat kind, const DecodeTarget& target) {
+                                                        codecs::ImageFormat kind, const DecodeTarget& target) {
     // The library's file forms take at most 255 characters; longer names go as bytes.
     if (fileName.empty() || fileName.size() > MaxFileNameLength) return DecodeFor(data, kind, target);
     try {
+        if (auto pixels = DecodeWithAlpha(data, kind, target)) return pixels;
+        if (LastResult == IldaStopped) return std::nullopt;
         std::optional<PixelBuffer> pixels;
         {
             KeepApartment();
@@ -154,17 +192,17 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
             short result = 0;
             ++FileCalls;
             switch (kind) {
-                case ImageFormat::Bmp:
+                case codecs::ImageFormat::Bmp:
                     result = rbmp(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                     break;
-                case ImageFormat::Png:
+                case codecs::ImageFormat::Png:
                     result = rpng(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                     break;
-                case ImageFormat::Jpeg:
+                case codecs::ImageFormat::Jpeg:
                     result = rjpg(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
                     break;
-                case ImageFormat::Gif87a:
-                case ImageFormat::Gif89a:
+                case codecs::ImageFormat::Gif87a:
+                case codecs::ImageFormat::Gif89a:
                     result = rgif(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0, "lzw");
                     break;
                 default: --FileCalls; return std::nullopt;
@@ -173,7 +211,7 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
         }
         // A bitmap the library refuses may still be one the platform reads (the loader
         // callback's answer to stop is honoured: no second try then).
-        if (!pixels && kind == ImageFormat::Bmp && LastResult != IldaStopped) {
+        if (!pixels && kind == codecs::ImageFormat::Bmp && LastResult != IldaStopped) {
             qv::win::OwnedBitmap loaded(static_cast<HBITMAP>(
                 LoadImageA(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
             if (loaded) {

@@ -5,7 +5,10 @@
 // The engine has read every file already (it probes it first); a file whose name fits
 // the library's file forms (at most 255 characters) is decoded by name, any other from
 // the bytes through the stream forms. A BMP file the library refuses is read by the
-// platform's own bitmap loader instead. The loader callback the library calls between
+// platform's own bitmap loader instead. A picture whose headers allow transparency (PNG
+// alpha or tRNS, a 32-bit BMP's alpha field, a GIF's transparent colour or uncovered
+// screen) is decoded in its own colours through the library's ralphastream, keeping its
+// alpha. The loader callback the library calls between
 // bands of rows is the engine's: it lets window messages run, and stops the decode when
 // the program is ending.
 //
@@ -25,16 +28,20 @@ class Ilda32Decoder final : public ImageDecoder {
 public:
     static constexpr std::size_t MaxFileNameLength = 255;
 
-    std::optional<PixelBuffer> Decode(std::string_view data, ImageFormat kind) override;
-    std::optional<PixelBuffer> DecodeFor(std::string_view data, ImageFormat kind, const DecodeTarget& target) override;
-    std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data, ImageFormat kind,
+    std::optional<PixelBuffer> Decode(std::string_view data, codecs::ImageFormat kind) override;
+    std::optional<PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) override;
+    std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data, codecs::ImageFormat kind,
                                              const DecodeTarget& target) override;
 
     // Calls made, by form, for tests and diagnostics.
     int FileCalls = 0;
     int StreamCalls = 0;
     int PlatformReads = 0;  // BMP files read by the platform's loader after the library refused them
+    int AlphaCalls = 0;     // pictures decoded with their alpha (ralphastream)
     short LastResult = 0;
+
+private:
+    std::optional<PixelBuffer> DecodeWithAlpha(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target);
 };
 
 // The pixels of a device bitmap, through GDI's own conversion to 32 bits (opaque).

@@ -549,6 +549,8 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
         canvas.fillRect(clip, brush);
         return;
     }
+    // A backdrop with transparent pixels lies over the document's colour.
+    const bool blend = backdrop->keepsAlpha();
     try {
         if (tileSource_ != backdrop) {
             tile_.reset();
@@ -561,7 +563,7 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
                 for (int ty = 0; ty < expanded.height; ty += size.height)
                     for (int tx = 0; tx < expanded.width; tx += size.width)
                         big.copyFrom(source, source.bounds(), {tx, ty});
-                tile_ = qv::win::gdi::GdiBitmap::fromPixels(big);
+                tile_ = blend ? qv::win::gdi::GdiBitmap::forBlending(big) : qv::win::gdi::GdiBitmap::fromPixels(big);
             }
         }
         const gfx::Bitmap& tile = tile_ ? *tile_ : *backdrop;
@@ -571,10 +573,14 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
             canvas.fillRect(clip, brush);
             return;
         }
+        if (blend) canvas.fillRect(clip, brush);
         for (int r = 0; r < grid.Rows; ++r)
             for (int c = 0; c < grid.Columns; ++c) {
                 const gfx::Point at{grid.First.x + c * ts.width, grid.First.y + r * ts.height};
-                canvas.drawBitmap(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
+                if (blend)
+                    canvas.drawBlended(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
+                else
+                    canvas.drawBitmap(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
             }
     } catch (...) {
         canvas.fillRect(clip, brush);

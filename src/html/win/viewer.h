@@ -33,7 +33,7 @@
 
 #include "base/string_list.h"
 #include "gfx/bitmap.h"
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 #include "html/layout/name_list.h"
 #include "html/parse/parser.h"
 #include "html/layout/section_list.h"

@@ -384,6 +384,42 @@ void GdiCanvas::drawMasked(const gfx::Bitmap& image, const gfx::Bitmap& mask, co
                SRCPAINT);
 }
 
+bool GdiCanvas::canBlend() const {
+    // Printers and metafile pages cannot give back what they hold; an alpha blend recorded
+    // in a page would depend on the driver that plays it.
+    if (printing_ || GetObjectType(dc_) == OBJ_ENHMETADC) return false;
+    const int technology = GetDeviceCaps(dc_, TECHNOLOGY);
+    return technology != DT_RASPRINTER && technology != DT_METAFILE;
+}
+
+void GdiCanvas::drawBlended(const gfx::Bitmap& image, const gfx::Rect& src, const gfx::Rect& dst) {
+    if (src.empty() || dst.empty()) return;
+    if (!image.keepsAlpha()) {
+        drawBitmap(image, src, dst, gfx::RasterOp::Copy);
+        return;
+    }
+    if (canBlend()) {
+        std::unique_ptr<GdiBitmap> keep;
+        const auto* own = dynamic_cast<const GdiBitmap*>(&image);
+        if (!own || !own->keepsAlpha()) {
+            keep = GdiBitmap::forBlending(image.toPixels());
+            own = keep.get();
+        }
+        OwnedMemoryDC mem(CreateCompatibleDC(dc_));
+        if (!mem) throw std::bad_alloc();
+        SelectedObject selected(mem.get(), own->handle());
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        if (GdiAlphaBlend(dc_, dst.left, dst.top, dst.width(), dst.height(), mem.get(), src.left, src.top,
+                          src.width(), src.height(), blend))
+            return;
+        // A device that refuses the blend gets the cut below.
+    }
+    const gfx::PixelBuffer pixels = image.toPixels();
+    const auto colours = GdiBitmap::fromPixels(pixels);
+    const auto mask = GdiBitmap::fromPixels(pixels.maskFromAlpha());
+    drawMasked(*colours, *mask, src, dst);
+}
+
 OwnedPalette MakePalette(const gfx::Palette* palette) {
     if (!palette || palette->entries.empty()) return {};
     const std::size_t n = std::min<std::size_t>(palette->entries.size(), 256);

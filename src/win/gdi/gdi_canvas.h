@@ -57,6 +57,9 @@ public:
                     gfx::RasterOp op) override;
     void drawMasked(const gfx::Bitmap& image, const gfx::Bitmap& mask, const gfx::Rect& src,
                     const gfx::Rect& dst) override;
+    // GdiAlphaBlend on screens and memory bitmaps; printers and metafile pages cut at half
+    // opacity through a mask.
+    void drawBlended(const gfx::Bitmap& image, const gfx::Rect& src, const gfx::Rect& dst) override;
     const gfx::Palette* selectPalette(const gfx::Palette* palette) override;
 
     // The colour GDI is given: system colours resolved, the palette-relative flag kept.
@@ -65,6 +68,7 @@ public:
 private:
     const GdiFont::AdvanceTable* advancesOf(const GdiFont& font);
     const GdiFont::AdvanceTable* advancesWith(const GdiFont& font, unsigned char c);
+    bool canBlend() const;
     void useFont(const GdiFont& font);
     void usePen(const gfx::Pen& pen);
     void useBrush(const gfx::Brush& brush);

@@ -2,7 +2,7 @@
 // loop counts, delays, speed, copies sharing their frames.
 #include "gif_builder.h"
 
-#include "html/image/gif_decoder.h"
+#include "html/image/gif_image.h"
 
 #include <gtest/gtest.h>
 

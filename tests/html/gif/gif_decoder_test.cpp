@@ -1,16 +1,16 @@
-// Reading GIF files: LZW at every code size, interlacing, tables, clipping, limits and
+// Reading GIF files into the animated picture: interlacing, tables, clipping, limits and
 // damaged data, on files built in the tests.
 #include "gif_builder.h"
 #include "test_pixels.h"
 
-#include "html/image/gif_decoder.h"
-#include "html/image/image_probe.h"
+#include "gfx/headless.h"
+#include "html/image/gif_image.h"
+#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,22 +20,10 @@ using qv::html::PixelBuffer;
 using qv::html::TGIFImage;
 using qv::test::BuildGif;
 using qv::test::GifFrameFields;
-using qv::test::LzwEncode;
 using qv::test::Opaque;
+using qv::test::Pattern;
 
 const std::vector<std::uint32_t> kFour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};  // red green blue white
-
-std::vector<std::uint8_t> Pattern(std::size_t count, int colours, unsigned seed) {
-    // Runs and noise mixed, so that the encoder uses table codes, the code being defined
-    // (a run of one colour) and literals.
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> v(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && rng() % 4 != 0) v[i] = v[i - 1];
-        else v[i] = static_cast<std::uint8_t>(rng() % static_cast<unsigned>(colours));
-    }
-    return v;
-}
 
 GifFrameFields Frame(int left, int top, int w, int h, std::vector<std::uint8_t> pixels) {
     GifFrameFields f;
@@ -45,54 +33,6 @@ GifFrameFields Frame(int left, int top, int w, int h, std::vector<std::uint8_t> 
     f.height = h;
     f.pixels = std::move(pixels);
     return f;
-}
-
-TEST(GifLzw, RoundTripsAtEveryCodeSize) {
-    for (int m = 1; m <= 11; ++m) {
-        for (bool clearWhenFull : {true, false}) {
-            SCOPED_TRACE(testing::Message() << "code size " << m << (clearWhenFull ? " clearing" : " full table"));
-            const int colours = 1 << m;
-            const std::vector<std::uint8_t> pixels = Pattern(40000, colours, static_cast<unsigned>(m));
-            const std::string lzw = LzwEncode(pixels, m, clearWhenFull);
-            std::vector<std::uint8_t> out(pixels.size(), 0xEE);
-            bool damaged = true;
-            const std::size_t n = qv::html::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(lzw.data()), lzw.size(), m,
-                                                              out.data(), out.size(), damaged);
-            EXPECT_EQ(n, pixels.size());
-            EXPECT_FALSE(damaged);
-            EXPECT_EQ(out, pixels);
-        }
-    }
-}
-
-TEST(GifLzw, DamageKeepsThePixelsBeforeIt) {
-    const std::vector<std::uint8_t> pixels = Pattern(2000, 4, 7);
-    const std::string lzw = LzwEncode(pixels, 2);
-    struct Case {
-        const char* what;
-        std::string data;
-        int minCodeSize;
-    };
-    // Codes 3 bits wide at first: clear (4), then 7, which no table holds yet.
-    const std::string badCode("\x3C", 1);  // 100 then 111 (LSB first): clear, code 7
-    const Case cases[] = {
-        {"truncated", lzw.substr(0, lzw.size() / 2), 2},
-        {"code beyond the next free code", badCode, 2},
-        {"code size 0", lzw, 0},
-        {"code size 12", lzw, 12},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::uint8_t> out(pixels.size(), 0xEE);
-        bool damaged = false;
-        const std::size_t n = qv::html::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size(),
-                                                          c.minCodeSize, out.data(), out.size(), damaged);
-        EXPECT_TRUE(damaged);
-        EXPECT_LT(n, pixels.size());
-        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(out[i], pixels[i]) << "pixel " << i;
-        for (std::size_t i = n; i < std::min(out.size(), n + 32); ++i)
-            ASSERT_TRUE(out[i] == 0 || out[i] == 0xEE) << "pixel " << i << " written past the decoded part";
-    }
 }
 
 TEST(GifRead, InterlacedRowsLandInPlaceForEveryHeight) {
@@ -197,6 +137,44 @@ TEST(GifRead, TablesTransparencyCommentsAndLoopCount) {
     EXPECT_EQ(image.ComposedPicture().at(1, 1), Opaque(0));
 }
 
+TEST(GifRead, ImagesWithoutAnyColourTableTakeTheDefaultColours) {
+    qv::html::ManualScheduler clock;
+    // No global table; frame 1 has none of its own either, frame 2 has a local one.
+    GifFrameFields bare = Frame(1, 1, 3, 2, {0, 1, 2, 1, 0, 1});
+    bare.minCodeSize = 2;
+    GifFrameFields local = Frame(0, 0, 2, 1, {0, 1});
+    local.localColors = {0x112233, 0x445566};
+    TGIFImage image(clock);
+    ASSERT_TRUE(image.LoadFromBytes(BuildGif(4, 3, {}, {bare, local}), false));
+    const auto& f1 = image.Frame(1);
+    EXPECT_FALSE(f1.localTable);
+    EXPECT_EQ(f1.colors[0], Opaque(0x000000));  // black and white first, as the format recommends
+    EXPECT_EQ(f1.colors[1], Opaque(0xFFFFFF));
+    EXPECT_EQ(f1.colors[2], Opaque(0x000000));
+    const PixelBuffer& p = image.ComposedPicture();
+    EXPECT_EQ(p.at(2, 1), Opaque(0xFFFFFF));
+    EXPECT_EQ(p.at(3, 1), Opaque(0x000000));
+    EXPECT_EQ(p.at(1, 2), Opaque(0xFFFFFF));
+    EXPECT_EQ(image.Frame(2).colors[1], Opaque(0x445566));
+
+    struct Case {
+        const char* what;
+        std::string gif;
+        bool everyFrameHasATable;
+    };
+    const Case cases[] = {
+        {"a global table", BuildGif(4, 3, kFour, {bare, local}), true},
+        {"local tables only", BuildGif(4, 3, {}, {local, local}), true},
+        {"one frame without any", BuildGif(4, 3, {}, {local, bare}), false},
+        {"no table at all", BuildGif(4, 3, {}, {bare}), false},
+    };
+    for (const Case& c : cases) {
+        const auto gif = qv::codecs::gif::ParseGif(c.gif, true);
+        ASSERT_NE(gif, nullptr) << c.what;
+        EXPECT_EQ(qv::codecs::gif::EveryFrameHasAColourTable(*gif), c.everyFrameHasATable) << c.what;
+    }
+}
+
 TEST(GifRead, DamagedFilesKeepTheFramesBeforeTheDamage) {
     qv::html::ManualScheduler clock;
     const GifFrameFields good = Frame(0, 0, 2, 2, {0, 1, 2, 3});
@@ -262,11 +240,11 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
         std::vector<GifFrameFields> frames(300, Frame(0, 0, 1, 1, {2}));
         TGIFImage image(clock);
         ASSERT_TRUE(image.LoadFromBytes(BuildGif(1, 1, kFour, frames), false));
-        EXPECT_EQ(image.FrameCount(), qv::html::gif::MaxFrames);
+        EXPECT_EQ(image.FrameCount(), qv::codecs::gif::MaxFrames);
     }
     // All frames together over the budget: the frames that fit are kept.
     {
-        qv::html::PixelBudget budget;
+        qv::codecs::PixelBudget budget;
         budget.maxFramePixels = 250;
         std::vector<GifFrameFields> frames(5, Frame(0, 0, 10, 10, std::vector<std::uint8_t>(100, 1)));
         TGIFImage image(clock);
@@ -278,7 +256,7 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
     // is decoded whole, a plain one only down to the screen's edge.
     for (bool interlaced : {true, false}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        qv::html::PixelBudget budget;
+        qv::codecs::PixelBudget budget;
         budget.maxFramePixels = 250;
         GifFrameFields corner = Frame(9, 9, 10, 10, std::vector<std::uint8_t>(100, 1));
         corner.interlaced = interlaced;
@@ -287,7 +265,7 @@ TEST(GifRead, LimitsBoundWorkAndKeepWhatFits) {
         image.SetPixelBudget(budget);
         ASSERT_TRUE(image.LoadFromBytes(data, false));
         EXPECT_EQ(image.FrameCount(), interlaced ? 2 : 5);
-        EXPECT_EQ(qv::html::ProbeImage(data, budget).frameCount, image.FrameCount());
+        EXPECT_EQ(qv::codecs::ProbeImage(data, budget).frameCount, image.FrameCount());
     }
 }
 
@@ -308,6 +286,33 @@ TEST(GifRead, DisposalToBackgroundIsTransparentOrBlack) {
         EXPECT_EQ(image.ComposedPicture().at(0, 0), transparentGif ? 0u : Opaque(0));
         EXPECT_EQ(image.ComposedPicture().at(1, 0), Opaque(0x00FF00));
     }
+}
+
+// No frame with a transparent colour, but the first covers only the right half of the
+// screen: the left half stays transparent until the second frame covers it, and the
+// picture is drawn through its mask.
+TEST(GifRead, WhatTheFirstFrameLeavesUncoveredIsTransparent) {
+    qv::html::ManualScheduler clock;
+    GifFrameFields a = Frame(1, 0, 1, 1, {0});
+    GifFrameFields b = Frame(0, 0, 2, 1, {1, 1});
+    TGIFImage image(clock);
+    ASSERT_TRUE(image.LoadFromBytes(BuildGif(2, 1, kFour, {a, b}), false));
+    EXPECT_TRUE(image.IsTransparent());
+    EXPECT_EQ(image.ComposedPicture().at(0, 0), 0u);
+    EXPECT_EQ(image.ComposedPicture().at(1, 0), Opaque(0xFF0000));
+    ASSERT_NE(image.FirstFrameBitmap(), nullptr);
+    EXPECT_EQ(qv::gfx::AlphaOf(image.FirstFrameBitmap()->at(0, 0)), 0);
+    qv::gfx::HeadlessBitmapFactory bitmaps;
+    qv::gfx::HeadlessCanvas canvas({2, 1}, {}, nullptr, qv::gfx::colors::Navy);
+    image.DrawImage(canvas, bitmaps, {0, 0, 2, 1});
+    EXPECT_EQ(canvas.pixels().at(0, 0), qv::gfx::PixelFromColor(qv::gfx::colors::Navy));
+    EXPECT_EQ(canvas.pixels().at(1, 0), Opaque(0xFF0000));
+    image.ShowFrame(2);
+    EXPECT_EQ(image.ComposedPicture().at(0, 0), Opaque(0x00FF00));
+    // A screen the first frame covers stays opaque, as before.
+    TGIFImage covered(clock);
+    ASSERT_TRUE(covered.LoadFromBytes(BuildGif(2, 1, kFour, {b, a}), false));
+    EXPECT_FALSE(covered.IsTransparent());
 }
 
 TEST(GifRead, RestorePreviousBringsBackWhatLayUnder) {

@@ -3,8 +3,8 @@
 #include "stb_image_decoder.h"
 #include "test_data.h"
 
-#include "html/image/gif_decoder.h"
-#include "html/image/image_probe.h"
+#include "html/image/gif_image.h"
+#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +91,7 @@ TEST(GifSuite, SurveyCountsTheSameFramesWithoutPixels) {
         EXPECT_EQ(image.FrameCount(), c.frames);
         EXPECT_TRUE(image.ComposedPicture().empty());
         EXPECT_TRUE(image.Frame(1).indices.empty());
-        const qv::html::ImageProbe probe = qv::html::ProbeImage(
+        const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(
             qv::test::ReadBytes(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif")));
         EXPECT_TRUE(probe.accepted) << probe.fault;
         EXPECT_EQ(probe.frameCount, c.frames);

@@ -1,5 +1,5 @@
-// The image cache's counts and limits, the engine's colour set-up and the GIF colour
-// probe.
+// The image cache's counts and limits, the mapping of pictures to the display's colours
+// and the GIF colour probe.
 #include "html/image/image_cache.h"
 
 #include "gif_builder.h"
@@ -103,32 +103,6 @@ TEST(ImageCache, KeysIgnoreCaseAndSurroundingBlanks) {
     EXPECT_EQ(ImageCacheKey("   "), "");
 }
 
-TEST(DisplayColors, ColorBitsByScreenDepth) {
-    const std::pair<int, int> cases[] = {{1, 4}, {4, 4}, {5, 8}, {7, 8}, {8, 8}, {15, 8}, {16, 24}, {24, 24}, {32, 24}};
-    for (auto [depth, bits] : cases) EXPECT_EQ(ColorBitsForDepth(depth), bits) << depth;
-}
-
-TEST(DisplayColors, SharedPaletteLayout) {
-    std::array<gfx::Color, 256> system{};
-    for (int i = 0; i < 256; ++i) system[static_cast<std::size_t>(i)] = gfx::Rgb(i, 1, 2);
-    const gfx::Palette p = MakeDisplayPalette(system);
-    ASSERT_EQ(p.entries.size(), 256u);
-    struct Case {
-        int index;
-        gfx::Color color;
-    };
-    const Case cases[] = {
-        {0, gfx::Rgb(0, 1, 2)},        {9, gfx::Rgb(9, 1, 2)},          // system colours kept
-        {10, gfx::Rgb(55, 55, 55)},    {11, gfx::Rgb(115, 55, 55)},     // red varies fastest
-        {16, gfx::Rgb(55, 115, 55)},   {46, gfx::Rgb(55, 55, 115)},     // then green, then blue
-        {224, gfx::Rgb(235, 255, 255)},                                  // the cube without white
-        {225, gfx::Rgb(135, 135, 135)}, {248, gfx::Rgb(250, 250, 250)},  // the grays
-        {249, gfx::Rgb(249, 1, 2)},    {255, gfx::Rgb(255, 1, 2)},
-    };
-    for (const Case& c : cases) EXPECT_EQ(p.entries[static_cast<std::size_t>(c.index)], c.color) << c.index;
-    for (int i = 10; i <= 248; ++i) EXPECT_NE(p.entries[static_cast<std::size_t>(i)], gfx::colors::White) << i;
-}
-
 TEST(DisplayColors, PicturesMappedOnceToTheDisplaysColours) {
     gfx::PixelBuffer photo(64, 4);
     for (int y = 0; y < 4; ++y)
@@ -142,7 +116,7 @@ TEST(DisplayColors, PicturesMappedOnceToTheDisplaysColours) {
             EXPECT_EQ(t.engine.DisplayPalette(), nullptr);
             continue;
         }
-        const std::vector<gfx::Color>& set = bits == 8 ? t.engine.DisplayPalette()->entries : SixteenDisplayColors();
+        const std::vector<gfx::Color>& set = bits == 8 ? t.engine.DisplayPalette()->entries : qv::codecs::SixteenDisplayColors();
         EXPECT_EQ(t.engine.DisplayPalette() != nullptr, bits == 8);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 64; ++x) {

@@ -5,6 +5,7 @@
 
 #include "base/stream.h"
 #include "base/text.h"
+#include "alpha_pictures.h"
 #include "gif_builder.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,35 @@ TEST(DocumentAnimation, KeptTransparentFirstFramesPaintWhatLiesBehind) {
     EXPECT_NE(image.Animation(), nullptr);
     // Frame 1 is all transparent here: the window shows the document's colour.
     EXPECT_EQ(p.target.pixels().at(3, 3), 0xFF0A141Eu);
+}
+
+// Behind a kept transparent first frame the backdrop is painted; its own transparent
+// pixels show the document's colour (teal), partly transparent ones are blended with it.
+TEST(DocumentAnimation, BehindAKeptTransparentFrameABackdropsTransparencyShowsTheColour) {
+    const gfx::Pixel teal = 0xFF008080u;
+    struct Case {
+        const char* what;
+        std::string name, tile;
+        gfx::Pixel expected;
+    } cases[] = {
+        {"half-transparent PNG", "half.png", qv::test::RgbaPng(gfx::PixelBuffer(1, 1, qv::test::kHalfBlue)),
+         gfx::BlendOver(qv::test::kHalfBlue, teal)},
+        {"tRNS: the one entry clear", "trns.png", qv::test::IndexedPngWithTrns(1, 1, {0xFF0000}, {0}, {0}), teal},
+        {"GIF with its transparent colour", "clear.gif", GifPicture(1, 1, 1, 0), teal},
+        {"opaque PNG", "opaque.png", PngPicture(1, 1, 0x112233), 0xFF112233u},
+    };
+    for (const Case& c : cases) {
+        ImageDoc d;
+        const std::string file = d.folder.Write("t.gif", GifPicture(4, 4, 2, 0));
+        d.Doc().Background = gfx::Rgb(0, 128, 128);
+        d.Doc().SetBackgroundBitmap(d.folder.Write(c.name, c.tile));
+        ASSERT_NE(d.Doc().GetBackgroundBitmap(), nullptr) << c.what;
+        d.Image({{attrSrc, file}, {attrAlign, "top"}});
+        d.Layout(400);
+        Painted p({400, 300});
+        d.Doc().Paint(p.canvas, kScreen, 0, 0, 2000);
+        EXPECT_EQ(p.target.pixels().at(2, 2), c.expected) << c.what;
+    }
 }
 
 TEST(DocumentAnimation, ADocumentHoldsABoundedNumberOfAnimationPixels) {

@@ -2,6 +2,9 @@
 // transparency, printing, and the hit tests with ISMAP and USEMAP.
 #include "image_doc.h"
 
+#include "alpha_pictures.h"
+#include "gif_builder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -361,6 +364,57 @@ TEST(ImagePainting, TransparentPicturesOnScreenAndInPrint) {
             EXPECT_EQ(bitmaps[1]->rop, gfx::RasterOp::Or);
             EXPECT_EQ(bitmaps[1]->rect, bitmaps[0]->rect);
             EXPECT_TRUE(masked.empty());
+        }
+    }
+}
+
+// Pictures with transparency of their own, drawn twice their size on a teal page: opaque
+// red, clear, half-transparent blue (a PNG with alpha), and a GIF whose one frame covers
+// only the lower right of its screen.
+TEST(ImagePainting, PicturesWithAlphaShowThePageThroughThem) {
+    const gfx::Pixel teal = 0xFF008080u;
+    const gfx::Pixel halfBlueOverTeal = gfx::BlendOver(qv::test::kHalfBlue, teal);
+    const gfx::Pixel halfBlueOverWhite = gfx::BlendOver(qv::test::kHalfBlue, 0xFFFFFFFFu);
+    for (bool printing : {false, true}) {
+        ImageDoc d;
+        const std::string png = d.folder.Write("bands.png", qv::test::RgbaPng(qv::test::ThreeBands()));
+        qv::test::GifFrameFields frame;
+        frame.left = 2;
+        frame.top = 1;
+        frame.width = 2;
+        frame.height = 1;
+        frame.pixels = {0, 0};
+        const std::string gif = d.folder.Write("small.gif", qv::test::BuildGif(4, 2, {0x00FF00, 0x000000}, {frame}));
+        TImageObj& bands = d.Image({{attrSrc, png}, {attrAlign, "top"}, {attrWidth, "12"}, {attrHeight, "4"}});
+        TImageObj& small = d.Image({{attrSrc, gif}, {attrAlign, "top"}, {attrWidth, "8"}, {attrHeight, "4"}});
+        d.Layout(400);
+        EXPECT_EQ(bands.Transparency, kTransparencyGiven);
+        EXPECT_EQ(small.Transparency, kTransparencyGiven);
+        if (printing) d.Doc().Printing = true;  // the print copy's background stays white paper
+        else d.Doc().Background = gfx::Rgb(0, 128, 128);
+        Painted p({400, 300}, [&] {
+            gfx::DeviceCaps caps;
+            caps.printing = printing;
+            return caps;
+        }());
+        const gfx::Pixel page = printing ? 0xFFFFFFFFu : teal;
+        p.target.fillRect(kScreen, gfx::ColorOfPixel(page));
+        PaintAll(d.Doc(), p);
+        const gfx::PixelBuffer& px = p.target.pixels();
+        const char* where = printing ? "printed" : "on screen";
+        EXPECT_EQ(px.at(1, 1), qv::test::kOpaqueRed) << where;
+        EXPECT_EQ(px.at(5, 1), page) << where;
+        EXPECT_EQ(px.at(9, 3), printing ? halfBlueOverWhite : halfBlueOverTeal) << where;
+        const int gx = small.PaintedX;
+        EXPECT_EQ(px.at(gx + 1, 1), page) << where;      // outside the frame
+        EXPECT_EQ(px.at(gx + 5, 3), 0xFF00FF00u) << where;  // the frame
+        // What the page file gets: on screen a blend, in print a plain copy of the picture
+        // laid over the paper, which every printer takes.
+        EXPECT_EQ(p.Of(gfx::DisplayOp::Blended).size(), printing ? 0u : 1u) << where;
+        if (printing) {
+            const auto bitmaps = p.Of(gfx::DisplayOp::Bitmap);
+            ASSERT_FALSE(bitmaps.empty());
+            EXPECT_EQ(gfx::AlphaOf(qv::test::PixelsOf(*bitmaps[0]->image).at(2, 0)), 255);
         }
     }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using qv::html::ImageFormat;
+using qv::codecs::ImageFormat;
 
 TEST(EncodedPictures, PassTheProbeWithTheirSizesAndDecode) {
     struct Size {

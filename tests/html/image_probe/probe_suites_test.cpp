@@ -4,7 +4,7 @@
 #include "test_data.h"
 
 #include "html/host/image_decoder.h"
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using qv::html::ProbeImage;
+using qv::codecs::ProbeImage;
 using qv::test::ReadBytes;
 using qv::test::SuiteFiles;
 using qv::test::SuitePath;
@@ -35,7 +35,7 @@ TEST(ProbeSuites, PngSuiteGoodFilesPassAndDamagedOnesAreRefused) {
             continue;
         }
         EXPECT_TRUE(d.probe.accepted) << d.probe.fault;
-        EXPECT_EQ(d.probe.kind, qv::html::ImageFormat::Png);
+        EXPECT_EQ(d.probe.kind, qv::codecs::ImageFormat::Png);
         ASSERT_TRUE(d.pixels.has_value());  // and with the size the header promised
     }
     EXPECT_EQ(refused, 14);
@@ -49,7 +49,7 @@ TEST(ProbeSuites, BmpSuite) {
     for (const std::string& name : SuiteFiles("images/bmpsuite/g", ".bmp")) {
         SCOPED_TRACE(name);
         const std::string data = ReadBytes(SuitePath("images/bmpsuite/g/" + name));
-        const qv::html::ImageProbe p = ProbeImage(data);
+        const qv::codecs::ImageProbe p = ProbeImage(data);
         EXPECT_TRUE(p.accepted) << p.fault;
         const auto pixels = qv::test::StbDecode(data);
         if (pixels) {

@@ -31,9 +31,9 @@ std::optional<html::PixelBuffer> StbDecode(std::string_view data) {
     return out;
 }
 
-std::optional<html::PixelBuffer> StbImageDecoder::Decode(std::string_view data, html::ImageFormat kind) {
+std::optional<html::PixelBuffer> StbImageDecoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     ++calls;
-    if (kind != html::ImageFormat::Png && kind != html::ImageFormat::Jpeg && kind != html::ImageFormat::Bmp) return std::nullopt;
+    if (kind != codecs::ImageFormat::Png && kind != codecs::ImageFormat::Jpeg && kind != codecs::ImageFormat::Bmp) return std::nullopt;
     return StbDecode(data);
 }
 

@@ -13,7 +13,7 @@ namespace qv::test {
 
 class StbImageDecoder final : public html::ImageDecoder {
 public:
-    std::optional<html::PixelBuffer> Decode(std::string_view data, html::ImageFormat kind) override;
+    std::optional<html::PixelBuffer> Decode(std::string_view data, codecs::ImageFormat kind) override;
     int calls = 0;
 };
 

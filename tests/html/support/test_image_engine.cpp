@@ -13,30 +13,33 @@
 
 namespace qv::test {
 
-std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view data, html::ImageFormat kind) {
+std::optional<html::PixelBuffer> TestPictureDecoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     ++calls;
     if (whileDecoding) whileDecoding();
-    if (html::IsGif(kind)) {
+    if (codecs::IsGif(kind)) {
         html::ManualScheduler clock;
         html::TGIFImage gif(clock);
         if (!gif.LoadFromBytes(data, false)) return std::nullopt;
         const html::PixelBuffer* first = gif.FirstFrameBitmap();
         if (!first) return std::nullopt;
-        // As the platform codec delivers it: transparent pixels in the table's colour.
+        // As the image library delivers it with its alpha: transparent pixels, and the
+        // part of the screen the frame leaves, in the table's transparent colour (or
+        // black) with alpha 0.
         html::PixelBuffer out = *first;
-        const html::gif::TFrame& f = gif.Frame(1);
-        if (f.transparentColorKnown)
-            for (int y = 0; y < out.height(); ++y)
-                for (int x = 0; x < out.width(); ++x)
-                    if (gfx::AlphaOf(out.at(x, y)) == 0) out.set(x, y, f.transparentColor);
+        const codecs::gif::TFrame& f = gif.Frame(1);
+        const gfx::Pixel clear = f.transparentColorKnown ? f.transparentColor & 0x00FFFFFFu : 0;
+        const gfx::Rect frame{f.left, f.top, f.left + f.width, f.top + f.height};
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                if (!frame.contains({x, y}) || gfx::AlphaOf(out.at(x, y)) == 0) out.set(x, y, clear);
         return out;
     }
-    if (kind != html::ImageFormat::Png && kind != html::ImageFormat::Jpeg && kind != html::ImageFormat::Bmp)
+    if (kind != codecs::ImageFormat::Png && kind != codecs::ImageFormat::Jpeg && kind != codecs::ImageFormat::Bmp)
         return std::nullopt;
     return StbDecode(data);
 }
 
-std::optional<html::PixelBuffer> TestPictureDecoder::DecodeFor(std::string_view data, html::ImageFormat kind,
+std::optional<html::PixelBuffer> TestPictureDecoder::DecodeFor(std::string_view data, codecs::ImageFormat kind,
                                                                const html::DecodeTarget& target) {
     depths.push_back(target.colorBits);
     return Decode(data, kind);

@@ -16,8 +16,8 @@ namespace qv::test {
 
 class TestPictureDecoder final : public html::ImageDecoder {
 public:
-    std::optional<html::PixelBuffer> Decode(std::string_view data, html::ImageFormat kind) override;
-    std::optional<html::PixelBuffer> DecodeFor(std::string_view data, html::ImageFormat kind,
+    std::optional<html::PixelBuffer> Decode(std::string_view data, codecs::ImageFormat kind) override;
+    std::optional<html::PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind,
                                                const html::DecodeTarget& target) override;
 
     int calls = 0;                     // every decode

@@ -54,6 +54,37 @@ inline std::string Bmp(const BmpFields& b) {
     return s + info + b.masks + b.palette + b.pixels;
 }
 
+// A 6 by 3 RLE8 picture of six colours in the shape ImageMagick writes: each row is
+// compressed to its stored width, padded to 32 bits (8 pixels), with odd runs, an odd
+// absolute block and its pad byte, a delta and end-of-line records. Rows bottom-up:
+//   bottom  1 1 1 2 2 2 | 2 2
+//   middle  3 4 5 0 0 0 | 0 0
+//   top     - - 5 3 3 3 | 3 3   (the delta skips the first two)
+constexpr std::uint32_t kRle8SampleColours[6] = {0x000000, 0xFF0000, 0x00C000, 0x0000FF, 0xFFFF00, 0xFFFFFF};  // RRGGBB
+constexpr int kRle8SampleIndices[3][6] = {{-1, -1, 5, 3, 3, 3}, {3, 4, 5, 0, 0, 0}, {1, 1, 1, 2, 2, 2}};  // top-down
+
+inline BmpFields Rle8Sample(std::string commands = {}) {
+    BmpFields b;
+    b.width = 6;
+    b.height = 3;
+    b.compression = 1;
+    b.colorsUsed = 6;
+    for (std::uint32_t c : kRle8SampleColours) {
+        b.palette.push_back(static_cast<char>(c & 0xFF));  // blue, green, red, reserved
+        b.palette.push_back(static_cast<char>((c >> 8) & 0xFF));
+        b.palette.push_back(static_cast<char>(c >> 16));
+        b.palette.push_back('\0');
+    }
+    if (commands.empty())
+        commands = std::string("\x03\x01\x05\x02\x00\x00"                  // run 3, run 5 into the padding, end of line
+                               "\x00\x03\x03\x04\x05\x00\x05\x00\x00\x00"  // absolute 3 and its pad, run 5, end of line
+                               "\x00\x02\x02\x00\x01\x05\x05\x03\x00\x00"  // delta 2 right, run 1, run 5, end of line
+                               "\x00\x01",                                 // end of bitmap
+                               28);
+    b.pixels = std::move(commands);
+    return b;
+}
+
 inline std::uint32_t Crc32(const std::string& s) {
     std::uint32_t c = 0xFFFFFFFFu;
     for (unsigned char ch : s) {

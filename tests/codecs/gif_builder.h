@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,18 @@ struct GifFrameFields {
     std::string comment;                  // a comment extension before the frame
     std::string rawData;                  // when set: the image data after the code size, as is
 };
+
+inline std::vector<std::uint8_t> Pattern(std::size_t count, int colours, unsigned seed) {
+    // Runs and noise mixed, so that the encoder uses table codes, the code being defined
+    // (a run of one colour) and literals.
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && rng() % 4 != 0) v[i] = v[i - 1];
+        else v[i] = static_cast<std::uint8_t>(rng() % static_cast<unsigned>(colours));
+    }
+    return v;
+}
 
 inline int TableBits(std::size_t entries) {
     int bits = 1;

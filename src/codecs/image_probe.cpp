@@ -1,12 +1,12 @@
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
-#include "html/image/gif_decoder.h"
+#include "codecs/gif_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-namespace qv::html {
+namespace qv::codecs {
 
 ImageFormat ImageKind(std::string_view b) noexcept {
     auto at = [&](std::size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };
@@ -76,9 +76,12 @@ bool ContiguousMask(std::uint32_t m) noexcept {
 }
 
 // Walks the run-length commands of an RLE4 or RLE8 bitmap: every run, delta and absolute
-// block must stay inside the picture and the data, and every index inside the palette.
+// block must stay inside the picture's rows and the data, and every index inside the
+// palette. A row is as wide as it is stored, padded to 32 bits: encoders that compress the
+// stored rows (ImageMagick's does) run into the padding, whose pixels decoders drop.
 bool WalkRle(const Bytes& b, std::uint64_t pos, std::int64_t w, std::int64_t h, int bpp, unsigned colours,
              bool& truncated, std::string& why) {
+    const std::int64_t rowPixels = (w * bpp + 31) / 32 * 32 / bpp;
     std::int64_t x = 0, y = 0;
     auto indexOk = [&](unsigned v) { return v < colours; };
     while (true) {
@@ -89,7 +92,7 @@ bool WalkRle(const Bytes& b, std::uint64_t pos, std::int64_t w, std::int64_t h, 
         unsigned n = b.U8(pos), v = b.U8(pos + 1);
         pos += 2;
         if (n > 0) {
-            if (y >= h || x + n > w) {
+            if (y >= h || x + n > rowPixels) {
                 why = "run-length run outside the picture";
                 return false;
             }
@@ -117,14 +120,14 @@ bool WalkRle(const Bytes& b, std::uint64_t pos, std::int64_t w, std::int64_t h, 
             x += b.U8(pos);
             y += b.U8(pos + 1);
             pos += 2;
-            if (x > w || y > h) {
+            if (x > rowPixels || y > h) {
                 why = "run-length delta outside the picture";
                 return false;
             }
         } else {  // absolute block of v pixels, padded to a 16-bit boundary
             std::uint64_t bytes = bpp == 8 ? v : (v + 1u) / 2u;
             std::uint64_t padded = (bytes + 1u) & ~std::uint64_t{1};
-            if (y >= h || x + v > w) {
+            if (y >= h || x + v > rowPixels) {
                 why = "run-length block outside the picture";
                 return false;
             }
@@ -508,4 +511,4 @@ ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget) {
     return Refuse(ImageProbe{}, "unknown image kind");
 }
 
-}  // namespace qv::html
+}  // namespace qv::codecs

@@ -1,33 +1,21 @@
-// The GIF decoder: GIF87a and GIF89a with the NETSCAPE2.0 loop count, every frame
-// decoded by our own LZW reader, composed onto an off-screen picture by the frames'
-// disposal methods, and stepped by the document's animation timer.
+// The animated GIF picture: the frames a parse decoded (gif_decoder), composed onto an
+// off-screen picture by the frames' disposal methods, and stepped by the document's
+// animation timer.
 //
-// Ownership: a parse produces one immutable GifData (header fields and every frame's
-// indices and colour table). TGIFImage holds it through a shared pointer, so the copies
-// that each placement of an animation makes (CreateCopy) share the decoded frames; each
-// copy owns only what changes while it animates: the composed picture, the pixels saved
-// for a "restore previous" frame, and the animation state.
+// Ownership: TGIFImage holds the immutable GifData through a shared pointer, so the
+// copies that each placement of an animation makes (CreateCopy) share the decoded frames;
+// each copy owns only what changes while it animates: the composed picture, the pixels
+// saved for a "restore previous" frame, and the animation state.
 //
-// Pixels are the graphics seam's PixelBuffer.
-//
-// Coordinates: the composed picture has the logical screen's size (or the first frame's
-// extent when the screen says 0 by 0); frames are clipped to it. Pixels are 0xAARRGGBB,
-// and when any frame is transparent the alpha channel is the composed mask (0 where the
-// picture is transparent).
-//
-// Bounds: the LZW minimum code size must be 1..11; a code beyond the next free code
-// ends that frame as damaged (its pixels so far stay); colour tables always have 256
-// entries (black beyond a short table); frames of zero size are skipped; the screen,
-// every frame's raster and the pixels decoded for all frames together are held to a
-// PixelBudget; at most 256 frames are kept.
+// Pixels are the graphics seam's PixelBuffer: 0xAARRGGBB, and when any frame is
+// transparent the alpha channel is the composed mask (0 where the picture is transparent).
 #pragma once
 
-#include "html/image/image_probe.h"
+#include "codecs/gif_decoder.h"
 #include "gfx/canvas.h"
 #include "gfx/pixels.h"
 #include "html/host/scheduler.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,64 +46,6 @@ public:
     virtual void InvalidateImageRect(const ImageRect& rect, bool erase) = 0;
 };
 
-namespace gif {
-
-constexpr int MaxFrames = 256;
-// A file is read whole into memory; beyond this size a load fails.
-constexpr std::size_t MaxFileBytes = 128u * 1024u * 1024u;
-
-// One image of a GIF file as read. Never changed after the parse.
-struct TFrame {
-    int left = 0, top = 0, width = 0, height = 0;  // clipped to the picture
-    int Disposal = 0;         // 0 none, 1 leave in place, 2 restore to background, 3 restore previous
-    int delay = 0;            // milliseconds; 0 without a graphic control extension
-    bool transparent = false;
-    int TransparentIndex = 0;
-    bool transparentColorKnown = false;  // the index lies inside the frame's table
-    std::uint32_t transparentColor = 0;  // opaque ARGB of that entry
-    bool interlaced = false;
-    bool localTable = false;
-    int tableBits = 0;        // exponent of the local table; 0 when the global one is used
-    std::array<std::uint32_t, 256> colors{};  // opaque ARGB; black beyond the table
-    std::vector<std::uint8_t> indices;        // width * height, rows top-down; empty in a survey
-    std::string comment;      // of the comment extensions before this frame
-    bool damaged = false;     // raster data ended early or held a bad code
-};
-
-struct GifData {
-    int width = 0, height = 0;
-    int bitsPerPixel = 0;
-    bool hasGlobalTable = false;
-    std::array<std::uint32_t, 256> globalColors{};
-    bool isTransparent = false;
-    int LoopCount = 1;        // passes; 0 forever
-    bool surveyOnly = false;
-    std::vector<TFrame> frames;
-};
-
-// A colour of a table (opaque ARGB) as the display shows it.
-using ColorMap = std::function<std::uint32_t(std::uint32_t)>;
-
-// Parses a whole GIF file. Null when the data is not a GIF, its screen is beyond the
-// budget, or no frame could be read; a damaged file gives the frames before the damage.
-// With a colour map, every colour table is mapped (on palette displays, to the shared
-// palette) once, here.
-std::shared_ptr<const GifData> ParseGif(std::string_view data, bool surveyOnly, const PixelBudget& budget = {},
-                                        const ColorMap& mapColor = {});
-
-// The pixels a frame costs to decode: nothing when none is visible, else the rows down to
-// the screen's edge (every row when interlaced), each as wide as the frame. The header
-// probe and the decoder count these against the budget's frame pixels alike.
-std::uint64_t DecodedPixels(int width, int height, int visibleWidth, int visibleHeight, bool interlaced) noexcept;
-
-// Decodes one LZW raster (the data sub-blocks already joined) into `out`, rows in
-// stream order. Returns the pixels written; sets `damaged` when the data ends before
-// `out` is full or holds an impossible code. Exposed for tests and benchmarks.
-std::size_t DecodeRaster(const std::uint8_t* data, std::size_t size, int minCodeSize, std::uint8_t* out,
-                         std::size_t outSize, bool& damaged);
-
-}  // namespace gif
-
 class TGIFImage {
 public:
     explicit TGIFImage(const MillisecondClock& clock);
@@ -135,9 +65,9 @@ public:
     bool LoadFromStream(Stream& stream);
     bool LoadFromBytes(std::string_view data, bool surveyOnly);
 
-    void SetPixelBudget(const PixelBudget& budget) { budget_ = budget; }
+    void SetPixelBudget(const codecs::PixelBudget& budget) { budget_ = budget; }
     // Colour tables of the next loads go through this map (the display's palette).
-    void SetColorMap(gif::ColorMap map) { colorMap_ = std::move(map); }
+    void SetColorMap(codecs::gif::ColorMap map) { colorMap_ = std::move(map); }
     void Reset();
 
     bool Empty() const noexcept { return !data_; }
@@ -147,9 +77,11 @@ public:
     int BitsPerPixel() const noexcept { return data_ ? data_->bitsPerPixel : 0; }
     int FrameCount() const noexcept { return data_ ? static_cast<int>(data_->frames.size()) : 0; }
     bool Animated() const noexcept { return FrameCount() > 1; }
-    bool IsTransparent() const noexcept { return data_ && data_->isTransparent; }
+    // Some frame has a transparent colour, or the first frame leaves part of the picture
+    // uncovered (which stays transparent until a frame covers it).
+    bool IsTransparent() const noexcept;
     int LoopCount() const noexcept { return data_ ? data_->LoopCount : 1; }
-    const gif::TFrame& Frame(int n) const { return data_->frames.at(static_cast<std::size_t>(n - 1)); }  // 1-based
+    const codecs::gif::TFrame& Frame(int n) const { return data_->frames.at(static_cast<std::size_t>(n - 1)); }  // 1-based
     bool IsCopy() const noexcept { return IsCopy_; }
     // How many images hold these decoded frames (this one and its copies).
     long SharedFrameUsers() const noexcept { return data_.use_count(); }
@@ -167,30 +99,25 @@ public:
     // The frame the next animation step composes, and the frame the picture shows now.
     int CurrentFrame() const noexcept { return CurrentFrame_; }
     int ShownFrame() const noexcept { return shownFrame_; }
-    int CurrentLoop() const noexcept { return CurrentLoop_; }
     // Every pass has been played: the picture stays on the last frame and switching
     // animation on again does not restart it (a repaint would otherwise replay it).
     bool Finished() const noexcept { return finished_; }
-    int Speed() const noexcept { return Speed_; }
     void SetSpeed(int percent) { Speed_ = percent < 1 ? 1 : percent; }
-    std::uint32_t CurrentDelay() const noexcept { return CurrentDelay_; }
     void ShowFrame(int n);
     void AdvanceAnimation(InvalidationTarget& window);
     // Where the image was last drawn: what an animation step invalidates.
     void SetDrawnRect(const ImageRect& r) noexcept { lastDrawn_ = r; }
     const ImageRect& DrawnRect() const noexcept { return lastDrawn_; }
-    // The area behind a transparent first frame must be filled in before drawing.
-    bool NeedBackground() const noexcept { return NeedBackground_; }
-    void ClearNeedBackground() noexcept { NeedBackground_ = false; }
 
     // Paints what lies behind the image (the document's background at that place) into a
     // rectangle of the canvas.
     using PaintBehind = std::function<void(gfx::Canvas&, const gfx::Rect&)>;
     // Draws the picture as it is now, stretched onto dst (canvas coordinates), and
     // remembers dst as the rectangle the next animation step invalidates. Nothing is drawn
-    // while not shown, empty or surveyed. Frame 1 decides how: opaque, a plain copy;
-    // transparent, through the mask, with `behind` painted first when frame 1 stays in
-    // place (disposal 0 or 1). Only the visible part of dst is drawn.
+    // while not shown, empty or surveyed. Frame 1 decides how: opaque and covering the
+    // screen, a plain copy; transparent or leaving part of the screen uncovered, through
+    // the mask, with `behind` painted first when frame 1 stays in place (disposal 0 or 1).
+    // Only the visible part of dst is drawn.
     void DrawImage(gfx::Canvas& canvas, gfx::BitmapFactory& bitmaps, const gfx::Rect& dst,
                    const PaintBehind& behind = {});
     // The picture as it is now and its mask (null when not transparent) as bitmaps of
@@ -199,6 +126,7 @@ public:
     const gfx::Bitmap* MaskBitmap(gfx::BitmapFactory& bitmaps);
 
 private:
+    bool FirstFrameLeavesScreen() const noexcept;
     void StartShowing();  // composed picture at frame 1, animation state as after a load
     void ComposeFrame(int n);
     void DisposeFrame(int n);
@@ -206,9 +134,9 @@ private:
     void RefreshBitmaps(gfx::BitmapFactory& bitmaps);
 
     const MillisecondClock& clock_;
-    PixelBudget budget_;
-    gif::ColorMap colorMap_;
-    std::shared_ptr<const gif::GifData> data_;
+    codecs::PixelBudget budget_;
+    codecs::gif::ColorMap colorMap_;
+    std::shared_ptr<const codecs::gif::GifData> data_;
     PixelBuffer composed_;
     PixelBuffer savedUnder_;  // what lay under the frame numbered savedFrame_ (disposal 3)
     int savedFrame_ = 0;
@@ -218,7 +146,6 @@ private:
     bool Shown_ = true;
     bool finished_ = false;
     bool SkipNextStep_ = true;
-    bool NeedBackground_ = false;
     int CurrentFrame_ = 1;
     int shownFrame_ = 1;
     int CurrentLoop_ = 1;

@@ -1,10 +1,8 @@
 // The header probe on headers built field by field: kinds, sizes against the budget,
-// palettes, run-length commands, chunk and marker structure; and the decoder gate.
+// palettes, run-length commands, chunk and marker structure.
 #include "probe_bytes.h"
-#include "stb_image_decoder.h"
 
-#include "html/host/image_decoder.h"
-#include "html/image/image_probe.h"
+#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +12,8 @@
 
 namespace {
 
-using qv::html::ImageFormat;
-using qv::html::ProbeImage;
+using qv::codecs::ImageFormat;
+using qv::codecs::ProbeImage;
 using namespace qv::test;
 
 TEST(ImageKind, ComesFromTheFirstBytes) {
@@ -37,7 +35,7 @@ TEST(ImageKind, ComesFromTheFirstBytes) {
         {std::string("\xFF\xD9", 2), ImageFormat::Unknown},
         {"", ImageFormat::Unknown},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv::html::ImageKind(c.bytes), c.kind) << c.bytes;
+    for (const Case& c : cases) EXPECT_EQ(qv::codecs::ImageKind(c.bytes), c.kind) << c.bytes;
 }
 
 BmpFields GoodBmp8() {
@@ -66,7 +64,7 @@ void Check(const std::vector<ProbeCase>& cases) {
     for (const ProbeCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto start = std::chrono::steady_clock::now();
-        const qv::html::ImageProbe p = ProbeImage(c.data);
+        const qv::codecs::ImageProbe p = ProbeImage(c.data);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
         EXPECT_EQ(p.accepted, c.accepted) << p.fault;
         if (!c.accepted) EXPECT_NE(p.fault.find(c.fault), std::string::npos) << p.fault;
@@ -142,6 +140,35 @@ TEST(ImageProbe, BmpHeaders) {
     });
 }
 
+TEST(ImageProbe, RunLengthRowsReachTheirPaddedWidthButNoFurther) {
+    // Rows of 6 pixels are stored in 8; ImageMagick's encoder compresses all 8. Past the
+    // padding, at the 9th pixel, runs, blocks and deltas are refused as before.
+    Check({
+        {"rows compressed to their padded width", Bmp(Rle8Sample()), true, ""},
+        {"run to the padded width", Bmp(Rle8Sample(std::string("\x08\x01\x00\x01", 4))), true, ""},
+        {"run past the padding", Bmp(Rle8Sample(std::string("\x09\x01\x00\x01", 4))), false, "outside"},
+        {"runs adding up past the padding", Bmp(Rle8Sample(std::string("\x05\x01\x03\x02\x01\x01\x00\x01", 8))), false, "outside"},
+        {"block past the padding", Bmp(Rle8Sample(std::string("\x04\x01\x00\x05\x01\x01\x01\x01\x01\x00\x00\x01", 12))), false, "outside"},
+        {"delta past the padding", Bmp(Rle8Sample(std::string("\x00\x02\x09\x00\x00\x01", 6))), false, "outside"},
+        {"index 6 of six colours", Bmp(Rle8Sample(std::string("\x02\x06\x00\x01", 4))), false, "beyond the palette"},
+        {"a fourth row", Bmp(Rle8Sample(std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01", 10))), false, "beyond"},
+    });
+    const qv::codecs::ImageProbe p = ProbeImage(Bmp(Rle8Sample()));
+    EXPECT_EQ(p.width, 6);
+    EXPECT_EQ(p.height, 3);
+    EXPECT_EQ(p.paletteEntries, 6);
+    EXPECT_FALSE(p.truncated);
+
+    // RLE4 rows are padded to 8 pixels as well: 5 pixels stored in 8.
+    BmpFields rle4 = Rle8Sample(std::string("\x08\x12\x00\x01", 4));
+    rle4.width = 5;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    EXPECT_TRUE(ProbeImage(Bmp(rle4)).accepted) << ProbeImage(Bmp(rle4)).fault;
+    rle4.pixels = std::string("\x09\x12\x00\x01", 4);
+    EXPECT_FALSE(ProbeImage(Bmp(rle4)).accepted);
+}
+
 TEST(ImageProbe, PngStructure) {
     const std::string idat = PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x02\x00\x01", 9));
     const std::string iend = PngChunk("IEND", "");
@@ -206,42 +233,9 @@ TEST(ImageProbe, GifBlocks) {
         {"GIF88a", "GIF88a" + head.substr(6) + image + ";", false, "version"},
         {"table cut", head.substr(0, 15), false, "table"},
     });
-    const qv::html::ImageProbe p = ProbeImage(head + image + image + std::string("\x21\x99", 2) + image + ";");
+    const qv::codecs::ImageProbe p = ProbeImage(head + image + image + std::string("\x21\x99", 2) + image + ";");
     EXPECT_EQ(p.frameCount, 2);  // an unknown extension ends the file, as in the decoder
     EXPECT_EQ(p.paletteEntries, 2);
-}
-
-class CountingDecoder final : public qv::html::ImageDecoder {
-public:
-    std::optional<qv::html::PixelBuffer> Decode(std::string_view, ImageFormat) override {
-        ++calls;
-        return answer;
-    }
-    std::optional<qv::html::PixelBuffer> answer;
-    int calls = 0;
-};
-
-TEST(DecodePicture, RefusedDataNeverReachesTheDecoder) {
-    CountingDecoder decoder;
-    decoder.answer = qv::html::PixelBuffer(1, 1, 0xFF000000u);
-    const std::string refused[] = {
-        PngHeader(100000, 100000, 8, 6) + PngChunk("IDAT", "x") + PngChunk("IEND", ""),
-        JpegHeader(65500, 65500),
-        "not a picture",
-    };
-    for (const std::string& data : refused) {
-        const qv::html::DecodedPicture d = DecodePicture(decoder, data);
-        EXPECT_FALSE(d.probe.accepted);
-        EXPECT_FALSE(d.pixels.has_value());
-    }
-    EXPECT_EQ(decoder.calls, 0);
-
-    // Accepted, and a decoder answering another size than the headers promise is not believed.
-    const std::string jpeg = JpegHeader(1, 1);
-    EXPECT_TRUE(DecodePicture(decoder, jpeg).pixels.has_value());
-    decoder.answer = qv::html::PixelBuffer(2, 1, 0xFF000000u);
-    EXPECT_FALSE(DecodePicture(decoder, jpeg).pixels.has_value());
-    EXPECT_EQ(decoder.calls, 2);
 }
 
 }  // namespace

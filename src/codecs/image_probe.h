@@ -8,11 +8,12 @@
 // claims 100000 by 100000 pixels is refused after a few bytes of work.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace qv::html {
+namespace qv::codecs {
 
 // The kind of picture by its first bytes; the values are the system's kind numbers.
 enum class ImageFormat : int {
@@ -48,7 +49,12 @@ struct ImageProbe {
     bool truncated = false;  // data ends early but what precedes it is sound
 };
 
+// Picture files are read whole into memory, by the engine and by ILDA32 alike; a larger
+// file is not read. The largest picture the budget allows, 25 million pixels at 32 bits
+// uncompressed, takes 100 MB.
+constexpr std::size_t MaxImageFileBytes = 128u * 1024u * 1024u;
+
 // Checks a whole file held in memory. Never throws; a refusal says why in `fault`.
 ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget = {});
 
-}  // namespace qv::html
+}  // namespace qv::codecs
