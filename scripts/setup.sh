@@ -18,6 +18,8 @@ packages=(
   libxml2-dev libgif-dev libgumbo-dev
   # a real XDND drag source for drop tests
   python3 python3-gi gir1.2-gtk-3.0
+  # the text fidelity test's reference (w3m) and the packages its pages come from
+  w3m bash-doc debian-faq debian-policy debian-reference-en git-doc libxml2-doc
 )
 
 missing=()

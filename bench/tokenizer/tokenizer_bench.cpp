@@ -2,9 +2,13 @@
 // parser (into its tree, and through SAX with no tree) and with the cheapest possible
 // pass over the bytes: one class-table look-up per byte. The hostile inputs (one huge
 // attribute value, runs of unknown tags, long runs of "&", an unterminated comment) are
-// built here at 1 MB and 10 MB to show that the cost stays linear.
+// built here at 1 MB and 10 MB to show that the cost stays linear. html-10m.html writes its
+// Latin-1 characters as references; its twins, made here from it, write them as bytes:
+// Latin-1 (what the reader takes as it is) and UTF-8 (with its META saying so, converted as
+// it is read).
 #include "qv_bench.h"
 
+#include "html/markup/symbols.h"
 #include "html/parse/tokenizer.h"
 
 #include <libxml/HTMLparser.h>
@@ -131,10 +135,71 @@ const std::string& Hostile10M() {
 
 const std::string& In(const char* name) { return qvbench::BenchInput(name); }
 
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z'); }
+
+// `doc` with every reference the reader decodes to a character 160..255 written as that
+// character, in Latin-1 or in UTF-8; the META's charset follows.
+std::string Twin(const std::string& doc, bool utf8) {
+    std::string out;
+    out.reserve(doc.size());
+    std::size_t i = 0;
+    while (i < doc.size()) {
+        const std::size_t amp = doc.find('&', i);
+        out.append(doc, i, (amp == std::string::npos ? doc.size() : amp) - i);
+        if (amp == std::string::npos) break;
+        std::size_t j = amp + 1;
+        int ch = -1;
+        if (j < doc.size() && doc[j] == '#') {
+            std::size_t k = j + 1;
+            int v = 0;
+            while (k < doc.size() && k - j <= 4 && doc[k] >= '0' && doc[k] <= '9') v = v * 10 + (doc[k++] - '0');
+            if (k > j + 1 && k - j <= 4) {
+                ch = v;
+                j = k;
+            }
+        } else {
+            std::size_t k = j;
+            while (k < doc.size() && k - j < 9 && IsAlnum(doc[k])) ++k;
+            if (k - j <= 8) {
+                ch = qv::html::LookupCharacterReference(std::string_view(doc).substr(j, k - j));
+                j = k;
+            }
+        }
+        if (ch < 160 || ch > 255) {
+            out += '&';
+            i = amp + 1;
+            continue;
+        }
+        if (j < doc.size() && doc[j] == ';') ++j;
+        if (utf8) {
+            out += static_cast<char>(0xC0 | ch >> 6);
+            out += static_cast<char>(0x80 | (ch & 0x3F));
+        } else {
+            out += static_cast<char>(ch);
+        }
+        i = j;
+    }
+    const std::string declared = "charset=iso-8859-1";
+    if (const std::size_t meta = out.find(declared); utf8 && meta != std::string::npos)
+        out.replace(meta, declared.size(), "charset=utf-8");
+    return out;
+}
+
+const std::string& Latin1Twin10M() {
+    static const std::string d = Twin(In("html-10m.html"), false);
+    return d;
+}
+const std::string& Utf8Twin10M() {
+    static const std::string d = Twin(In("html-10m.html"), true);
+    return d;
+}
+
 }  // namespace
 
 QV_BENCH_CASE_BYTES(Tokenizer_Html1M, In("html-1m.html").size()) { TokenizeHtml(In("html-1m.html")); }
 QV_BENCH_CASE_BYTES(Tokenizer_Html10M, In("html-10m.html").size()) { TokenizeHtml(In("html-10m.html")); }
+QV_BENCH_CASE_BYTES(Tokenizer_Html10MLatin1, Latin1Twin10M().size()) { TokenizeHtml(Latin1Twin10M()); }
+QV_BENCH_CASE_BYTES(Tokenizer_Html10MUtf8, Utf8Twin10M().size()) { TokenizeHtml(Utf8Twin10M()); }
 QV_BENCH_CASE_BYTES(Tokenizer_Text10M, In("text-10m.txt").size()) { ReadPlainText(In("text-10m.txt")); }
 QV_BENCH_CASE_BYTES(Tokenizer_Hostile1M, Hostile1M().size()) { TokenizeHtml(Hostile1M()); }
 QV_BENCH_CASE_BYTES(Tokenizer_Hostile10M, Hostile10M().size()) { TokenizeHtml(Hostile10M()); }

@@ -1,5 +1,6 @@
 // Arbitrary bytes through the HTML reader in every source kind. The first byte picks the
-// mode and the symbol reader; the rest is the document. Every kind must deliver the same
+// mode, the symbol reader and the document's code page; the rest is the document (marks,
+// META charsets and UTF-8 decide how it is converted). Every kind must deliver the same
 // symbols (a buffer, a stream handing out odd-sized chunks, a text file; a string list
 // against the buffer of its lines), every symbol must stay within its bounds, and the
 // reader must reach the end within one symbol per character.
@@ -20,6 +21,7 @@ namespace {
 using namespace qv::html;
 
 struct Options {
+    int codePage;
     ReadMode mode;
     bool keepBlanks;
     bool noComments;
@@ -61,10 +63,12 @@ template <class Start>
 std::string Transcript(HtmlTokenizer& t, const Options& o, const std::string& doc, Start start) {
     std::string out;
     try {
+        t.SetCodePage(o.codePage);
         start();
         t.KeepBlanks = o.keepBlanks;
         t.NoComments = o.noComments;
-        const std::size_t limit = doc.size() + 2;
+        // A converted character may be written as up to three (a best fit) from two bytes.
+        const std::size_t limit = doc.size() * 3 / 2 + 2;
         for (std::size_t i = 0;; ++i) {
             Check(i <= limit, "more symbols than characters");
             int reader = o.reader == 3 ? (doc.empty() ? 0 : static_cast<unsigned char>(doc[i % doc.size()]) % 3) : o.reader;
@@ -116,8 +120,9 @@ std::string TempFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned flags = data[0];
-    Options o{(flags & 1) ? ReadMode::PlainText : ReadMode::Html, (flags & 2) != 0, (flags & 4) != 0,
-              static_cast<int>((flags >> 3) & 3)};
+    static constexpr int kCodePages[] = {1252, 1251, 1253, 932};  // 932: none of ours, ASCII
+    Options o{kCodePages[flags >> 6], (flags & 1) ? ReadMode::PlainText : ReadMode::Html, (flags & 2) != 0,
+              (flags & 4) != 0, static_cast<int>((flags >> 3) & 3)};
     const std::string doc(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     HtmlTokenizer t;
@@ -142,16 +147,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "string list differs from its lines");
 
     if (o.mode == ReadMode::PlainText) {
-        // Lines read whole agree with the character reader.
+        // Lines read whole agree with the character reader, tabs expanded by the columns.
+        t.SetCodePage(o.codePage);
         t.StartBuffer(doc.data(), doc.size(), o.mode);
         std::string line, viaLines;
         while (t.ReadTextLine(line)) viaLines += line + "\r";
         HtmlTokenizer c;
+        c.SetCodePage(o.codePage);
         c.StartBuffer(doc.data(), doc.size(), o.mode);
         std::string viaChars;
         bool open = false;
+        std::size_t column = 0;
         while (!c.AtEnd()) {
-            viaChars += c.CurChar;
+            if (c.CurrentIsTab()) {
+                const std::size_t blanks = HtmlTokenizer::kTabWidth - column % HtmlTokenizer::kTabWidth;
+                viaChars.append(blanks, ' ');
+                column += blanks;
+            } else {
+                viaChars += c.CurChar;
+                column = c.CurChar == 13 ? 0 : column + 1;
+            }
             open = c.CurChar != 13;
             c.NextChar();
         }

@@ -1,5 +1,8 @@
 #include "views/rtf_view.h"
 
+#include "views/core/rich_text_scan.h"
+#include "base/stream.h"
+
 namespace qv::views {
 
 TfrmRTF::TfrmRTF(HWND page) {
@@ -19,6 +22,22 @@ void TfrmRTF::Attach(MainWindowLink& mainWindow) {
     SetVisible(true);
 }
 
-void TfrmRTF::LoadFile(const std::string& path) { richEdit_->LoadFromFile(path); }
+void TfrmRTF::LoadFile(const std::string& path) {
+    // Some files end the program inside the control (see rich_text_scan.h): those are
+    // refused here, with the reason shown where the page would be.
+    if (auto file = qv::FileStream::TryOpen(path, qv::FileMode::Read)) {
+        char head[5] = {};
+        if (file->Read(head, sizeof head) == sizeof head && std::string_view(head, sizeof head) == "{\\rtf") {
+            file->SetPosition(0);
+            const qv::views::RichTextScan scan = qv::views::ScanRichText(*file);
+            if (scan.verdict != qv::views::RichTextVerdict::Readable) {
+                const std::string message = qv::views::RichTextRefusal(scan);
+                ::SendMessageA(richEdit_->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(message.c_str()));
+                return;
+            }
+        }
+    }
+    richEdit_->LoadFromFile(path);
+}
 
 }  // namespace qv::views

@@ -1,5 +1,6 @@
 // The RTF page's form ("frmRTF"): one rich edit control (`RichEdit2`), read-only, since
-// the program never saves what is typed into it.
+// the program never saves what is typed into it. Rich text the control cannot survive
+// (rich_text_scan.h) never reaches it: the page says why instead.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,8 @@ public:
     ~TfrmRTF() override;
 
     void Attach(MainWindowLink& mainWindow);
-    // Replaces the content with the file's; on failure the previous content stays.
+    // Replaces the content with the file's, or with the reason it is not shown; on failure
+    // the previous content stays.
     void LoadFile(const std::string& path);
     qv::win::RichEdit& RichEdit2() { return *richEdit_; }
 

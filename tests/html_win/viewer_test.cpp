@@ -324,6 +324,27 @@ TEST_F(Viewer, SearchFindsSelectsAndShowsEachOccurrence) {
     EXPECT_FALSE(v.SearchText("needle", true));
 }
 
+// Files in UTF-8 or UTF-16 are read into the system's code page, so find and selection see
+// the characters their authors wrote; tabs in a text file keep their columns.
+TEST_F(Viewer, DocumentsInOtherEncodingsAreReadIntoTheSystemCodePage) {
+    if (::GetACP() != 1252) GTEST_SKIP() << "the expected bytes are code page 1252's";
+    THTMLViewer& v = *w.viewer;
+    const std::string utf16 = std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\t\0\x14\x20" "x\0", 16);
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_utf16.txt", utf16)), LoadResult::Done);
+    EXPECT_TRUE(v.SearchText("caf\xE9    \x97", true));
+    EXPECT_EQ(v.SelText(), "caf\xE9    \x97");
+
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_utf8.txt", "\xEF\xBB\xBFna\xC3\xAFve\n")), LoadResult::Done);
+    EXPECT_TRUE(v.SearchText("na\xEFve", true));
+
+    const std::string page = "<meta charset=utf-8><title>Men\xC3\xBC</title><style>p{}</style>"
+                             "<p>Chapter\xC2\xA0" "9 &mdash; &#x201C;caf\xC3\xA9&#8221;";
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_utf8.htm", page)), LoadResult::Done);
+    EXPECT_EQ(v.DocTitle(), "Men\xFC");
+    EXPECT_TRUE(v.SearchText("Chapter\xA0" "9 \x97 \x93" "caf\xE9\x94", true));
+    EXPECT_FALSE(v.SearchText("p{}", true));
+}
+
 TEST_F(Viewer, ALoadWhileProcessingIsRefusedAndOwnRequestsWait) {
     THTMLViewer& v = *w.viewer;
     const std::string a = WriteTemp("qv_busy_a.htm", "<title>A</title><body>a");
@@ -662,6 +683,37 @@ TEST_F(Viewer, AnAnimatedGifInADocumentPlaysAndStopsAfterItsLoops) {
     EXPECT_EQ(gif->ShownFrame(), last);
     v.ClearDocument();
     EXPECT_FALSE(v.Animation().Enabled());
+}
+
+TEST_F(Viewer, CtrlAAndEmSetSelSelectTheWholeDocument) {
+    THTMLViewer& v = *w.viewer;
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_all.htm", "<h1>Title</h1><p>one <b>two</b></p><table><tr><td>cell"
+                                                      "</table><p>last words")),
+              LoadResult::Done);
+    w.Pump();
+    // Every block, the table's cell among them, with the line ends of the gaps between.
+    const std::string all = "Title\r\n\r\n\r\none two\r\n\r\ncell\r\n\r\nlast words\r\n";
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    Key('A');
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(v.SelText(), all);
+    Key('A');  // without Ctrl: nothing changes
+    EXPECT_EQ(v.SelText(), all);
+
+    v.SetSelLength(0);
+    ::SendMessageA(v.Handle(), EM_SETSEL, 0, 5);  // only "everything" is understood
+    EXPECT_EQ(v.SelLength(), 0);
+    ::SendMessageA(v.Handle(), EM_SETSEL, 0, -1);
+    EXPECT_EQ(v.SelText(), all);
+
+    v.SetSelLength(0);
+    v.SetNoSelect(true);
+    ::SendMessageA(v.Handle(), EM_SETSEL, 0, -1);
+    EXPECT_EQ(v.SelLength(), 0);
 }
 
 }  // namespace

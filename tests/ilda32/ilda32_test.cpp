@@ -257,6 +257,21 @@ TEST(Ilda32, RunLengthRowsCompressedToTheirPaddedWidthDecode) {
                 EXPECT_EQ(got.at(x, y), 0xFF000000u | qv::test::kRle8SampleColours[index]) << x << "," << y;
             }
     }
+    // RLE4 alike: rows of 5 pixels run to 8. The top row is written last: were the pixels
+    // past the width kept, they would land on the start of the row below it.
+    qv::test::BmpFields rle4 = qv::test::Rle8Sample(std::string("\x08\x12\x00\x00\x08\x34\x00\x00\x00\x01", 10));
+    rle4.width = 5;
+    rle4.height = 2;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    Decoded d = DecodeBlock(qv::test::Bmp(rle4), 24);
+    ASSERT_EQ(d.result, 1);
+    const PixelBuffer got = qv::test::PixelsOf(d.bitmap);
+    ASSERT_EQ(got.width(), 5);
+    const int want[2][5] = {{3, 4, 3, 4, 3}, {1, 2, 1, 2, 1}};  // top-down
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(got.at(x, y), 0xFF000000u | qv::test::kRle8SampleColours[want[y][x]]) << x << "," << y;
 }
 
 TEST(Ilda32, GifsWithoutAnyColourTableAreDecodedByOurReaderAndTheNextGoesOn) {

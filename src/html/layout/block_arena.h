@@ -11,7 +11,7 @@
 // go when the document is cleared or destroyed.
 #pragma once
 
-#include "html/markup/utilities.h"
+#include "html/layout/containers.h"
 
 #include <algorithm>
 #include <bit>

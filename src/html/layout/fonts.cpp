@@ -1,6 +1,7 @@
 #include "html/layout/fonts.h"
 
 #include "base/muldiv.h"
+#include "html/markup/colors.h"
 
 #include <algorithm>
 

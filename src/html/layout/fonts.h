@@ -23,7 +23,7 @@
 #include "gfx/font.h"
 #include "html/layout/block_arena.h"
 #include "html/markup/symbols.h"
-#include "html/markup/utilities.h"
+#include "html/markup/url_target.h"
 
 #include <cstdint>
 #include <deque>
@@ -56,6 +56,9 @@ struct TFontDefaults {
     gfx::Color FontColor = gfx::colors::Black;
     gfx::Color HotSpotColor = gfx::colors::Blue;
     std::uint8_t Charset = gfx::DefaultCharset;
+    // The code page the document's text is written in, the one Charset shows: references
+    // and documents in other encodings are converted into it as they are read.
+    int TextCodePage = 1252;
 };
 
 // Nominal sizes, in twelfths of FontSize.
@@ -80,6 +83,14 @@ int NominalToPoints(int fontSize, int nominal) noexcept;
 inline constexpr int kFormControlPoints = 10;    // form controls, in PreFontName
 inline constexpr const char* kAltTextFace = "Arial";
 inline constexpr int kAltTextPoints = 8;         // ALT text and image placeholders
+
+// The font of ALT texts, measured by layout and drawn by painting.
+inline gfx::FontDesc AltTextFont() {
+    gfx::FontDesc d;
+    d.face = kAltTextFace;
+    d.points = kAltTextPoints;
+    return d;
+}
 
 // The ordinary properties of a font.
 struct TFontProps {

@@ -130,8 +130,9 @@ void TMapItem::AddArea(const TAttributeList& attributes) {
             case attrNohref: area.Url.clear(); break;
             case attrTarget: area.Target = a.StrValue; break;
             case attrShape: {
-                const std::string kind = LowerCase(std::string_view(a.StrValue).substr(0, 4));
-                area.Shape = kind == "circ" ? AreaShape::Circle : kind == "poly" ? AreaShape::Polygon : AreaShape::Rectangle;
+                // Only the first four letters count ("circle" and "circ" alike).
+                const std::optional<int> k = KeywordIndex(std::string_view(a.StrValue).substr(0, 4), {"circ", "poly"});
+                area.Shape = !k ? AreaShape::Rectangle : *k == 0 ? AreaShape::Circle : AreaShape::Polygon;
                 break;
             }
             case attrCoords: coords = ParseCoords(a.StrValue); break;

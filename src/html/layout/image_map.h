@@ -9,7 +9,8 @@
 // be any 32-bit value, so every sum and product is taken in 64 bits.
 #pragma once
 
-#include "html/markup/utilities.h"
+#include "html/markup/attributes.h"
+#include "html/markup/url_target.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,6 @@
 
 #include "base/muldiv.h"
 #include "base/text.h"
-#include "html/paint/draw_utils.h"
-#include "html/image/image_draw.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,13 +33,6 @@ constexpr int kAbsent = -1;
 
 int SizeValue(const TAttribute& a) { return BoundedInt(a.IntValue, kSizeRange); }
 
-gfx::FontDesc AltFont() {
-    gfx::FontDesc d;
-    d.face = kAltTextFace;
-    d.points = kAltTextPoints;
-    return d;
-}
-
 }  // namespace
 
 TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocList(&doc) {
@@ -51,17 +42,17 @@ TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocL
             case attrSrc: Source = doc.ImageTexts.Intern(a.StrValue); break;
             case attrAlt: AltText = doc.ImageTexts.Intern(a.StrValue); break;
             case attrAlign: {
-                const std::string v = UpperCase(a.StrValue);
-                if (v == "TOP") Placement = ImagePlacement::Top;
-                else if (v == "MIDDLE" || v == "ABSMIDDLE") Placement = ImagePlacement::Middle;
-                else if (v == "LEFT") Placement = ImagePlacement::Left;
-                else if (v == "RIGHT") Placement = ImagePlacement::Right;
+                constexpr ImagePlacement kPlacements[] = {ImagePlacement::Top, ImagePlacement::Middle,
+                                                          ImagePlacement::Middle, ImagePlacement::Left,
+                                                          ImagePlacement::Right};
+                if (const std::optional<int> k = KeywordIndex(a.StrValue, {"top", "middle", "absmiddle", "left", "right"}))
+                    Placement = kPlacements[*k];
                 break;
             }
             case attrBorder: NoFrame = a.IntValue == 0; break;
             case attrWidth:
-                if (a.StrValue.find('%') != std::string::npos) {
-                    if (a.IntValue >= 1 && a.IntValue <= 100) {
+                if (IsPercentage(a)) {
+                    if (InRange(a.IntValue, kPercentRange)) {
                         AskWidth = a.IntValue;
                         AskPercent = true;
                     }
@@ -187,6 +178,10 @@ void TImageObj::TakeAnimation(const TGIFImage& cached) {
     Transparency = mask_ ? kTransparencyGiven : kTransparencyNone;
 }
 
+void TImageObj::MarkAnimationShown() noexcept {
+    if (placement_) placement_->Shown = true;
+}
+
 gfx::Size TImageObj::NaturalSize() const {
     const ImageEngine* engine = DocList->Imaging;
     if (!DocList->ShowImages) return engine ? engine->DefaultImage()->size() : gfx::Size{16, 16};
@@ -248,7 +243,7 @@ void TImageObj::SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int refere
         if (placeholder && !SizeFixed) {
             int textWidth = 0, textHeight = 0;
             if (!AltText.empty()) {
-                const gfx::Font& font = metrics.font(AltFont());
+                const gfx::Font& font = metrics.font(AltTextFont());
                 textWidth = metrics.textWidth(font, AltText) + 2;
                 textHeight = font.metrics().height;
             }
@@ -262,142 +257,6 @@ void TImageObj::SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int refere
     if (Framed) {
         BoxWidth += 2;
         BoxHeight += 2;
-    }
-}
-
-void TImageObj::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun& run) {
-    const bool placeholder = !doc.ShowImages || ShowsErrorImage() || (!bitmap_ && !gif_);
-    const int inset = placeholder ? 4 : 0;
-    std::int64_t top = 0;
-    switch (Placement) {
-        case ImagePlacement::Middle:
-            // Centred on the middle of the run's glyph cell.
-            top = std::int64_t{baseRef} + run.Descent() - run.GlyphHeight() / 2 - BoxHeight / 2;
-            break;
-        case ImagePlacement::Bottom: top = std::int64_t{baseRef} - BoxHeight; break;
-        default: top = topRef; break;
-    }
-    const int y = gfx::SaturateInt(top - doc.ScrollY);
-    const int frameShift = Framed ? 1 : 0;
-    const int px = gfx::SaturateInt(std::int64_t{x} + inset + frameShift);
-    const int py = gfx::SaturateInt(std::int64_t{y} + inset + frameShift);
-    if (!(placeholder && (PicWidth < PlaceholderMinimum || PicHeight < PlaceholderMinimum))) {
-        try {
-            DrawPicture(canvas, px, py);
-        } catch (const std::exception&) {
-            // A picture that cannot be drawn leaves its box empty.
-        }
-    } else {
-        // Nothing drawn, but the hit test follows the box all the same.
-        PaintedX = px;
-        PaintedY = gfx::SaturateInt(std::int64_t{py} + doc.ScrollY);
-    }
-    const gfx::Color textColor = run.Font().Color();
-    const auto writeAlt = [&](gfx::Color color) {
-        if (AltText.empty()) return;
-        const gfx::Font& font = canvas.font(AltFont());
-        DrawWrappedText(canvas, font, color, x + PlaceholderMinimum, y + inset, x + PicWidth - 2, y + PicHeight - 1,
-                        AltText);
-    };
-    if (placeholder && !Framed) {
-        writeAlt(textColor);
-        Draw3DFrame(TFrameBackground{doc.Printing, doc.Background}, canvas, x, y, x + PicWidth - 1, y + PicHeight - 1,
-                    false);
-    }
-    if (Framed) {
-        if (placeholder) writeAlt(textColor);
-        canvas.drawRectangle(gfx::Rect::fromSize({x, y}, {BoxWidth, BoxHeight}), gfx::Pen{textColor, 1, gfx::PenStyle::Solid},
-                             gfx::Brush::none());
-    }
-}
-
-void TImageObj::PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const {
-    if (OwnerCell && OwnerCell->HasBackground) {
-        canvas.fillRect(r, OwnerCell->BackgroundColor);
-        return;
-    }
-    const gfx::Bitmap* backdrop = DocList->Backdrop.get();
-    if (!backdrop) {
-        canvas.fillRect(r, DocList->Background);
-        return;
-    }
-    // The document's tiles: one at screen (0, -ScrollY) and every whole tile step from it.
-    const gfx::Size tile = backdrop->size();
-    if (tile.width <= 0 || tile.height <= 0) return;
-    const auto firstAt = [](int from, int origin, int step) {
-        std::int64_t d = std::int64_t{from} - origin;
-        std::int64_t k = d >= 0 ? d / step : -((-d + step - 1) / step);
-        return origin + k * step;
-    };
-    gfx::ClipScope clip(canvas, r);
-    // A backdrop with transparent pixels lies over the document's colour.
-    const bool blend = backdrop->keepsAlpha();
-    if (blend) canvas.fillRect(r, DocList->Background);
-    const int originY = -(DocList->ScrollY % tile.height);
-    for (std::int64_t ty = firstAt(r.top, originY, tile.height); ty < r.bottom; ty += tile.height)
-        for (std::int64_t tx = firstAt(r.left, 0, tile.width); tx < r.right; tx += tile.width) {
-            const gfx::Rect at = gfx::Rect::fromSize({static_cast<int>(tx), static_cast<int>(ty)}, tile);
-            if (blend)
-                canvas.drawBlended(*backdrop, {0, 0, tile.width, tile.height}, at);
-            else
-                canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height}, at);
-        }
-}
-
-void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {
-    TSectionList& doc = *DocList;
-    PaintedX = px;
-    PaintedY = gfx::SaturateInt(std::int64_t{py} + doc.ScrollY);
-    ImageEngine* engine = doc.Imaging;
-    if (!engine) return;
-    const gfx::Rect dst = gfx::Rect::fromSize({px, py}, {PicWidth, PicHeight});
-    if (!doc.ShowImages) {
-        const SharedBitmap& off = engine->DefaultImage();
-        DrawStretched(canvas, *off, gfx::Rect::fromSize({px, py}, off->size()));
-        return;
-    }
-    if (gif_) {
-        gfx::BitmapFactory& bitmaps = engine->Bitmaps();
-        if (!doc.Printing) {
-            if (placement_) placement_->Shown = true;
-            gif_->SetShown(true);
-            gif_->SetAnimating(true);
-            gif_->DrawImage(canvas, bitmaps, dst,
-                            [this](gfx::Canvas& c, const gfx::Rect& r) { PaintBehind(c, r); });
-            return;
-        }
-        const gfx::Bitmap* frame = gif_->PictureBitmap(bitmaps);
-        const gfx::Bitmap* mask = gif_->MaskBitmap(bitmaps);
-        if (!frame) return;
-        if (mask) Transparency = kTransparencyGiven;
-        DrawStretched(canvas, *frame, dst);
-        if (mask) DrawStretched(canvas, *mask, dst, gfx::RasterOp::Or);
-        return;
-    }
-    if (!bitmap_) return;
-    const bool builtin = engine->IsBuiltin(bitmap_.get());
-    const gfx::Rect natural = gfx::Rect::fromSize({px, py}, bitmap_->size());
-    const bool masked = Transparency != kTransparencyNone && mask_;
-    if (doc.Printing && bitmap_->keepsAlpha()) {
-        // Nothing lies under a picture on the page but the paper (the print copy's
-        // background): blended over it once, the picture is a plain copy that every
-        // printer and page file takes as it is.
-        if (!printPicture_) {
-            const gfx::PixelBuffer onPaper = bitmap_->toPixels().composedOver(canvas.resolve(doc.Background));
-            printPicture_ = SharedBitmap(engine->Bitmaps().createBitmap(onPaper));
-        }
-        DrawStretched(canvas, *printPicture_, dst);
-    } else if (doc.Printing) {
-        // Transparent areas become white paper.
-        const gfx::Rect where = builtin ? natural : dst;
-        DrawStretched(canvas, *bitmap_, where);
-        if (masked) DrawStretched(canvas, *mask_, where, gfx::RasterOp::Or);
-    } else if (bitmap_->keepsAlpha()) {
-        DrawBlended(canvas, *bitmap_, dst);
-    } else if (masked) {
-        DrawTransparent(canvas, *bitmap_, *mask_, ShowsErrorImage() ? natural : dst);
-    } else {
-        DrawStretched(canvas, *bitmap_, builtin ? natural : dst);
     }
 }
 

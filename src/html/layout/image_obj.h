@@ -18,6 +18,7 @@
 #include "html/image/image_cache.h"
 #include "html/layout/inline_objects.h"
 #include "html/layout/section_list.h"
+#include "html/layout/text_pool.h"
 
 #include <memory>
 #include <optional>
@@ -69,6 +70,8 @@ private:
     void FetchPicture();
     void TakeAnimation(const TGIFImage& cached);
     void ReleasePicture();
+    // The last paint showed the animation: the document's timer steps it.
+    void MarkAnimationShown() noexcept;
     gfx::Size NaturalSize() const;
     void DrawPicture(gfx::Canvas& canvas, int px, int py);
     void PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const;

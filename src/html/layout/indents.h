@@ -6,8 +6,6 @@
 // records of the last layout stay valid for both. Y values are document coordinates.
 #pragma once
 
-#include "html/markup/utilities.h"
-
 #include <memory>
 #include <span>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include "gfx/canvas.h"
 #include "html/layout/fonts.h"
-#include "html/markup/utilities.h"
+#include "html/markup/url_target.h"
 
 #include <cstdint>
 #include <memory>

@@ -35,9 +35,10 @@ constexpr int AddY(int a, int b) noexcept {
 inline constexpr int kMaxTableColumns = 1000;
 inline constexpr const char* kTooManyColumnsMessage = "Table has too many Columns";
 
-// Errors of one layout pass. Layout never shows a message or raises to its caller: it
-// reports here, each distinct message once per pass, and the caller receives the list
-// after the pass.
+// Distinct error messages, each kept once in the order first reported: those of one layout
+// pass (layout never shows a message or raises to its caller: it reports here, and the
+// caller receives the list after the pass), and the viewer's of every pass until it shows
+// them.
 class LayoutErrorSink {
 public:
     void Report(const std::string& message) {
@@ -45,7 +46,6 @@ public:
             if (m == message) return;
         messages_.push_back(message);
     }
-    const std::vector<std::string>& Messages() const noexcept { return messages_; }
     bool Empty() const noexcept { return messages_.empty(); }
     std::vector<std::string> Take() { return std::exchange(messages_, {}); }
 

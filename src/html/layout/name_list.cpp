@@ -1,13 +1,10 @@
 #include "html/layout/name_list.h"
 
+#include "base/text.h"
+
 namespace qv::html {
 
-std::string TNameList::Key(std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return key;
-}
+std::string TNameList::Key(std::string_view name) { return UpperCase(name); }
 
 bool TNameList::AddObject(std::string_view name, TSectionBase* section) {
     return names_.emplace(Key(name), section).second;

@@ -7,11 +7,12 @@
 // after the pass (OnLayoutErrors, and LastLayoutErrors()).
 #pragma once
 
-#include "html/layout/fonts.h"
 #include "html/image/image_cache.h"
+#include "html/layout/fonts.h"
 #include "html/layout/image_map.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/sections.h"
+#include "html/layout/text_pool.h"
 
 #include <functional>
 #include <memory>

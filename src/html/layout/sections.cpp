@@ -2,13 +2,14 @@
 #include "html/layout/sections.h"
 
 #include "base/muldiv.h"
+#include "base/text.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/tables.h"
+#include "html/markup/colors.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 
 namespace qv::html {
 
@@ -228,9 +229,8 @@ void TSection::AddFormControl(InlineControl& control) {
 void TSection::SetClear(const TAttributeList& attributes) {
     const TAttribute* a = attributes.Find(attrClear);
     if (!a) return;
-    std::string v;
-    for (char c : a->StrValue) v.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    ClearSide = v == "left" ? 1 : v == "right" ? 2 : 3;
+    const std::optional<int> side = KeywordIndex(a->StrValue, {"left", "right"});
+    ClearSide = side ? *side + 1 : 3;
 }
 
 int TSection::EnsureContent() {
@@ -403,8 +403,7 @@ std::string ListMarkerText(char numberStyle, int number) {
         s.push_back(static_cast<char>(numberStyle + std::min(number - 1, 25)));
     } else if (number >= 1 && (numberStyle == 'I' || numberStyle == 'i')) {
         s.assign(kRoman[std::min(number, 20) - 1]);
-        if (numberStyle == 'i')
-            for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (numberStyle == 'i') s = LowerCase(s);
     } else {
         s = std::to_string(number);
         if (s.size() > 7) s.resize(7);
@@ -450,7 +449,7 @@ THorzLine::THorzLine(TSectionList& doc, const TAttributeList& attributes) : TSec
     if (const TAttribute* a = attributes.Find(attrSize); a && a->IntValue >= 1 && a->IntValue <= 20)
         Thickness = a->IntValue;
     if (const TAttribute* a = attributes.Find(attrWidth); a && a->IntValue > 0) {
-        if (a->StrValue.find('%') != std::string::npos) {
+        if (IsPercentage(*a)) {
             Percent = true;
             if (a->IntValue <= 100) Width = a->IntValue;
         } else {

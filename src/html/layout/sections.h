@@ -17,10 +17,13 @@
 #pragma once
 
 #include "gfx/canvas.h"
+#include "html/layout/containers.h"
 #include "html/layout/fonts.h"
 #include "html/layout/indents.h"
 #include "html/layout/inline_objects.h"
-#include "html/markup/utilities.h"
+#include "html/layout/selection_text.h"
+#include "html/markup/attributes.h"
+#include "html/markup/url_target.h"
 
 #include <cstddef>
 #include <cstdint>

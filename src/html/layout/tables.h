@@ -11,8 +11,12 @@
 // layout is moved into place when the cell's width is unchanged.
 #pragma once
 
+#include "base/errors.h"
+#include "html/layout/layout_limits.h"
 #include "html/layout/sections.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -224,6 +228,24 @@ private:
     // from the table top to the cell's top.
     bool RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY);
 };
+
+// Layout, painting and hit tests ask these of every slot they visit.
+inline int ThtmlTable::SlotWidth(std::size_t column, const TCellObj& slot) const {
+    const std::size_t span = static_cast<std::size_t>(std::max<int>(0, slot.ColSpan));
+    std::int64_t sum = 0;
+    for (std::size_t i = column; i < column + span && i < ColWidths.size(); ++i) sum += ColWidths[i];
+    return static_cast<int>(std::clamp<std::int64_t>(sum, -kMaxDocumentY, kMaxDocumentY));
+}
+
+inline int ThtmlTable::ContentShift(const TCellObj& slot) const {
+    if (!slot.HasContent()) return 0;
+    const int around = Spacing + 2 * Padding - 1;  // padding on both sides and the spacing
+    switch (slot.VAlign) {
+        case 1: return (slot.SlotHeight - slot.ContentHeight - around) / 2;
+        case 2: return slot.SlotHeight - slot.ContentHeight - around;
+        default: return 0;
+    }
+}
 
 // Raised by a section's layout for a fault that removes that section from its cell.
 class EProcessError : public qv::Exception {

@@ -119,12 +119,12 @@ struct TagCodes {
 // A name that is not in the table gives false / symUnknownAttr / -1.
 bool LookupTag(std::string_view upperName, TagCodes& codes) noexcept;
 Symbol LookupAttribute(std::string_view upperName) noexcept;
-int LookupCharacterReference(std::string_view name) noexcept;  // the character 0..255, or -1
+int LookupCharacterReference(std::string_view name) noexcept;  // the character (Unicode), or -1
 
 // True for the start tags whose attributes the reader keeps in `Attributes`.
 bool KeepsAttributes(Symbol startCode) noexcept;
 
-// The sizes of the three tables (62 tags, 51 attribute entries, 100 references).
+// The sizes of the three tables (62 tags, 51 attribute entries, the 252 references of HTML 4).
 int TagTableSize() noexcept;
 int AttributeTableSize() noexcept;
 int CharacterReferenceTableSize() noexcept;

@@ -1,9 +1,12 @@
 #include "html/parse/parser.h"
 
 #include "base/string_list.h"
+#include "base/text.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/tables.h"
+#include "html/markup/colors.h"
+#include "html/markup/url_path.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,28 +49,14 @@ const SymbolSet kListItems = MakeSet({symLI, symDT, symDD});
 
 bool IsListEnd(Symbol sym) { return kListEnds.test(sym); }
 
-bool EqualsLower(std::string_view value, std::string_view lower) {
-    if (value.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        char c = value[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-// The place of the attribute's value (any case) among `words`, counted from `first`;
-// `otherwise` when the attribute is absent or its value is none of them.
+// The place of the attribute's value among `words`, counted from `first`; `otherwise` when
+// the attribute is absent or its value is none of them.
 int KeywordValue(const TAttributeList& attributes, Symbol code, std::initializer_list<std::string_view> words,
                  int first, int otherwise) {
     const TAttribute* a = attributes.Find(code);
     if (!a) return otherwise;
-    int n = first;
-    for (std::string_view w : words) {
-        if (EqualsLower(a->StrValue, w)) return n;
-        ++n;
-    }
-    return otherwise;
+    const std::optional<int> k = KeywordIndex(a->StrValue, words);
+    return k ? first + *k : otherwise;
 }
 
 // ALIGN "left", "center", "right" as 1, 2, 3.
@@ -145,6 +134,7 @@ HtmlParser::HtmlParser(TSectionList& doc, TNameList& names, ParseResults& result
     results_ = ParseResults{};
     doc_.EmphasisFlags = 0;
     doc_.VerticalShift = kShiftNormal;
+    reader_.SetCodePage(doc_.TextCodePage);
     currentSection_ = MakeBlock<TSection>(doc_, 0, 1, nullptr, fonts_[0]);
 }
 
@@ -200,11 +190,33 @@ void HtmlParser::AddPreText(std::string_view text) {
     // Line ends stay in the text while blanks are kept: each one starts a line.
     for (;;) {
         const std::size_t eol = text.find('\r');
-        AddText(text.substr(0, eol), true);
+        AddPreLineText(text.substr(0, eol));
         if (eol == std::string_view::npos) return;
         NewPreLine();
         text.remove_prefix(eol + 1);
     }
+}
+
+// A tab advances to the next multiple of the tab width, counted from the line's start:
+// every line of pre-formatted text is a block of its own.
+void HtmlParser::AddPreLineText(std::string_view text) {
+    if (text.find('\t') == std::string_view::npos) {
+        AddText(text, true);
+        return;
+    }
+    std::string expanded;
+    auto column = static_cast<std::size_t>(currentSection_->Length());
+    for (char c : text) {
+        if (c == '\t') {
+            const std::size_t blanks = HtmlTokenizer::kTabWidth - column % HtmlTokenizer::kTabWidth;
+            expanded.append(blanks, ' ');
+            column += blanks;
+        } else {
+            expanded.push_back(c);
+            ++column;
+        }
+    }
+    AddText(expanded, true);
 }
 
 void HtmlParser::NewPreLine() {
@@ -407,8 +419,6 @@ void HtmlParser::ParseBase() {
     }
     NextSymbol();
 }
-
-bool HtmlParser::IsCommonSymbol(Symbol sym) const { return kCommon.test(sym); }
 
 void HtmlParser::ParseCommon(int level) {
     HtmlTokenizer& r = reader_;
@@ -779,150 +789,174 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
     FinishSection();
 }
 
-void HtmlParser::ParseTable(int level) {
-    HtmlTokenizer& r = reader_;
-    if (inLink_) EndLink();
-    const int fontTop0 = fontTop_;
-    FinishSection();
-    TCell* const outer = currentCell_;
-    const int justification0 = justification_;
-    const std::uint8_t emphasis0 = doc_.EmphasisFlags;
-    currentCell_ = nullptr;
-
-    auto table = std::make_unique<ThtmlTable>(doc_, level, outer, justification0, r.Attributes);
+// The table being read: where it stands, what to restore after it, its open row and cell.
+struct HtmlParser::TableReading {
+    TCell* outer;               // the cell the table stands in
+    int fontTop;                // the font stack before the table
+    int justification;          // the alignment in force before the table
+    std::uint8_t emphasis;      // the emphasis in force before the table
+    std::unique_ptr<ThtmlTable> table;
     std::unique_ptr<TCellList> row;
     std::unique_ptr<TCellObj> cell;  // the cell being read, until it is finished
     int rowJust = 0;                 // none
     int rowVAlign = 1;               // middle
+};
 
-    auto finishCell = [&] {
-        if (!currentCell_) return;
-        FinishSection();
-        if (cell) {
-            if (!row) row = std::make_unique<TCellList>();
-            row->Add(std::move(cell));
-        }
-        currentCell_ = nullptr;
-    };
-    auto finishRow = [&] {
-        finishCell();
-        if (row) table->Rows.Add(std::move(row));
-    };
-    auto resetCellState = [&] {
-        if (inLink_) EndLink();
-        PopFontsTo(fontTop0);
-        doc_.EmphasisFlags = emphasis0;
-    };
+void HtmlParser::ParseTable(int level) {
+    HtmlTokenizer& r = reader_;
+    if (inLink_) EndLink();
+    const int fontTop = fontTop_;
+    FinishSection();
+    TableReading t{currentCell_, fontTop, justification_, doc_.EmphasisFlags, nullptr, nullptr, nullptr};
+    currentCell_ = nullptr;
+    t.table = std::make_unique<ThtmlTable>(doc_, level, t.outer, t.justification, r.Attributes);
 
     ++openTables_;
     try {
         NextSymbol();
-        while (r.Sym != symTableEnd && r.Sym != symEof) {
-            switch (r.Sym) {
-                case symTD:
-                case symTH: {
-                    resetCellState();
-                    if (!row) {
-                        row = std::make_unique<TCellList>();  // a cell without TR opens a row
-                        rowJust = 0;
-                        rowVAlign = 1;
-                    } else {
-                        finishCell();
-                    }
-                    if (r.Sym == symTH) {
-                        justification_ = rowJust ? rowJust : 2;
-                        doc_.EmphasisFlags |= kEmphasisBold;
-                    } else {
-                        justification_ = rowJust ? rowJust : 1;
-                        doc_.EmphasisFlags &= static_cast<std::uint8_t>(~kEmphasisBold);
-                    }
-                    justification_ = AlignValue(r.Attributes, justification_);
-                    cell = TCellObj::Make(doc_, r.Attributes, VAlignValue(r.Attributes, rowVAlign));
-                    currentCell_ = cell->Cell.get();
-                    r.SkipBlanks();
-                    NextSymbol();
-                    if (r.Sym == symP) {
-                        // Aligns the cell without a paragraph gap.
-                        justification_ = AlignValue(r.Attributes, justification_);
-                        NextSymbol();
-                    }
-                    ParseBody(0, kCellStop);
-                    break;
-                }
-                case symCaption:
-                    resetCellState();
-                    finishCell();
-                    if (const TAttribute* a = r.Attributes.Find(attrAlign))
-                        table->CaptionOnTop = !EqualsLower(a->StrValue, "bottom");
-                    currentCell_ = table->CaptionSlot().Cell.get();
-                    justification_ = 2;
-                    NextSymbol();
-                    ParseBody(0, kCellStop);
-                    FinishSection();
-                    currentCell_ = nullptr;
-                    if (r.Sym == symCaptionEnd) NextSymbol();
-                    break;
-                case symTREnd:
-                    if (inLink_) EndLink();
-                    if (row) finishRow();
-                    NextSymbol();
-                    break;
-                case symTR:
-                    if (inLink_) EndLink();
-                    if (row) finishRow();
-                    row = std::make_unique<TCellList>();
-                    rowJust = AlignValue(r.Attributes, 0);
-                    rowVAlign = VAlignValue(r.Attributes, 1);
-                    row->ReadRowAttributes(r.Attributes);
-                    NextSymbol();
-                    break;
-                case symTDEnd:
-                case symTHEnd:
-                    finishCell();
-                    NextSymbol();
-                    break;
-                case symText: {
-                    // Text between cells lands in the enclosing cell, in front of the table.
-                    currentCell_ = outer;
-                    ParseBody(0, kCellStop);
-                    // White space between table tags leaves an empty block: no need to keep it
-                    // (unless an anchor marks it).
-                    if (currentSection_ && currentSection_.get() != lastAnchored_ && currentSection_->Text.empty() &&
-                        currentSection_->Images().Empty() && currentSection_->Controls().Empty() &&
-                        currentSection_->ClearSide == 0 && currentSection_->Marker == MarkerKind::None) {
-                        currentSection_.reset();
-                    }
-                    FinishSection();
-                    currentCell_ = nullptr;
-                    break;
-                }
-                default:
-                    NextSymbol();  // FORM, FONT, B, a nested TABLE ... between rows and cells
-                    break;
-            }
-        }
+        while (r.Sym != symTableEnd && r.Sym != symEof) ParseTableSymbol(t);
         if (inLink_) EndLink();
-        PopFontsTo(fontTop0);
-        finishRow();
-        currentCell_ = outer;
-        outer->Add(std::move(table));
+        PopFontsTo(t.fontTop);
+        FinishTableRow(t);
+        currentCell_ = t.outer;
+        t.outer->Add(std::move(t.table));
     } catch (...) {
-        // Keep what was read: the table is closed as the end of input would close it.
         --openTables_;
-        if (currentSection_ && currentCell_) currentCell_->Add(std::move(currentSection_));
-        if (cell) {
-            if (!row) row = std::make_unique<TCellList>();
-            row->Add(std::move(cell));
-        }
-        if (row) table->Rows.Add(std::move(row));
-        currentCell_ = outer;
-        outer->Add(std::move(table));
+        KeepTableRead(t);
         throw;
     }
     --openTables_;
-    doc_.EmphasisFlags = emphasis0;
-    justification_ = justification0;
+    doc_.EmphasisFlags = t.emphasis;
+    justification_ = t.justification;
     NextSymbol();
+}
+
+inline void HtmlParser::ParseTableSymbol(TableReading& t) {
+    HtmlTokenizer& r = reader_;
+    switch (r.Sym) {
+        case symTD:
+        case symTH: ParseTableCell(t); break;
+        case symCaption: ParseTableCaption(t); break;
+        case symTREnd:
+            if (inLink_) EndLink();
+            if (t.row) FinishTableRow(t);
+            NextSymbol();
+            break;
+        case symTR: ParseTableRowStart(t); break;
+        case symTDEnd:
+        case symTHEnd:
+            FinishTableCell(t);
+            NextSymbol();
+            break;
+        case symText: ParseTextBetweenCells(t); break;
+        default:
+            NextSymbol();  // FORM, FONT, B, a nested TABLE ... between rows and cells
+            break;
+    }
+}
+
+inline void HtmlParser::ParseTableCell(TableReading& t) {
+    HtmlTokenizer& r = reader_;
+    ResetTableCellState(t);
+    if (!t.row) {
+        t.row = std::make_unique<TCellList>();  // a cell without TR opens a row
+        t.rowJust = 0;
+        t.rowVAlign = 1;
+    } else {
+        FinishTableCell(t);
+    }
+    if (r.Sym == symTH) {
+        justification_ = t.rowJust ? t.rowJust : 2;
+        doc_.EmphasisFlags |= kEmphasisBold;
+    } else {
+        justification_ = t.rowJust ? t.rowJust : 1;
+        doc_.EmphasisFlags &= static_cast<std::uint8_t>(~kEmphasisBold);
+    }
+    justification_ = AlignValue(r.Attributes, justification_);
+    t.cell = TCellObj::Make(doc_, r.Attributes, VAlignValue(r.Attributes, t.rowVAlign));
+    currentCell_ = t.cell->Cell.get();
+    r.SkipBlanks();
+    NextSymbol();
+    if (r.Sym == symP) {
+        // Aligns the cell without a paragraph gap.
+        justification_ = AlignValue(r.Attributes, justification_);
+        NextSymbol();
+    }
+    ParseBody(0, kCellStop);
+}
+
+inline void HtmlParser::ParseTableCaption(TableReading& t) {
+    HtmlTokenizer& r = reader_;
+    ResetTableCellState(t);
+    FinishTableCell(t);
+    if (const TAttribute* a = r.Attributes.Find(attrAlign))
+        t.table->CaptionOnTop = !SameText(a->StrValue, "bottom");
+    currentCell_ = t.table->CaptionSlot().Cell.get();
+    justification_ = 2;
+    NextSymbol();
+    ParseBody(0, kCellStop);
+    FinishSection();
+    currentCell_ = nullptr;
+    if (r.Sym == symCaptionEnd) NextSymbol();
+}
+
+inline void HtmlParser::ParseTableRowStart(TableReading& t) {
+    HtmlTokenizer& r = reader_;
+    if (inLink_) EndLink();
+    if (t.row) FinishTableRow(t);
+    t.row = std::make_unique<TCellList>();
+    t.rowJust = AlignValue(r.Attributes, 0);
+    t.rowVAlign = VAlignValue(r.Attributes, 1);
+    t.row->ReadRowAttributes(r.Attributes);
+    NextSymbol();
+}
+
+inline void HtmlParser::ParseTextBetweenCells(TableReading& t) {
+    // Text between cells lands in the enclosing cell, in front of the table.
+    currentCell_ = t.outer;
+    ParseBody(0, kCellStop);
+    // White space between table tags leaves an empty block: no need to keep it
+    // (unless an anchor marks it).
+    if (currentSection_ && currentSection_.get() != lastAnchored_ && currentSection_->Text.empty() &&
+        currentSection_->Images().Empty() && currentSection_->Controls().Empty() &&
+        currentSection_->ClearSide == 0 && currentSection_->Marker == MarkerKind::None) {
+        currentSection_.reset();
+    }
+    FinishSection();
+    currentCell_ = nullptr;
+}
+
+inline void HtmlParser::ResetTableCellState(const TableReading& t) {
+    if (inLink_) EndLink();
+    PopFontsTo(t.fontTop);
+    doc_.EmphasisFlags = t.emphasis;
+}
+
+inline void HtmlParser::FinishTableCell(TableReading& t) {
+    if (!currentCell_) return;
+    FinishSection();
+    if (t.cell) {
+        if (!t.row) t.row = std::make_unique<TCellList>();
+        t.row->Add(std::move(t.cell));
+    }
+    currentCell_ = nullptr;
+}
+
+inline void HtmlParser::FinishTableRow(TableReading& t) {
+    FinishTableCell(t);
+    if (t.row) t.table->Rows.Add(std::move(t.row));
+}
+
+void HtmlParser::KeepTableRead(TableReading& t) {
+    // Keep what was read: the table is closed as the end of input would close it.
+    if (currentSection_ && currentCell_) currentCell_->Add(std::move(currentSection_));
+    if (t.cell) {
+        if (!t.row) t.row = std::make_unique<TCellList>();
+        t.row->Add(std::move(t.cell));
+    }
+    if (t.row) t.table->Rows.Add(std::move(t.row));
+    currentCell_ = t.outer;
+    t.outer->Add(std::move(t.table));
 }
 
 void HtmlParser::ParsePre(int level) {

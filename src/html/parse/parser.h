@@ -65,9 +65,10 @@ void ParseHtmlBuffer(TSectionList& doc, TNameList& names, const char* data, std:
 void ParseHtmlStream(TSectionList& doc, TNameList& names, qv::Stream& stream, ParseResults& results);
 
 // Plain text: every line a pre-formatted line in the fixed-pitch font. Every byte is shown
-// ("<", ">", "&" and "<!" are ordinary characters, a byte 26 does not end the text); the
-// reader turns a tab into one space. A line end starts a new line, so a final line end
-// leaves an empty last line.
+// ("<", ">", "&" and "<!" are ordinary characters, a byte 26 does not end the text); a tab
+// advances to the next multiple of 8 columns. A line end starts a new line, so a final line
+// end leaves an empty last line. A file with a byte-order mark (UTF-8, UTF-16) or whose
+// bytes are UTF-8 is converted into the document's code page.
 void ParseTextFile(TSectionList& doc, TNameList& names, const std::string& fileName, ParseResults& results);
 void ParseTextStrings(TSectionList& doc, TNameList& names, const qv::StringList& strings, ParseResults& results);
 void ParseTextBuffer(TSectionList& doc, TNameList& names, const char* data, std::size_t length,
@@ -125,12 +126,23 @@ private:
 
     // The routines of the grammar.
     void ParseBody(int level, const Stop& stop);
-    bool IsCommonSymbol(Symbol sym) const;
     void ParseCommon(int level);
     void ParseAlignmentBlock(int level, const Stop& stop);
     void OpenList(int level, Symbol listSym, const Stop& stop);
     void ParseList(int level, Symbol listSym, const Stop& stop);
     void ParseTable(int level);
+    // The steps of reading a table, each on the table being read. Inline, defined beside
+    // ParseTable only: a table of 5,000 rows reads them 30,000 times.
+    struct TableReading;
+    inline void ParseTableSymbol(TableReading& t);
+    inline void ParseTableCell(TableReading& t);
+    inline void ParseTableCaption(TableReading& t);
+    inline void ParseTableRowStart(TableReading& t);
+    inline void ParseTextBetweenCells(TableReading& t);
+    inline void ResetTableCellState(const TableReading& t);
+    inline void FinishTableCell(TableReading& t);
+    inline void FinishTableRow(TableReading& t);
+    void KeepTableRead(TableReading& t);
     void ParsePre(int level);
     void ParseTitle();
     void ParseBase();
@@ -163,6 +175,7 @@ private:
     void NextSymbol();
     void KeepTextReadBeforeError() noexcept;
     void AddPreText(std::string_view text);
+    void AddPreLineText(std::string_view text);
     void NewPreLine();
 
     TSectionList& doc_;

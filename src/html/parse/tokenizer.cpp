@@ -4,6 +4,7 @@
 #include "base/string_list.h"
 #include "base/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -30,6 +31,7 @@ enum : unsigned {
     kSkipDecl = 1u << 8,   // a declaration: all but > and 26
     kRawLine = 1u << 9,    // a plain-text line: all but 9, 10, 13
     kHtmlLine = 1u << 10,  // a line read in HTML mode: all but 9, 10, 13, 26 and <
+    kSkipRaw = 1u << 11,   // raw content (STYLE): all but < and 26
     kSimple = kHtmlLine,   // a byte the character reader delivers as it is
 };
 
@@ -52,6 +54,7 @@ constexpr std::array<std::uint16_t, kClassCount> BuildClasses() {
         if (b != '>' && b != 26) k |= kSkipDecl;
         if (!normalised) k |= kRawLine;
         if (!handled) k |= kHtmlLine;
+        if (b != '<' && b != 26) k |= kSkipRaw;
         t[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(k);
     }
     return t;
@@ -69,8 +72,35 @@ constexpr auto kClass = BuildClasses();
 constexpr auto kUpper = BuildUpper();
 
 inline bool IsDigit(int c) noexcept { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(int c) noexcept { return IsDigit(c) || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
+inline int HexValue(char c) noexcept { return IsDigit(c) ? c - '0' : (c | 32) - 'a' + 10; }
+
 inline bool IsLetter(int c) noexcept { return (kClass[static_cast<std::size_t>(c)] & kLetter) != 0; }
 inline bool IsUpperLetter(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+
+// The first byte above 127 from p on, or `end`: 32 bytes at a time, then eight.
+const unsigned char* FirstNonAscii(const unsigned char* p, const unsigned char* end) noexcept {
+    while (end - p >= 32) {
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        std::memcpy(&c, p + 16, 8);
+        std::memcpy(&d, p + 24, 8);
+        if ((a | b | c | d) & 0x8080808080808080ULL) break;
+        p += 32;
+    }
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ULL) break;
+        p += 8;
+    }
+    while (p < end && *p < 0x80) ++p;
+    return p;
+}
+
+// The line end a string list puts after each of its lines.
+constexpr unsigned char kListLineEnd = 13;
 
 // Text-run characters (33..255 but "&", "<", ">") from p up to `lim`: eight at a time where
 // the byte order allows, one by one for the rest. A lane that holds one sets its high bit
@@ -143,8 +173,10 @@ void TrimControls(std::string& s) {
 
 }  // namespace
 
-HtmlTokenizer::HtmlTokenizer() { SymText.reserve(kMaxSymText + 16); }
+HtmlTokenizer::HtmlTokenizer() : codePage_(&CodePage::FindOrAscii(1252)) { SymText.reserve(kMaxSymText + 16); }
 HtmlTokenizer::~HtmlTokenizer() = default;
+
+void HtmlTokenizer::SetCodePage(int number) noexcept { codePage_ = &CodePage::FindOrAscii(number); }
 
 void HtmlTokenizer::Reset(SourceKind kind, ReadMode mode) {
     Finish();
@@ -160,6 +192,10 @@ void HtmlTokenizer::Reset(SourceKind kind, ReadMode mode) {
     lineIndex_ = 0;
     lineEndPending_ = false;
     atEnd_ = false;
+    filling_ = Filling::Direct;
+    decoderFlushed_ = false;
+    rawCur_ = rawEnd_ = nullptr;
+    rawEnded_ = false;
 }
 
 void HtmlTokenizer::Finish() noexcept {
@@ -167,6 +203,10 @@ void HtmlTokenizer::Finish() noexcept {
     strings_ = nullptr;
     stream_ = nullptr;
     cur_ = end_ = nullptr;
+    rawCur_ = rawEnd_ = nullptr;
+    rawEnded_ = true;
+    ahead_.clear();
+    ahead_.shrink_to_fit();
     pushback_ = kNone;
     finished_ = true;
     atEnd_ = true;
@@ -183,16 +223,19 @@ void HtmlTokenizer::StartTextFile(const std::string& fileName, ReadMode mode) {
         throw;
     }
     finished_ = false;
+    ChooseEncoding();
     Advance();
 }
 
 void HtmlTokenizer::StartBuffer(const char* data, std::size_t length, ReadMode mode) {
     Reset(SourceKind::srcBuffer, mode);
     if (data && length > 0) {
-        cur_ = reinterpret_cast<const unsigned char*>(data);
-        end_ = cur_ + length;
+        rawCur_ = reinterpret_cast<const unsigned char*>(data);
+        rawEnd_ = rawCur_ + length;
     }
+    rawEnded_ = true;  // the buffer is the one window
     finished_ = false;
+    ChooseEncoding();
     Advance();
 }
 
@@ -200,6 +243,7 @@ void HtmlTokenizer::StartStrings(const qv::StringList& strings, ReadMode mode) {
     Reset(SourceKind::srcStrings, mode);
     strings_ = &strings;
     finished_ = false;
+    ChooseEncoding();
     Advance();
 }
 
@@ -213,7 +257,95 @@ void HtmlTokenizer::StartStream(qv::Stream& stream, ReadMode mode) {
     }
     stream_ = &stream;
     finished_ = false;
+    ChooseEncoding();
     Advance();
+}
+
+// ---- encodings ------------------------------------------------------------------------
+
+void HtmlTokenizer::ChooseEncoding() {
+    EnsureRawAhead(mode_ == ReadMode::Html ? kMetaPrescanBytes : 3);
+    const auto available = static_cast<std::size_t>(rawEnd_ - rawCur_);
+    if (const auto mark = FindByteOrderMark(rawCur_, available)) {
+        rawCur_ += mark->length;
+        StartConverting(mark->encoding, nullptr);
+        return;
+    }
+    if (mode_ == ReadMode::Html) {
+        const std::string_view prefix(reinterpret_cast<const char*>(rawCur_), std::min(available, kMetaPrescanBytes));
+        if (const auto page = FindMetaCharset(prefix)) {
+            if (*page == kCodePageUtf8) {
+                StartConverting(TextEncoding::Utf8, nullptr);
+                return;
+            }
+            if (*page != codePage_->Number()) {
+                StartConverting(TextEncoding::CodePage, CodePage::Find(*page));
+                return;
+            }
+            // Declared in the document's own code page: read as it is.
+            filling_ = Filling::Direct;
+            cur_ = rawCur_;
+            end_ = rawEnd_;
+            rawCur_ = rawEnd_ = nullptr;
+            return;
+        }
+    }
+    // Nothing declared: read as it is up to the first byte above 127, which decides.
+    filling_ = Filling::Checking;
+    cur_ = end_ = rawCur_;
+}
+
+void HtmlTokenizer::StartConverting(TextEncoding from, const CodePage* fromPage) {
+    filling_ = Filling::Converting;
+    decoder_.Reset(from, fromPage, *codePage_, mode_ == ReadMode::Html);
+    decoderFlushed_ = false;
+    cur_ = end_ = nullptr;
+}
+
+bool HtmlTokenizer::NextRawWindow(const unsigned char*& begin, const unsigned char*& end) {
+    if (rawEnded_) return false;
+    switch (kind_) {
+        case SourceKind::srcBuffer: break;
+        case SourceKind::srcTextFile:
+        case SourceKind::srcStream: {
+            // A stream delivers chunks of 250 bytes; a short read is not the end, only 0 is.
+            const std::size_t want = kind_ == SourceKind::srcTextFile ? buffer_.size() : 250;
+            const std::size_t n = kind_ == SourceKind::srcTextFile ? file_->Read(buffer_.data(), want)
+                                                                  : stream_->Read(buffer_.data(), want);
+            if (n == 0) break;
+            begin = buffer_.data();
+            end = begin + n;
+            return true;
+        }
+        case SourceKind::srcStrings: {
+            if (lineEndPending_) {
+                lineEndPending_ = false;
+                begin = &kListLineEnd;
+                end = begin + 1;
+                return true;
+            }
+            if (!strings_ || lineIndex_ >= strings_->Count()) break;
+            const std::string& line = (*strings_)[lineIndex_++];
+            lineEndPending_ = true;
+            begin = reinterpret_cast<const unsigned char*>(line.data());
+            end = begin + line.size();
+            return true;
+        }
+    }
+    rawEnded_ = true;
+    return false;
+}
+
+void HtmlTokenizer::EnsureRawAhead(std::size_t count) {
+    if (static_cast<std::size_t>(rawEnd_ - rawCur_) >= count || rawEnded_) return;
+    // What is left may lie in the file buffer, which the next read overwrites.
+    std::vector<unsigned char> ahead(rawCur_, rawEnd_);
+    const unsigned char* begin = nullptr;
+    const unsigned char* end = nullptr;
+    while (ahead.size() < count && NextRawWindow(begin, end)) ahead.insert(ahead.end(), begin, end);
+    ahead_.swap(ahead);
+    rawCur_ = ahead_.data();
+    rawEnd_ = rawCur_ + ahead_.size();
 }
 
 // ---- raw bytes ------------------------------------------------------------------------
@@ -230,39 +362,74 @@ inline int HtmlTokenizer::RawByte() {
 int HtmlTokenizer::ReachEnd() noexcept {
     finished_ = true;
     cur_ = end_ = nullptr;
+    rawCur_ = rawEnd_ = nullptr;
     return kEnd;
 }
 
 int HtmlTokenizer::Refill() {
     if (finished_) return kEnd;
-    switch (kind_) {
-        case SourceKind::srcBuffer:
+    switch (filling_) {
+        case Filling::Direct:
+            while (NextRawWindow(cur_, end_))
+                if (cur_ != end_) return RawByte();
             return ReachEnd();
-        case SourceKind::srcTextFile:
-        case SourceKind::srcStream: {
-            // A stream delivers chunks of 250 bytes; a short read is not the end, only 0 is.
-            std::size_t want = kind_ == SourceKind::srcTextFile ? buffer_.size() : 250;
-            std::size_t n = kind_ == SourceKind::srcTextFile ? file_->Read(buffer_.data(), want)
-                                                            : stream_->Read(buffer_.data(), want);
-            if (n == 0) return ReachEnd();
-            cur_ = buffer_.data();
+        case Filling::Checking: return RefillChecking();
+        case Filling::Converting: return RefillConverting();
+    }
+    return ReachEnd();
+}
+
+int HtmlTokenizer::RefillChecking() {
+    for (;;) {
+        if (rawCur_ == rawEnd_) {
+            if (!NextRawWindow(rawCur_, rawEnd_)) return ReachEnd();
+            continue;
+        }
+        if (*rawCur_ < 0x80) {
+            cur_ = rawCur_;
+            end_ = rawCur_ = FirstNonAscii(rawCur_, rawEnd_);
+            return RawByte();
+        }
+        // The first byte above 127: UTF-8 if what follows it, as far as the check looks, is.
+        // One byte more tells whether the document ends within the stretch, whatever the
+        // source's windows.
+        EnsureRawAhead(kUtf8CheckBytes + 1);
+        const auto available = static_cast<std::size_t>(rawEnd_ - rawCur_);
+        const std::size_t checked = std::min(available, kUtf8CheckBytes);
+        if (IsValidUtf8(rawCur_, checked, available <= kUtf8CheckBytes)) {
+            StartConverting(TextEncoding::Utf8, nullptr);
+            return RefillConverting();
+        }
+        filling_ = Filling::Direct;
+        cur_ = rawCur_;
+        end_ = rawEnd_;
+        rawCur_ = rawEnd_ = nullptr;
+        return RawByte();
+    }
+}
+
+int HtmlTokenizer::RefillConverting() {
+    for (;;) {
+        if (rawCur_ == rawEnd_) {
+            if (NextRawWindow(rawCur_, rawEnd_)) continue;
+            if (!decoderFlushed_) {
+                decoderFlushed_ = true;
+                const std::size_t n = decoder_.Finish(decoded_.data());
+                if (n > 0) {
+                    cur_ = decoded_.data();
+                    end_ = cur_ + n;
+                    return RawByte();
+                }
+            }
+            return ReachEnd();
+        }
+        const std::size_t n = decoder_.Convert(rawCur_, rawEnd_, decoded_.data(), decoded_.size());
+        if (n > 0) {
+            cur_ = decoded_.data();
             end_ = cur_ + n;
             return RawByte();
         }
-        case SourceKind::srcStrings: {
-            if (lineEndPending_) {
-                lineEndPending_ = false;
-                return 13;
-            }
-            if (!strings_ || lineIndex_ >= strings_->Count()) return ReachEnd();
-            const std::string& line = (*strings_)[lineIndex_++];
-            lineEndPending_ = true;
-            cur_ = reinterpret_cast<const unsigned char*>(line.data());
-            end_ = cur_ + line.size();
-            return RawByte();
-        }
     }
-    return ReachEnd();
 }
 
 // ---- characters -----------------------------------------------------------------------
@@ -289,10 +456,14 @@ void HtmlTokenizer::ReadChar() {
         int d = RawByte();
         if (!((c == 10 && d == 13) || (c == 13 && d == 10))) pushback_ = d;
         c = 13;
-    } else if (c == 9) {
-        c = 32;
     }
-    SetCurrent(c);
+    if (c == 9) {
+        // A blank to the reader; the byte stays in CurChar for the text that keeps tabs.
+        SetCurrent(32);
+        CurChar = 9;
+    } else {
+        SetCurrent(c);
+    }
     if (c == kEnd && inComment_) {
         inComment_ = false;
         throw EParseError(kOpenCommentMessage);
@@ -385,7 +556,8 @@ bool HtmlTokenizer::ReadTextLine(std::string& line, bool* endedByLineEnd) {
     if (atEnd_) return false;
     const bool plain = mode_ == ReadMode::PlainText;
     while (!atEnd_ && current_ != 13) {
-        line.push_back(CurChar);
+        if (CurChar == '\t') line.append("        ", kTabWidth - line.size() % kTabWidth);
+        else line.push_back(CurChar);
         if (pushback_ == kNone) {
             if (plain) {
                 const unsigned char* p = SkipRawLine(cur_, end_);
@@ -455,7 +627,7 @@ inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
     while (k < kMaxTextRun) {
         const int c = current_;
         if (kClass[static_cast<std::size_t>(c)] & take) {
-            buf[k++] = CurChar;
+            buf[k++] = CurChar;  // blanks come this way only when kept, and a tab stays a tab
             if (pushback_ == kNone) {
                 // The bytes that follow in the window, as the character reader would deliver
                 // them and the blank collapsing would leave them.
@@ -496,22 +668,40 @@ inline void HtmlTokenizer::CollectTextRun(char* buf, std::size_t& n) {
     n = k;
 }
 
+void HtmlTokenizer::AppendReference(char32_t c, std::string& out) {
+    // A character up to 255 is its byte, as the reader has always given it.
+    if (c < 0x100) out.push_back(static_cast<char>(c));
+    else codePage_->Append(c, out);
+}
+
 // The current character is "&". Appends the decoded character, or the reference's own
 // text when it is not decoded.
 void HtmlTokenizer::ReadReference(std::string& out) {
     Advance();
+    if (current_ != '#' && current_ != ';' && !IsLetter(current_) && !IsDigit(current_)) {
+        out.push_back('&');  // a lone "&", the most common of all
+        return;
+    }
     if (current_ == '#') {
         Advance();
-        char digits[4];
+        const bool hex = current_ == 'x' || current_ == 'X';
+        const char marker = CurChar;
+        if (hex) Advance();
+        const int limit = hex ? kMaxHexDigits : kMaxDecimalDigits;
+        char digits[kMaxDecimalDigits + 1];
         int n = 0;
-        while (n < 4 && IsDigit(current_)) {
+        while (n <= limit && (hex ? IsHexDigit(current_) : IsDigit(current_))) {
             digits[n++] = CurChar;
             Advance();
         }
-        if (n == 4) {
-            // Four digits are as many as a reference may have; what follows is ordinary text.
+        auto literal = [&] {
             out.append("&#");
-            out.append(digits, 4);
+            if (hex) out.push_back(marker);
+            out.append(digits, static_cast<std::size_t>(n));
+        };
+        if (n > limit) {
+            // More digits than a reference may have: what follows is ordinary text.
+            literal();
             return;
         }
         bool semicolon = false;
@@ -520,31 +710,32 @@ void HtmlTokenizer::ReadReference(std::string& out) {
             Advance();
         }
         if (n > 0) {
-            int v = 0;
-            for (int i = 0; i < n; ++i) v = v * 10 + (digits[i] - '0');
+            char32_t v = 0;
+            for (int i = 0; i < n; ++i)
+                v = v * (hex ? 16 : 10) + static_cast<char32_t>(hex ? HexValue(digits[i]) : digits[i] - '0');
             if (v == 9) {
                 out.push_back(' ');
                 return;
             }
-            if (v == 10 || (v >= 32 && v <= 255)) {
-                out.push_back(static_cast<char>(v));
+            const bool surrogate = v >= 0xD800 && v <= 0xDFFF;
+            if (v == 10 || (v >= 32 && v <= 0x10FFFF && !surrogate)) {
+                AppendReference(v, out);
                 return;
             }
         }
-        out.append("&#");
-        out.append(digits, static_cast<std::size_t>(n));
+        literal();
         if (semicolon) out.push_back(';');
         return;
     }
-    char name[7];
+    char name[kMaxReferenceName + 1];
     std::size_t n = 0;
-    while (n < 7 && (IsLetter(current_) || IsDigit(current_))) {
+    while (n <= kMaxReferenceName && (IsLetter(current_) || IsDigit(current_))) {
         name[n++] = CurChar;
         Advance();
     }
-    if (n == 7) {
+    if (n > kMaxReferenceName) {
         out.push_back('&');
-        out.append(name, 7);
+        out.append(name, n);
         return;
     }
     bool semicolon = false;
@@ -552,9 +743,9 @@ void HtmlTokenizer::ReadReference(std::string& out) {
         semicolon = true;
         Advance();
     }
-    int ch = n > 0 ? LookupCharacterReference(std::string_view(name, n)) : -1;
+    const int ch = n > 0 ? LookupCharacterReference(std::string_view(name, n)) : -1;
     if (ch >= 0) {
-        out.push_back(static_cast<char>(ch));
+        AppendReference(static_cast<char32_t>(ch), out);
         return;
     }
     out.push_back('&');
@@ -608,6 +799,39 @@ void HtmlTokenizer::ReadTag() {
         if (pushback_ == kNone) SkipRun(kSkipTag);
         Advance();
     }
+    if (!endTag && Sym == symUnknownTag && n == 5 && std::memcmp(name, "STYLE", 5) == 0) {
+        SkipStyleContent();
+        return;
+    }
+    if (current_ == '>') Advance();
+}
+
+// At the ">" of a STYLE start tag: everything up to "</style" (any case) and that tag's
+// ">" goes. The content is raw from its first character: "<!" starts no comment there, so
+// an unclosed one is no error.
+void HtmlTokenizer::SkipStyleContent() {
+    const bool noComments = NoComments;
+    NoComments = true;
+    static constexpr char kStyleName[] = "STYLE";
+    if (current_ == '>') Advance();
+    while (!atEnd_) {
+        if (current_ != '<') {
+            if (pushback_ == kNone) SkipRun(kSkipRaw);
+            Advance();
+            continue;
+        }
+        Advance();
+        if (current_ != '/') continue;
+        Advance();
+        std::size_t matched = 0;
+        while (matched < 5 && CurCharUpper == kStyleName[matched]) {
+            ++matched;
+            Advance();
+        }
+        if (matched == 5 && !IsLetter(current_)) break;
+    }
+    while (!atEnd_ && current_ != '>') Advance();
+    NoComments = noComments;
     if (current_ == '>') Advance();
 }
 
@@ -657,7 +881,7 @@ void HtmlTokenizer::ReadQuotedValue(TAttribute& a) {
         } else if (current_ == '&') {
             ReadReference(s);
         } else {
-            s.push_back(CurChar);
+            s.push_back(static_cast<char>(current_));  // a tab as the space it is here
             if (pushback_ == kNone) TakeRun(s, mask, std::numeric_limits<std::size_t>::max());
             Advance();
         }
@@ -725,7 +949,7 @@ bool HtmlTokenizer::RawLineOrEnd() {
 void HtmlTokenizer::RawText() {
     Sym = symText;
     do {
-        SymText.push_back(CurChar);
+        SymText.push_back(static_cast<char>(current_));  // a tab as the space it is here
         Advance();
     } while (SymText.size() < kMaxTextRun && !atEnd_ && current_ != 13 && current_ != '<');
 }

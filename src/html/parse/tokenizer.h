@@ -14,16 +14,39 @@
 // Modes: in HTML mode a byte 26 ends the input and "<!" starts a comment. The plain-text
 // mode reads every byte as a character (26 included, no comment removal) and ends only at
 // the real end of the source; AtEnd() tells the end from a literal 26 there.
+//
+// Encodings: every character the reader delivers is a byte of the document's code page
+// (SetCodePage, 1252 unless told). A document is read as UTF-8 when it starts with its
+// byte-order mark, when a META element in its first kMetaPrescanBytes names UTF-8 (HTML
+// mode), or when it declares nothing and its bytes from the first one above 127 on (for
+// kUtf8CheckBytes) are valid UTF-8; as UTF-16 after that mark; as another Windows code page
+// that a META names. Such a document is converted as the window fills (text_decoder.h);
+// one in the code page itself is read straight from the source, as before.
+//
+// Character references: the 252 names of HTML 4 (case-sensitive, at most 8 characters,
+// ";" optional) and numbers up to U+10FFFF, decimal or hexadecimal. A character up to 255
+// is that byte, as the reader always gave it; a higher one is written in the code page
+// (its best-fit form when the page lacks it).
+//
+// Tabs: in text read with KeepBlanks a tab stays a tab (byte 9 in SymText, for the parser,
+// which knows the column, to expand); ReadTextLine expands it to the next multiple of
+// kTabWidth columns; everywhere else it is a space.
+//
+// STYLE: the reader passes over a STYLE element's content raw (no comments, no markup) up
+// to its end tag; the start tag is an unknown tag, so the style sheet never becomes text.
 #pragma once
 
 #include "base/errors.h"
+#include "html/markup/attributes.h"
+#include "html/markup/code_pages.h"
 #include "html/markup/symbols.h"
-#include "html/markup/utilities.h"
+#include "html/parse/text_decoder.h"
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 class Stream;
@@ -65,10 +88,17 @@ public:
     // Closes a text file and forgets the source; the reader then stands at the end.
     void Finish() noexcept;
 
+    // The code page characters are delivered in; set before a source is started. A number
+    // that is no page of ours reads as ASCII with best fit.
+    void SetCodePage(int number) noexcept;
+    const CodePage& DocumentCodePage() const noexcept { return *codePage_; }
+
     SourceKind Kind() const noexcept { return kind_; }
     ReadMode Mode() const noexcept { return mode_; }
     // True once the source is exhausted (in HTML mode also after a byte 26); CurChar is 26.
     bool AtEnd() const noexcept { return atEnd_; }
+    // The current space was a tab.
+    bool CurrentIsTab() const noexcept { return CurChar == '\t'; }
 
     // One character with line ends (LF, CR, CR LF, LF CR, each one 13) and tabs (a space)
     // normalised, comments not removed.
@@ -82,13 +112,14 @@ public:
     void NextTextAreaSymbol();
     void NextScriptSymbol();
 
-    // Plain text: `line` := the characters up to the next line end, which is consumed.
+    // Plain text: `line` := the characters up to the next line end, which is consumed, with
+    // every tab expanded to the next multiple of kTabWidth columns of the line.
     // False when the reader already stood at the end. `endedByLineEnd`, when given, tells
     // whether the line closed with a line end (false for a last line cut by the end).
     bool ReadTextLine(std::string& line, bool* endedByLineEnd = nullptr);
 
     // Parse-context fields shared with the parser.
-    char CurChar = 26;       // current character, as written
+    char CurChar = 26;       // current character, as written (a tab, which reads as a space, is 9)
     char CurCharUpper = 26;  // CurChar with a-z mapped to A-Z
     bool NoComments = false; // "<!" is no comment (while SCRIPT content is collected)
     bool KeepBlanks = false; // pre-formatted text: blanks and line ends kept in text symbols
@@ -100,6 +131,12 @@ public:
     // Bounds of the reader's symbols.
     static constexpr std::size_t kMaxTextRun = 100;
     static constexpr std::size_t kMaxSymText = 150;
+    // Bounds of references: a name of more characters, or a number of more digits, is
+    // not decoded (the characters read so far stay as text).
+    static constexpr std::size_t kMaxReferenceName = 8;
+    static constexpr int kMaxDecimalDigits = 7;
+    static constexpr int kMaxHexDigits = 6;
+    static constexpr int kTabWidth = 8;
 
 private:
     // The shared parts of the TEXTAREA and SCRIPT readers.
@@ -109,8 +146,20 @@ private:
     static constexpr int kNone = -1;   // no pushback
 
     void Reset(SourceKind kind, ReadMode mode);
+    // Chooses how the source is read (mark, META, or the check at the first byte above
+    // 127) and sets up the first window.
+    void ChooseEncoding();
+    void StartConverting(TextEncoding from, const CodePage* fromPage);
+    // The next window of raw bytes from the source; false once it has none.
+    bool NextRawWindow(const unsigned char*& begin, const unsigned char*& end);
+    // At least `count` raw bytes from rawCur_ on, or all the source has left.
+    void EnsureRawAhead(std::size_t count);
+    void AppendReference(char32_t c, std::string& out);
+    void SkipStyleContent();
     int RawByte();
     int Refill();
+    int RefillChecking();
+    int RefillConverting();
     int ReachEnd() noexcept;
     void SetCurrent(int c) noexcept;
     void SkipComment();
@@ -136,9 +185,23 @@ private:
     bool finished_ = true;  // the source gives nothing more
     bool inComment_ = false;
 
-    // The window of raw bytes.
+    // The window the scanners walk: raw bytes when the source is read as it is, else
+    // converted ones in decoded_.
     const unsigned char* cur_ = nullptr;
     const unsigned char* end_ = nullptr;
+
+    // How the window is filled: straight from the source; from it while checking for UTF-8
+    // (the window then stops before the first byte above 127); or through the decoder.
+    enum class Filling { Direct, Checking, Converting };
+    Filling filling_ = Filling::Direct;
+    const CodePage* codePage_ = nullptr;
+    TextDecoder decoder_;
+    bool decoderFlushed_ = false;
+    const unsigned char* rawCur_ = nullptr;  // raw bytes not yet in the window
+    const unsigned char* rawEnd_ = nullptr;
+    bool rawEnded_ = false;  // the source has given its last window
+    std::vector<unsigned char> ahead_;  // raw bytes read ahead (mark, META, UTF-8 check)
+    std::array<unsigned char, 4096> decoded_{};
 
     std::unique_ptr<qv::FileStream> file_;
     const qv::StringList* strings_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "html/layout/section_list.h"
-#include "html/markup/utilities.h"
+#include "html/markup/url_path.h"
 #include "html/viewer/viewer_geometry.h"
 
 namespace qv::html {

@@ -14,6 +14,7 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
+#include "html/markup/code_pages.h"
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
 #include "win/gdi/gdi_bitmap.h"
@@ -241,9 +242,7 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     doc.ExpandName = [this](const std::string& name) { return ExpandName(name); };
     doc.OnBackgroundChange = [this](TSectionList&) { SectionListBackgroundChanged(); };
     doc.OnLayoutErrors = [this](const std::vector<std::string>& errors) {
-        for (const auto& e : errors)
-            if (std::find(pendingErrors_.begin(), pendingErrors_.end(), e) == pendingErrors_.end())
-                pendingErrors_.push_back(e);
+        for (const auto& e : errors) pendingErrors_.Report(e);
         if (!errorsPosted_ && ::PostMessageA(Handle(), kViewerErrorsMessage, 0, 0)) errorsPosted_ = true;
     };
 
@@ -291,6 +290,9 @@ void THTMLViewer::Defer(DeferredRequests::Request request) {
 void THTMLViewer::ApplyDefaultsToDocument() {
     TSectionList& doc = *FSectionList;
     doc.Charset = charSet_;
+    // The bytes the document's fonts show: the system's code page unless the character set
+    // names another. Documents in other encodings are converted into it as they are read.
+    doc.TextCodePage = CodePageForCharset(charSet_, static_cast<int>(::GetACP()));
     doc.ApplyFonts(FDefFontName, FDefPreFontName, defBackground_, defHotSpotColor_, defFontColor_, defFontSize_);
 }
 
@@ -455,21 +457,22 @@ void THTMLViewer::LayoutDocument() {
     ArrangeScrollBars();
 }
 
+void THTMLViewer::LayoutDocumentAt(const TViewPosition& place) {
+    LayoutDocument();
+    SetViewPosition(place);
+}
+
 void THTMLViewer::Relayout() {
     if (FProcessing) return;
     ProcessingScope processing(*this);
-    const TViewPosition p = ViewPosition();
-    LayoutDocument();
-    SetViewPosition(p);
+    LayoutDocumentAt(ViewPosition());
 }
 
 void THTMLViewer::RelayoutKeepingPosition() {
     Hourglass hourglass;
     ProcessingScope processing(*this);
     if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(ViewPosition());
         FPaintPanel->Invalidate();
     }
 }
@@ -611,9 +614,7 @@ void THTMLViewer::InvalidateImageRect(const ImageRect& rect, bool erase) {
 
 void THTMLViewer::ShowLayoutErrors() {
     errorsPosted_ = false;
-    std::vector<std::string> errors = std::move(pendingErrors_);
-    pendingErrors_.clear();
-    for (const auto& e : errors) qv::win::ShowErrorMessage(e);
+    for (const auto& e : pendingErrors_.Take()) qv::win::ShowErrorMessage(e);
 }
 
 // ---- scrolling ----
@@ -685,6 +686,10 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
         CopyToClipboard();
         return;
     }
+    if (key == 'A' && (shift & 2)) {
+        SelectAll();
+        return;
+    }
     if (key == VK_LEFT || key == VK_RIGHT) {
         const int current = FHScrollBar->Position();
         const int target = ClampHScroll(current + (key == VK_LEFT ? -1 : 1) * FHScrollBar->SmallChange,
@@ -747,6 +752,9 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_COPY: CopyToClipboard(); return 0;
+        case EM_SETSEL:
+            if (wParam == 0 && static_cast<int>(lParam) == -1) SelectAll();
+            return 0;
         case kViewerFrameMessage: DrawBorder(); return 0;
         case kViewerAutoScrollMessage: AutoScrollLoop(); return 0;
         case kViewerRequestsMessage:
@@ -767,15 +775,8 @@ bool THTMLViewer::ViewImages() const { return FSectionList->ShowImages; }
 
 void THTMLViewer::SetViewImages(bool on) {
     if (on == FSectionList->ShowImages || FProcessing) return;
-    Hourglass hourglass;
-    ProcessingScope processing(*this);
     FSectionList->ShowImages = on;
-    if (FSectionList->Count() > 0) {
-        const TViewPosition p = ViewPosition();
-        LayoutDocument();
-        SetViewPosition(p);
-        FPaintPanel->Invalidate();
-    }
+    RelayoutKeepingPosition();
 }
 
 void THTMLViewer::SetDefBackground(gfx::Color c) {
@@ -799,8 +800,7 @@ void THTMLViewer::RefreshFontsAndLayout(bool relayout) {
     FSectionList->RefreshFonts();
     if (relayout && FSectionList->Count() > 0 && !FProcessing) {
         ProcessingScope processing(*this);
-        LayoutDocument();
-        SetViewPosition(p);
+        LayoutDocumentAt(p);
     }
     FPaintPanel->Invalidate();
 }

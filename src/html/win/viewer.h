@@ -15,7 +15,8 @@
 // is free. The drag auto-scroll loop pumps messages; it checks after every pump that the
 // viewer still exists.
 //
-// WM_COPY copies the selection as Ctrl+C does, for programs that drive the viewer.
+// WM_COPY copies the selection as Ctrl+C does, and EM_SETSEL with 0 and -1 selects the
+// whole document as Ctrl+A does, for programs that drive the viewer.
 //
 // Posted messages (WM_USER + n): 100 delivers a form submission, 101 redraws the frame, 102
 // runs the drag auto-scroll loop, 103 runs the waiting requests, 104 shows the errors of the
@@ -166,6 +167,8 @@ public:
     void SetSelLength(int length);
     std::string SelText() const;
     void CopyToClipboard();
+    // Every position of the document (Ctrl+A); nothing when NoSelect is set.
+    void SelectAll();
     TSectionList& SectionList() noexcept { return *FSectionList; }
     const TNameList& NameList() const noexcept { return FNameList; }
 
@@ -293,6 +296,9 @@ private:
     void PrepareForParse();
     void FinishLoad(const ParseResults& results);
     void LayoutDocument();
+    // The one way the view keeps its place across a new layout: `place` is taken before
+    // whatever changes the layout, and the view returns to it after.
+    void LayoutDocumentAt(const TViewPosition& place);
     void ArrangeScrollBars();
     void SetProcessing(bool on);
     void PushHistory(const HistoryDocument& old);
@@ -367,7 +373,7 @@ private:
     HCURSOR linkCursor_ = nullptr;
 
     DeferredRequests requests_;
-    std::vector<std::string> pendingErrors_;
+    LayoutErrorSink pendingErrors_;  // of every pass since they were last shown, each once
     bool errorsPosted_ = false;
     long layouts_ = 0;
     // Expires with the viewer: loops that pump messages check it after every pump.

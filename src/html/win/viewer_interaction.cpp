@@ -234,6 +234,13 @@ void THTMLViewer::SetSelLength(int length) {
 
 std::string THTMLViewer::SelText() const { return FSectionList->SelectedText(); }
 
+void THTMLViewer::SelectAll() {
+    if (NoSelect()) return;
+    FSectionList->SelStart = 0;
+    FSectionList->SelEnd = FSectionList->FirstPos + FSectionList->PosCount;
+    FPaintPanel->Invalidate();
+}
+
 void THTMLViewer::CopyToClipboard() {
     const std::string text = SelText();
     if (text.empty() || !::OpenClipboard(Handle())) return;

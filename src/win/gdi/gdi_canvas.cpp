@@ -187,9 +187,38 @@ gfx::FitResult GdiCanvas::fitText(const gfx::Font& font, std::string_view text, 
     return r;
 }
 
+bool GdiCanvas::measuredAdvances(const GdiFont& f, std::string_view text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), INT_MAX / 8);
+    dx_.resize(n);
+    if (const GdiFont::AdvanceTable* advances = advancesOf(f)) {
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (!f.advanceKnown(c) && !(advances = advancesWith(f, c))) break;
+            dx_[i] = (*advances)[c];
+        }
+        if (i == n) return true;
+    }
+    // What textWidth falls back on: GDI's own extent, here with the extent at every byte
+    // (a double-byte character's two entries add up to its advance).
+    useFont(f);
+    SIZE size{};
+    if (!GetTextExtentExPointA(dc_, text.data(), static_cast<int>(n), 0, nullptr, dx_.data(), &size)) return false;
+    for (std::size_t i = n; i-- > 1;) dx_[i] -= dx_[i - 1];
+    return true;
+}
+
 void GdiCanvas::drawText(gfx::Point at, std::string_view text, const gfx::Font& font, const gfx::TextDraw& how) {
     if (text.empty()) return;
-    useFont(fonts_.adopt(font, dc_));
+    const GdiFont& f = fonts_.adopt(font, dc_);
+    // Glyphs go where the measured advances put them. Left to itself, Wine's ExtTextOut
+    // steps by the rasteriser's advances, which differ from what GetCharWidth32 and
+    // GetTextExtentPoint32 answer: over a line of 63 characters bold Times New Roman at
+    // 13 pixels ends 16 pixels short of its measured width, regular Arial 3. A run after
+    // a font change is placed by measuring, so it overlapped the text before it or stood
+    // apart from it, and an underline (drawn to the measured width) ran on past its text.
+    const bool advances = measuredAdvances(f, text);
+    useFont(f);
     SetTextColor(dc_, ToColorRef(how.color));
     if (how.background) {
         SetBkMode(dc_, OPAQUE);
@@ -204,8 +233,9 @@ void GdiCanvas::drawText(gfx::Point at, std::string_view text, const gfx::Font& 
         clip = ToRect(*how.clip);
         flags |= ETO_CLIPPED;
     }
-    ExtTextOutA(dc_, at.x, at.y, flags, how.clip ? &clip : nullptr, text.data(),
-                static_cast<UINT>(std::min<std::size_t>(text.size(), INT_MAX)), nullptr);
+    const UINT count = static_cast<UINT>(advances ? dx_.size() : std::min<std::size_t>(text.size(), INT_MAX));
+    ExtTextOutA(dc_, at.x, at.y, flags, how.clip ? &clip : nullptr, text.data(), count,
+                advances ? dx_.data() : nullptr);
 }
 
 void GdiCanvas::usePen(const gfx::Pen& pen) {

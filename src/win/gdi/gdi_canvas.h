@@ -69,6 +69,9 @@ private:
     const GdiFont::AdvanceTable* advancesOf(const GdiFont& font);
     const GdiFont::AdvanceTable* advancesWith(const GdiFont& font, unsigned char c);
     bool canBlend() const;
+    // The advance of each byte of text as textWidth counts it, into dx_; false when GDI
+    // cannot say.
+    bool measuredAdvances(const GdiFont& font, std::string_view text);
     void useFont(const GdiFont& font);
     void usePen(const gfx::Pen& pen);
     void useBrush(const gfx::Brush& brush);
@@ -83,6 +86,7 @@ private:
     std::map<std::tuple<COLORREF, int, int>, OwnedPen> pens_;
     std::map<COLORREF, OwnedBrush> brushes_;
     std::vector<OwnedRegion> clipStack_;  // the clip before each push; null: none
+    std::vector<INT> dx_;                  // drawText's advances, kept from call to call
     OwnedPalette palette_;
     const gfx::Palette* selectedPalette_ = nullptr;
 };

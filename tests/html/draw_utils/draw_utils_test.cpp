@@ -1,6 +1,6 @@
 #include "html/paint/draw_utils.h"
 #include "html/layout/fonts.h"
-#include "html/markup/utilities.h"
+#include "html/markup/colors.h"
 
 #include "gfx/headless.h"
 #include "gfx/recording.h"

@@ -1,4 +1,5 @@
 #include "html/layout/fonts.h"
+#include "html/markup/colors.h"
 
 #include "gfx/headless.h"
 

@@ -41,6 +41,10 @@ TEST(TableAttributes, PaddingSpacingAlignAndWidth) {
         {"centre", {{attrAlign, "Center"}}, 1, 3, 2, false, 0, false, 5},
         {"left floats", {{attrAlign, "left"}}, 1, 3, 1, true, 0, false, 5},
         {"right floats", {{attrAlign, "RIGHT"}, {attrHspace, "-30"}}, 1, 3, 3, true, 0, false, 20},
+        // Every ALIGN counts in turn: a later centre does not undo the floating of an earlier left.
+        {"left then centre", {{attrAlign, "left"}, {attrAlign, "center"}}, 1, 3, 2, true, 0, false, 5},
+        {"unknown align", {{attrAlign, "middle"}}, 1, 3, 1, false, 0, false, 5},
+        {"align with a blank", {{attrAlign, "right "}}, 1, 3, 1, false, 0, false, 5},
         {"pixel width", {{attrWidth, "300"}}, 1, 3, 1, false, 300, false, 5},
         {"negative width", {{attrWidth, "-5"}}, 1, 3, 1, false, 0, false, 5},
         {"percent width", {{attrWidth, "50%"}}, 1, 3, 1, false, 50, true, 5},

@@ -34,6 +34,8 @@ const Case kCases[] = {
     // Paragraphs: a run of P tags makes one gap, the last ALIGN wins; P end aligns nothing.
     {"paragraph-run", "<p><p align=right></p>Text<p align=center>C</p>after"},
     {"break-clear", "a<br clear=left>b<br><br>c<br clear=all>"},
+    // CLEAR's keywords in any case; any other value clears both sides.
+    {"break-clear-case", "a<br clear=RIGHT>b<br clear=Left>c<br clear=both>d"},
     // Alignment blocks: either end closes either kind.
     {"center-div-end", "<center><p>A</div>B"},
     {"div-align", "<div align=right>r<div align=bogus>b</div>c</div>d"},
@@ -101,12 +103,26 @@ const Case kCases[] = {
     {"pre-page", "<pre>a<page>b</pre>"},
     {"pre-in-cell", "<table><tr><td><pre>x</td><td>y</table>"},
     {"pre-control-bytes", std::string("<pre>a\x02" "b\x04" "c\x01" "d\x7F" "e&#10;f</pre>")},
+    // Tabs advance to the next multiple of 8 columns of the line, in PRE only.
+    {"pre-tabs", "<pre>\ta\nab\tb\n1234567\tc\n12345678\td\n<b>x</b>\te&amp;\tf<br>\tg\t\th</pre>x\ty"},
     {"text-control-bytes", std::string("a\x02" "b\x04" "c&#10;d&#9;e")},
     // Forms, maps and scripts have no readers yet: their tags vanish, their text stays.
     {"later-elements", "<form><input type=text>x<select><option>o</select></form>"
                        "<script>var s;</script><map name=m><area href=a></map>y"},
     // References and the one reader error.
     {"references", "a &amp; b &lt;c&gt; &quot;d&quot; &nbsp;e &#8212; &AMP;"},
+    {"references-beyond-latin1",
+     "&mdash; &#8212; &#x2014; &#XEB; &ldquo;q&rdquo; &euro; &times; &rarr; &alpha; <img alt=\"&hellip;&#x2122;\">"},
+    // Encodings: the title and the text alike, in the document's code page.
+    {"utf8-sniffed", "<title>Caf\xC3\xA9 \xE2\x80\x94 Men\xC3\xBC</title><p>Chapter\xC2\xA0" "9 na\xC3\xAFve"},
+    {"utf8-declared", "<meta charset=utf-8><p>\xE2\x80\x9Cquoted\xE2\x80\x9D \xD0\x96"},
+    // STYLE content never becomes text, wherever it stands.
+    {"style-in-head", "<html><head><title>T</title><style type=\"text/css\">p { color: red }\n"
+                      "p:after { content: \"<b>\" }</style></head><body>text</body>"},
+    {"style-in-body", "a<style>.c{}</style>b<STYLE media=print><!-- p{} --></Style >c<style><!-- open</style>d"},
+    {"style-after-script", "<script>var s = 1;</script><style>p{}</style>after"},
+    {"style-lookalikes", "<styles>s</styles><style>a</styled>b</style>c</style>d"},
+    {"style-unclosed", "x<style>p{} never closed <p>y"},
     {"open-comment", "kept<!-- never closed"},
     {"open-comment-in-pre", "<pre>a\nb  <!-- never closed"},
     {"open-comment-in-table", "<table><tr><td>x<td><ul><li>cell<!-- never closed"},

@@ -76,7 +76,9 @@ TEST(PlainText, EveryByteIsShownLineByLine) {
         std::string text;
         Lines lines;  // an empty line is one space
     } cases[] = {
-        {"a tab is one space", "a\tb\t\tc", {"a b  c"}},
+        {"tabs advance to the next multiple of 8 columns", "a\tb\t\tc\n\tx\n1234567\ty\n12345678\tz",
+         {"a       b               c", "        x", "1234567 y", "12345678        z"}},
+        {"a control byte is one column", std::string("\x01\tq", 3), {"?       q"}},
         {"every kind of line end", "1\r\n2\n3\r4\n\r5\n\n6", {"1", "2", "3", "4", "5", " ", "6"}},
         {"a final line end leaves an empty last line", "a\r\n", {"a", " "}},
         {"an empty file is one empty line", "", {" "}},
@@ -114,12 +116,13 @@ TEST(PlainText, AControlByteAnywhereInALineIsSubstituted) {
             ParseTextBuffer(l.doc, l.names, line.data(), line.size(), l.results);
             EXPECT_EQ(PreLines(l), Lines{shown});
 
-            // A tab there is one space; a line end there splits the line.
+            // A tab there advances to the next multiple of 8 columns; a line end there splits
+            // the line.
             line[at] = '\t';
-            shown[at] = ' ';
+            const std::string expanded = clean.substr(0, at) + std::string(8 - at % 8, ' ') + clean.substr(at + 1);
             Loaded tab;
             ParseTextBuffer(tab.doc, tab.names, line.data(), line.size(), tab.results);
-            EXPECT_EQ(PreLines(tab), Lines{shown});
+            EXPECT_EQ(PreLines(tab), Lines{expanded});
             line[at] = (at % 2) ? '\n' : '\r';
             const std::string before = clean.substr(0, at), after = clean.substr(at + 1);
             Loaded split;
@@ -241,7 +244,7 @@ TEST(EntryPoints, PlainTextFromFilesAndStringLists) {
     qv::WriteFileBytes(path, "begin {<b>}\r\n\tend;");
     Loaded file;
     ParseTextFile(file.doc, file.names, path, file.results);
-    EXPECT_EQ(PreLines(file), (Lines{"begin {<b>}", " end;"}));
+    EXPECT_EQ(PreLines(file), (Lines{"begin {<b>}", "        end;"}));
 
     // Every line of a string list ends in a line end, the last one included.
     qv::StringList strings;
@@ -251,6 +254,28 @@ TEST(EntryPoints, PlainTextFromFilesAndStringLists) {
     Loaded list;
     ParseTextStrings(list.doc, list.names, strings, list.results);
     EXPECT_EQ(PreLines(list), (Lines{"one & <two>", " ", "three", " "}));
+}
+
+// Text files with a byte-order mark: the mark goes, the text comes in the code page, and
+// tabs count the columns of the converted line.
+TEST(EntryPoints, TextFilesWithMarksAreConverted) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" "caf\xC3\xA9\t|\n\xE2\x80\x94", {"caf\xE9    |", "\x97"}},
+        {"UTF-16 little endian", std::string("\xFF\xFE" "h\0\xE9\0\t\0z\0\r\0\n\0w\0", 16), {"h\xE9      z", "w"}},
+        {"UTF-16 big endian", std::string("\xFE\xFF\0a\x20\x14\0b", 8), {"a\x97" "b"}},
+    };
+    const std::string path = ::testing::TempDir() + "qv_parser_marked.txt";
+    for (const auto& c : cases) {
+        qv::WriteFileBytes(path, c.bytes);
+        Loaded file;
+        ParseTextFile(file.doc, file.names, path, file.results);
+        EXPECT_EQ(PreLines(file), c.lines) << c.what;
+    }
+    std::remove(path.c_str());
 }
 
 TEST(PictureDocument, TheFileNameNeverPassesTheReader) {

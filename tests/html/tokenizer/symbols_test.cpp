@@ -63,8 +63,12 @@ TEST(Symbols, AttributeAndReferenceLookups) {
     const Ref refs[] = {
         {"amp", 38},     {"lt", 60},      {"gt", 62},      {"quot", 34},    {"nbsp", 160},
         {"frac12", 189}, {"Agrave", 192}, {"agrave", 224}, {"Ouml", 214},   {"Oslash", 216},
-        {"ouml", 246},   {"oslash", 248}, {"yuml", 255},   {"AMP", -1},     {"times", -1},
-        {"divide", -1},  {"", -1},        {"Nbsp", -1},
+        {"ouml", 246},   {"oslash", 248}, {"yuml", 255},   {"AMP", -1},     {"times", 215},
+        {"divide", 247}, {"", -1},        {"Nbsp", -1},
+        // Beyond Latin-1, case-sensitive; the longest names are eight characters.
+        {"mdash", 0x2014}, {"euro", 0x20AC}, {"OElig", 0x152}, {"oelig", 0x153}, {"Alpha", 0x391},
+        {"alpha", 0x3B1},  {"thetasym", 0x3D1}, {"alefsym", 0x2135}, {"diams", 0x2666}, {"fnof", 0x192},
+        {"lArr", 0x21D0},  {"larr", 0x2190},  {"zwnj", 0x200C}, {"apos", -1},   {"thetasyms", -1},
     };
     for (const auto& r : refs) EXPECT_EQ(LookupCharacterReference(r.name), r.ch) << r.name;
 }
@@ -73,7 +77,7 @@ TEST(Symbols, AttributeAndReferenceLookups) {
 TEST(Symbols, TablesFormOneConsistentCodeSpace) {
     EXPECT_EQ(TagTableSize(), 62);
     EXPECT_EQ(AttributeTableSize(), 51);
-    EXPECT_EQ(CharacterReferenceTableSize(), 100);
+    EXPECT_EQ(CharacterReferenceTableSize(), 252);
 
     const char* names[] = {"HTML", "TITLE", "BODY", "HEAD", "B", "I", "H", "EM", "STRONG", "U", "CITE",
                            "VAR", "TT", "CODE", "KBD", "SAMP", "OL", "UL", "DIR", "MENU", "DL", "A",

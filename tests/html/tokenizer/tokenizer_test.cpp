@@ -107,32 +107,74 @@ TEST(Tokenizer, TextRunsCollapseBlanksAndStopAtMarkup) {
 
 TEST(Tokenizer, KeepBlanksKeepsEveryCharacter) {
     RunCases({
-        {"blanks and line ends kept", "a  b\r\n\tc", "T\"a  b\\x0D c\" EOF"},
+        {"blanks and line ends kept, a tab as a tab", "a  b\r\n\tc", "T\"a  b\\x0D\\x09c\" EOF"},
         {"runs still split at 100", std::string(101, ' '), "T\"" + std::string(100, ' ') + "\" T\" \" EOF"},
     }, true);
 }
 
+// The document's code page is 1252 unless a case says otherwise.
 TEST(Tokenizer, CharacterReferences) {
     RunCases({
+        // As the reader always read them.
         {"the four markup characters, one symbol each", "&amp;&lt;&gt;&quot;", "T\"&\" T\"<\" T\">\" T\"\\\"\" EOF"},
-        {"names are case-sensitive", "&AMP;", "T\"&AMP;\" EOF"},
+        {"names are case-sensitive", "&AMP;&Mdash;", "T\"&AMP;\" T\"&Mdash;\" EOF"},
         {"named without semicolon", "&nbsp x", "T\"\\xA0\" T\" x\" EOF"},
-        {"unknown name stays", "&times;", "T\"&times;\" EOF"},
         {"the neighbours of the two unnamed characters", "&Oslash;&ouml;", "T\"\\xD8\" T\"\\xF6\" EOF"},
-        {"seven characters are never decoded", "&abcdefgh;", "T\"&abcdefg\" T\"h;\" EOF"},
         {"lone ampersand", "a & b", "T\"a \" T\"&\" T\" b\" EOF"},
         {"empty name with semicolon", "&;", "T\"&;\" EOF"},
         {"numeric", "&#65;&#66", "T\"A\" T\"B\" EOF"},
-        {"numeric tab is a space", "&#9;", "T\" \" EOF"},
-        {"numeric line feed is itself", "&#10;", "T\"\\x0A\" EOF"},
-        {"numeric 13 stays literal", "&#13;", "T\"&#13;\" EOF"},
+        {"numeric tab is a space", "&#9;&#x9;", "T\" \" T\" \" EOF"},
+        {"numeric line feed is itself", "&#10;&#xA;", "T\"\\x0A\" T\"\\x0A\" EOF"},
+        {"numeric 13 stays literal", "&#13;&#xd;", "T\"&#13;\" T\"&#xd;\" EOF"},
         {"numeric 0 stays literal", "&#0;", "T\"&#0;\" EOF"},
-        {"numeric above 255 stays literal", "&#300;", "T\"&#300;\" EOF"},
-        {"four digits are not decoded", "&#8212;", "T\"&#8212\" T\";\" EOF"},
-        {"huge number", "&#999999999;", "T\"&#9999\" T\"99999;\" EOF"},
-        {"no digits", "&#;&#x41;", "T\"&#;\" T\"&#\" T\"x41;\" EOF"},
+        {"128 to 159 are the code page's bytes", "&#150;&#x96;&#128;", "T\"\\x96\" T\"\\x96\" T\"\\x80\" EOF"},
         {"comment inside a reference vanishes", "&am<!-- x -->p;", "T\"&\" EOF"},
+        // Beyond the old table: the rest of HTML 4's names, into the code page.
+        {"Latin-1 names the old table lacked", "&times;&divide;", "T\"\\xD7\" T\"\\xF7\" EOF"},
+        {"names the code page holds", "&mdash;&ndash;&ldquo;&rdquo;&lsquo;&euro;&hellip;&trade;&bull;&OElig;&Scaron;",
+         "T\"\\x97\" T\"\\x96\" T\"\\x93\" T\"\\x94\" T\"\\x91\" T\"\\x80\" T\"\\x85\" T\"\\x99\" T\"\\x95\" T\"\\x8C\" "
+         "T\"\\x8A\" EOF"},
+        {"best fit for what it lacks", "&rarr;&le;&minus;&thinsp;&alpha;&spades;",
+         "T\"->\" T\"<=\" T\"-\" T\" \" T\"?\" T\"*\" EOF"},
+        {"a format character shows nothing", "a&zwj;b", "T\"a\" T\"\" T\"b\" EOF"},
+        {"eight characters is the longest name", "&thetasym;&alefsym", "T\"?\" T\"?\" EOF"},
+        {"nine are never decoded", "&abcdefghi;", "T\"&abcdefghi\" T\";\" EOF"},
+        {"eight that name nothing stay", "&abcdefgh;", "T\"&abcdefgh;\" EOF"},
+        // Numbers up to U+10FFFF, decimal and hexadecimal.
+        {"decimal above 255", "&#8212;&#8364;&#300;", "T\"\\x97\" T\"\\x80\" T\"I\" EOF"},
+        {"hexadecimal, either x", "&#x2014;&#XEB;&#x41", "T\"\\x97\" T\"\\xEB\" T\"A\" EOF"},
+        {"hex digits in either case", "&#x201c;&#X201D;", "T\"\\x93\" T\"\\x94\" EOF"},
+        {"the last character", "&#1114111;&#x10FFFF;", "T\"?\" T\"?\" EOF"},
+        {"beyond the last character", "&#1114112;&#x110000;", "T\"&#1114112;\" T\"&#x110000;\" EOF"},
+        {"surrogates are no characters", "&#55296;&#xDFFF;", "T\"&#55296;\" T\"&#xDFFF;\" EOF"},
+        {"eight decimal digits are not decoded", "&#12345678;", "T\"&#12345678\" T\";\" EOF"},
+        {"seven hex digits are not decoded", "&#x1234567;", "T\"&#x1234567\" T\";\" EOF"},
+        {"huge number", "&#999999999;", "T\"&#99999999\" T\"9;\" EOF"},
+        {"no digits", "&#;&#x;&#xg", "T\"&#;\" T\"&#x;\" T\"&#x\" T\"g\" EOF"},
     });
+}
+
+// The same references written into other code pages: a character the page has is its byte,
+// the best fit stands in for the rest ("--" only where the page has no dash), and the
+// references the reader always decoded keep their bytes.
+TEST(Tokenizer, CharacterReferencesFollowTheCodePage) {
+    const struct {
+        int codePage;
+        std::string input, expected;
+    } cases[] = {
+        {1251, "&mdash;&#1046;&#x416;&eacute;&times;", "T\"\\x97\" T\"\\xC6\" T\"\\xC6\" T\"\\xE9\" T\"\\xD7\" EOF"},
+        {1251, "&Aacute;&#x100;&#x0101;", "T\"\\xC1\" T\"A\" T\"a\" EOF"},
+        {1253, "&alpha;&Omega;&euro;", "T\"\\xE1\" T\"\\xD9\" T\"\\x80\" EOF"},
+        {874, "&mdash;&#x0E01;", "T\"\\x97\" T\"\\xA1\" EOF"},
+        // A system page that is none of ours: ASCII, the rest best fit or "?".
+        {932, "&mdash;&ndash;&hellip;&#x263A;&eacute;", "T\"--\" T\"-\" T\"...\" T\"?\" T\"\\xE9\" EOF"},
+    };
+    for (const auto& c : cases) {
+        HtmlTokenizer t;
+        t.SetCodePage(c.codePage);
+        t.StartBuffer(c.input.data(), c.input.size());
+        EXPECT_EQ(Symbols(t, [&] { t.NextSymbol(); }), c.expected) << c.codePage << " " << c.input;
+    }
 }
 
 TEST(Tokenizer, CommentsAndDeclarationsVanish) {
@@ -356,7 +398,7 @@ TEST(Tokenizer, PlainTextModeReadsEveryByte) {
     EXPECT_EQ(PlainLines("<b>&amp;<!-- c -->\r\nnext"), (V{"<b>&amp;<!-- c -->", "next"}));
     EXPECT_EQ(PlainLines(std::string("a\x1A" "b\n\x1A")), (V{"a\x1A" "b", "\x1A"}));
     EXPECT_EQ(PlainLines("a\r\n\r\nb\n"), (V{"a", "", "b"}));
-    EXPECT_EQ(PlainLines("x\ty\n\rz"), (V{"x y", "z"}));
+    EXPECT_EQ(PlainLines("x\ty\n\rz"), (V{"x       y", "z"}));
     EXPECT_EQ(PlainLines(""), V{});
     // An unterminated comment is no error here.
     EXPECT_EQ(PlainLines("<!-- open"), (V{"<!-- open"}));

@@ -1,10 +1,19 @@
-#include "html/markup/utilities.h"
+#include "html/image/memory_block.h"
+#include "html/layout/containers.h"
+#include "html/layout/selection_text.h"
+#include "html/layout/text_pool.h"
+#include "html/markup/attributes.h"
+#include "html/markup/bounded_int.h"
+#include "html/markup/colors.h"
+#include "html/markup/url_path.h"
+#include "html/markup/url_target.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,6 +271,24 @@ TEST(AttributeList, FindReturnsTheFirstAndClearingForgetsAll) {
     EXPECT_THROW(list[1], std::out_of_range);
     TAttributeList copy = list;
     EXPECT_EQ(copy.Count(), 1u);
+}
+
+TEST(AttributeList, KeywordValuesIgnoreCaseButMatchWhole) {
+    struct Case {
+        std::string_view value;
+        std::optional<int> index;
+    };
+    const Case cases[] = {
+        {"left", 0}, {"CENTER", 1}, {"Right", 2}, {"rIgHt", 2},
+        {"", std::nullopt},        // an empty value is no keyword
+        {"lef", std::nullopt},     // a prefix is not the word
+        {"left ", std::nullopt},   // nor a word with a blank after it
+        {"centre", std::nullopt},  // nor another spelling
+        {"\xC9", std::nullopt},    // bytes above 127 fold to nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeywordIndex(c.value, {"left", "center", "right"}), c.index) << c.value;
+    EXPECT_EQ(KeywordIndex("x", {}), std::nullopt);
 }
 
 TEST(UrlTarget, AssignLeavesAbsentFieldsAlone) {

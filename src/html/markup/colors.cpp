@@ -1,22 +1,10 @@
-#include "html/markup/utilities.h"
+#include "html/markup/colors.h"
 
 #include "base/text.h"
 
-#include <new>
+#include <string>
 
 namespace qv::html {
-
-void SelTextCount::AddChars(const char* text, int length) {
-    int n = 0;
-    for (int i = 0; i < length; ++i)
-        if (text[i] != 2 && text[i] != 4) ++n;
-    count_ = SaturatingAdd(count_, n);
-}
-
-void SelTextCount::AddCharsCR(const char* text, int length) {
-    AddChars(text, length);
-    AddChars("\r\n", 2);
-}
 
 namespace {
 
@@ -68,46 +56,5 @@ bool ParseColor(std::string_view s, std::uint32_t& color) {
     color = RgbToColorRef(static_cast<std::uint32_t>(value) & 0xFFFFFF);
     return true;
 }
-
-std::string TrimBlanks(std::string_view s) { return Trim(s); }
-
-std::string UrlToDosPath(std::string_view s) {
-    if (s.find('/') == std::string_view::npos) return std::string(s);
-    std::string r = LowerCase(s);
-    std::size_t p = r.find("file:///");
-    if (p != std::string::npos) {
-        r.erase(p, 8);
-    } else if ((p = r.find("file://")) != std::string::npos) {
-        r.erase(p, 7);
-    }
-    for (char& c : r) {
-        if (c == '|') c = ':';
-        else if (c == '/') c = '\\';
-    }
-    return r;
-}
-
-std::string UrlToDosPathRooted(std::string_view s, std::string_view root) {
-    std::string r = UrlToDosPath(s);
-    if (!r.empty() && r[0] == '\\') r.insert(0, root);
-    return r;
-}
-
-std::unique_ptr<AllocRec> AllocBlock(std::size_t size) {
-    // More than a 32-bit process could ever hold is refused before the allocator is asked.
-    constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
-    if (size > kLargestBlock) throw EOutOfMemory();
-    auto rec = std::make_unique<AllocRec>();
-    // A size of 0 still gets a distinct block, so a caller's pointer is never null.
-    rec->storage.reset(new (std::nothrow) unsigned char[size == 0 ? 1 : size]);
-    if (!rec->storage) throw EOutOfMemory();
-    rec->Ptr = rec->storage.get();
-    rec->Size = size;
-    return rec;
-}
-
-void FreeBlock(std::unique_ptr<AllocRec> rec) noexcept { rec.reset(); }
-
-const std::string PooledText::kEmpty;
 
 }  // namespace qv::html
