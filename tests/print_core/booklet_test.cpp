@@ -85,6 +85,14 @@ TEST(Booklet, TurnOverPromptListsOnlySheetsThatExist) {
     EXPECT_EQ(TurnOverField(0), "");  // a blank half shows an empty field, not a page that is not there
 }
 
+TEST(Booklet, NoTurnOverAfterAnAbortOrForOnePage) {
+    EXPECT_TRUE(TurnOverFollows(PlanBooklet(2), false));
+    EXPECT_FALSE(TurnOverFollows(PlanBooklet(2), true));
+    EXPECT_FALSE(TurnOverFollows(PlanBooklet(13), true));
+    EXPECT_FALSE(TurnOverFollows(PlanBooklet(1), false));
+    EXPECT_FALSE(TurnOverFollows(PlanBooklet(0), false));
+}
+
 TEST(Booklet, NoPagesGiveNoSheets) {
     for (int n : {0, -1, -100000}) {
         const BookletPlan plan = PlanBooklet(n);

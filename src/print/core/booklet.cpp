@@ -24,6 +24,10 @@ BookletPlan PlanBooklet(int pageCount) {
     return plan;
 }
 
+bool TurnOverFollows(const BookletPlan& plan, bool firstPassAborted) noexcept {
+    return !firstPassAborted && !plan.secondPass.empty();
+}
+
 std::string TurnOverField(int page) { return page > 0 ? std::to_string(page) : std::string(); }
 
 }  // namespace qv::print

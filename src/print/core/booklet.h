@@ -42,6 +42,10 @@ struct BookletPlan {
 // The plan for a document of pageCount pages (none for 0 or fewer).
 BookletPlan PlanBooklet(int pageCount);
 
+// Whether the turn-over prompt and the second pass follow the first pass: only when there
+// is a second pass and the first was not aborted (an aborted job asks nothing more).
+bool TurnOverFollows(const BookletPlan& plan, bool firstPassAborted) noexcept;
+
 // The text of one number field of the prompt: the page number, empty for a blank half.
 std::string TurnOverField(int page);
 
