@@ -44,7 +44,8 @@ TEST(Booklet, FoldedSheetsReadInOrderForEveryPageCount) {
         // Blank halves only at the back of the booklet: page i of the folded booklet is i
         // while it exists.
         for (std::size_t i = 0; i < read.size(); ++i)
-            EXPECT_EQ(read[i], static_cast<int>(i) + 1 <= n ? static_cast<int>(i) + 1 : 0) << n << " pages, leaf " << i;
+            EXPECT_EQ(read[i], static_cast<int>(i) + 1 <= n ? static_cast<int>(i) + 1 : 0)
+                << n << " pages, leaf " << i;
     }
 }
 

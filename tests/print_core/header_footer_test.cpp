@@ -16,7 +16,7 @@ TEST(ExpandMacros, Table) {
         {"Date: @Date", "Date: 31.12.2026"},
         {"Time: @Time", "Time: 20:15:07"},
         {"@Document", "Quorvale manual"},
-        {"@page/@page", "3/@page"},                 // the first occurrence only
+        {"@page/@page", "3/@page"},                      // the first occurrence only
         {"Seite @page von @PageTot", "Seite 3 von 12"},  // the rest keeps its case
         {"@PAGETOTAL", "12AL"},
         {"@PAGETOT@PAGETOT", "123TOT"},  // the second total is taken for a page number

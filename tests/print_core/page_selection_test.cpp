@@ -42,24 +42,28 @@ TEST(ReadPrintInteger, AcceptsThePlatformsNumberForms) {
         const char* text;
         int value;
     } cases[] = {
-        {"12", 12},       {"   12", 12},         {"+7", 7},
-        {"-7", -7},       {"007", 7},           {"$1f", 31},
-        {"$FFFFFFFF", -1}, {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int>::min()},
+        {"12", 12},
+        {"   12", 12},
+        {"+7", 7},
+        {"-7", -7},
+        {"007", 7},
+        {"$1f", 31},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
         {" -$10", -16},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadPrintInteger(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ReadPrintInteger, RejectsEverythingElseNamingTheText) {
-    for (const char* text : {"", " ", "12 ", "1a", "$", "-", "+", "$G", "2147483648", "$100000000", "-$80000000",
-                             "0x10", "1 2", "\t3"})
-        EXPECT_EQ(ErrorOf([&] { ReadPrintInteger(text); }), NotAnInteger(text))
-            << '"' << text << '"';
+    for (const char* text :
+         {"", " ", "12 ", "1a", "$", "-", "+", "$G", "2147483648", "$100000000", "-$80000000", "0x10", "1 2", "\t3"})
+        EXPECT_EQ(ErrorOf([&] { ReadPrintInteger(text); }), NotAnInteger(text)) << '"' << text << '"';
 }
 
 TEST(ParsePageRange, ReadsItemsAndSpansInOrder) {
-    EXPECT_EQ(ParsePageRange("1,2,5,7-14,21"),
-              (std::vector<PageSpan>{{1, 1}, {2, 2}, {5, 5}, {7, 14}, {21, 21}}));
+    EXPECT_EQ(ParsePageRange("1,2,5,7-14,21"), (std::vector<PageSpan>{{1, 1}, {2, 2}, {5, 5}, {7, 14}, {21, 21}}));
     EXPECT_EQ(ParsePageRange("5-3"), (std::vector<PageSpan>{{5, 3}}));
     EXPECT_EQ(ParsePageRange("2, 4"), (std::vector<PageSpan>{{2, 2}, {4, 4}}));
     EXPECT_EQ(ParsePageRange(" 3- 9"), (std::vector<PageSpan>{{3, 9}}));
@@ -75,20 +79,17 @@ TEST(ParsePageRange, NamesTheFirstBadNumber) {
         const char* text;
         const char* bad;
     } cases[] = {
-        {"2 ,4", "2 "},    // a blank before the comma
-        {"2,x", "x"},      // after an item that is fine
-        {"1-", ""},        // a dash with no number after it
-        {"-5", ""},        // nothing before the dash
-        {"1,,3", ""},      // an empty item
-        {"a-5", "a"},
-        {"1-5x", "5x"},
-        {"1-2-3", "2-3"},  // only the first dash separates
-        {"4 - 6", "4 "},
-        {"1-000000000000000000005", "000000000000000000005"},  // more than 20 characters
+        {"2 ,4", "2 "},  // a blank before the comma
+        {"2,x", "x"},    // after an item that is fine
+        {"1-", ""},      // a dash with no number after it
+        {"-5", ""},      // nothing before the dash
+        {"1,,3", ""},    // an empty item
+        {"a-5", "a"},     {"1-5x", "5x"},
+        {"1-2-3", "2-3"},                                                        // only the first dash separates
+        {"4 - 6", "4 "},  {"1-000000000000000000005", "000000000000000000005"},  // more than 20 characters
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ErrorOf([&] { ParsePageRange(c.text); }), NotAnInteger(c.bad))
-            << '"' << c.text << '"';
+        EXPECT_EQ(ErrorOf([&] { ParsePageRange(c.text); }), NotAnInteger(c.bad)) << '"' << c.text << '"';
     const std::string longItem = std::string(260, ' ') + "5";
     EXPECT_EQ(ErrorOf([&] { ParsePageRange(longItem); }), NotAnInteger(longItem));
     EXPECT_EQ(ParsePageRange("1-00000000000000000005"), (std::vector<PageSpan>{{1, 5}}));

@@ -52,7 +52,8 @@ TEST(Slots, APageKeepsItsAspectRatio) {
             // Centred across, off by at most the rounding of an odd leftover.
             EXPECT_LE(std::abs((r.left - slot.left) - (slot.right - r.right)), 1);
             // One scale for both sides: the rounded side is off by at most half a pixel.
-            const long long cross = static_cast<long long>(r.Width()) * p.height - static_cast<long long>(r.Height()) * p.width;
+            const long long cross = static_cast<long long>(r.Width()) * p.height -
+                                    static_cast<long long>(r.Height()) * p.width;
             EXPECT_LE(std::llabs(cross) * 2, std::max(p.width, p.height)) << p.width << "x" << p.height;
         }
 }

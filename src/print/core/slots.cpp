@@ -26,10 +26,11 @@ std::optional<PrintRect> FitPage(const PrintRect& slot, int pictureWidth, int pi
     int width = slotWidth;
     int height = slotHeight;
     // The width limits when slotWidth / pictureWidth <= slotHeight / pictureHeight.
-    if (std::int64_t{slotWidth} * pictureHeight <= std::int64_t{slotHeight} * pictureWidth)
+    if (std::int64_t{slotWidth} * pictureHeight <= std::int64_t{slotHeight} * pictureWidth) {
         height = MulDiv(slotWidth, pictureHeight, pictureWidth);
-    else
+    } else {
         width = MulDiv(slotHeight, pictureWidth, pictureHeight);
+    }
     if (width <= 0 || height <= 0) return std::nullopt;
     const int left = slot.left + (slotWidth - width) / 2;
     return PrintRect{left, slot.top, left + width, slot.top + height};
