@@ -40,7 +40,8 @@ int CheckSet(const FrameSetDescription& set, int depth) {
     int items = 0;
     for (const FrameSetChild& c : set.Children) {
         ++items;
-        if (const auto* sub = std::get_if<std::unique_ptr<FrameSetDescription>>(&c)) items += CheckSet(**sub, depth + 1);
+        if (const auto* sub = std::get_if<std::unique_ptr<FrameSetDescription>>(&c))
+            items += CheckSet(**sub, depth + 1);
     }
     return items;
 }
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FrameSource source = FrameSource::Buffer(bytes, size);
     const bool frames = IsFrameDocument(source);
     std::size_t scriptBytes = 0;
-    const FrameDocument doc = ReadFrameDocument(source, [&](const std::string&, std::string s) { scriptBytes += s.size(); });
+    const FrameDocument doc = ReadFrameDocument(source,
+                                                [&](const std::string&, std::string s) { scriptBytes += s.size(); });
     Check(scriptBytes <= 2 * size + 2, "scripts longer than the document");
     if (doc.IsFrameSet) {
         Check(frames, "read as a frame set but not recognised as one");

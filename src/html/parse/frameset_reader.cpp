@@ -24,12 +24,22 @@ bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 bool IsBodyContent(Symbol sym) noexcept {
     switch (sym) {
-        case symBody: case symP: case symHeading: case symHR: case symOL: case symUL:
-        case symDir: case symMenu: case symDL: case symAddress: case symBlockquote:
-        case symPre: case symImg: case symTable: case symForm:
-            return true;
-        default:
-            return false;
+        case symBody:
+        case symP:
+        case symHeading:
+        case symHR:
+        case symOL:
+        case symUL:
+        case symDir:
+        case symMenu:
+        case symDL:
+        case symAddress:
+        case symBlockquote:
+        case symPre:
+        case symImg:
+        case symTable:
+        case symForm: return true;
+        default: return false;
     }
 }
 

@@ -68,7 +68,7 @@ struct FrameDescription {
     bool NoScroll = false;  // SCROLLING=NO, any case
     int MarginWidth = 10;
     int MarginHeight = 5;
-    bool Empty = false;     // added to fill a set with more sizes than FRAME tags
+    bool Empty = false;  // added to fill a set with more sizes than FRAME tags
 };
 
 struct FrameSetDescription;
@@ -83,10 +83,10 @@ struct FrameSetDescription {
 };
 
 struct FrameDocument {
-    bool IsFrameSet = false;          // a FRAMESET was read before any body content
-    FrameSetDescription Master;       // every FRAMESET at the top adds to this one
-    ParseResults Results;             // TITLE, BASE HREF, BASE TARGET
-    int DescribedItems = 0;           // frames and sets in all, at most kMaxFramesPerDocument
+    bool IsFrameSet = false;     // a FRAMESET was read before any body content
+    FrameSetDescription Master;  // every FRAMESET at the top adds to this one
+    ParseResults Results;        // TITLE, BASE HREF, BASE TARGET
+    int DescribedItems = 0;      // frames and sets in all, at most kMaxFramesPerDocument
 };
 
 // Called with the LANGUAGE value and the script's text (lines joined by CR LF) for each

@@ -127,11 +127,12 @@ struct FrameHistoryRef {
 // A new entry in one frame: the shown entry takes the old position, every frame of the
 // tree loses its forward entries, then the entry goes in front.
 template <class SubSet>
-void PushFrameHistory(std::span<const FrameHistoryRef<SubSet>> frames, FrameHistory<SubSet>& target,
-                      std::string name, SubSet* current, TViewPosition newPosition, TViewPosition oldPosition) {
+void PushFrameHistory(std::span<const FrameHistoryRef<SubSet>> frames, FrameHistory<SubSet>& target, std::string name,
+                      SubSet* current, TViewPosition newPosition, TViewPosition oldPosition) {
     target.RecordOldPosition(oldPosition);
     // The target's new sub-set is named by no entry yet; it must survive the sweep.
-    for (const FrameHistoryRef<SubSet>& f : frames) f.History->ClearForward(f.History == &target ? current : f.Current);
+    for (const FrameHistoryRef<SubSet>& f : frames)
+        f.History->ClearForward(f.History == &target ? current : f.Current);
     target.ClearForward(current);
     target.Insert(std::move(name), current, newPosition);
 }
@@ -274,7 +275,8 @@ private:
     void Release() {
         std::erase_if(owned_, [&](const std::unique_ptr<Set>& s) {
             if (s.get() == current_) return false;
-            return std::none_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.FrameSet == s.get(); });
+            return std::none_of(entries_.begin(), entries_.end(),
+                                [&](const Entry& e) { return e.FrameSet == s.get(); });
         });
     }
 

@@ -118,7 +118,8 @@ int CountDescribedItems(const FrameSetDescription& set) {
     int count = 0;
     for (const FrameSetChild& child : set.Children) {
         ++count;
-        if (const auto* sub = std::get_if<std::unique_ptr<FrameSetDescription>>(&child)) count += CountDescribedItems(**sub);
+        if (const auto* sub = std::get_if<std::unique_ptr<FrameSetDescription>>(&child))
+            count += CountDescribedItems(**sub);
     }
     return count;
 }

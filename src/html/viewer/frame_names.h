@@ -24,8 +24,8 @@ bool IsFramePlainName(std::string_view name);
 // the frame-set document when there is no BASE.
 struct FrameSourceContext {
     std::string ServerRoot;
-    std::string Base;          // the BASE HREF read before the FRAME tag, or empty
-    std::string DocumentFile;  // the frame-set document
+    std::string Base;                                         // the BASE HREF read before the FRAME tag, or empty
+    std::string DocumentFile;                                 // the frame-set document
     std::function<std::string(const std::string&)> FullPath;  // against the current folder
 };
 std::string ResolveFrameSource(std::string_view source, const FrameSourceContext& context);
@@ -38,7 +38,7 @@ struct FrameExpandContext {
     std::string ServerRoot;
     std::span<const std::string> BasesUpward;  // the focused viewer's, then its sets' up to the master
     std::function<std::string(const std::string&)> ViewerExpand;  // empty without a focused viewer
-    std::string CurrentFile;  // of the current master set
+    std::string CurrentFile;                                      // of the current master set
 };
 std::string ExpandFrameName(std::string_view name, const FrameExpandContext& context);
 

@@ -75,7 +75,7 @@ LocalLink SplitLocalLink(std::string_view url) {
 
 bool IsScriptOrShortcut(std::string_view file) {
     static constexpr std::array<std::string_view, 9> kRunnable = {".bat", ".cmd", ".com", ".scr", ".pif",
-                                                                   ".lnk", ".vbs", ".js",  ".hta"};
+                                                                  ".lnk", ".vbs", ".js",  ".hta"};
     const std::string ext = qv::ExtractFileExt(WithoutTrailingDotsAndBlanks(file));
     return std::any_of(kRunnable.begin(), kRunnable.end(), [&](std::string_view e) { return qv::SameText(ext, e); });
 }

@@ -25,12 +25,12 @@ std::string EffectiveLinkTarget(std::string_view linkTarget, std::string_view vi
                                 std::span<const std::string> setDefaultsUpward);
 
 enum class LinkDestination {
-    None,        // the click loads nothing (a viewer outside any frame)
-    OwnFrame,    // empty target or "_self"
-    NamedFrame,  // a frame registered under the target's name
-    Top,         // "_top": the master set
-    Parent,      // "_parent": see ParentDestination
-    BlankWindow, // any other name: the application is told, nothing loads
+    None,         // the click loads nothing (a viewer outside any frame)
+    OwnFrame,     // empty target or "_self"
+    NamedFrame,   // a frame registered under the target's name
+    Top,          // "_top": the master set
+    Parent,       // "_parent": see ParentDestination
+    BlankWindow,  // any other name: the application is told, nothing loads
 };
 
 // Names are compared ignoring case; a registered frame wins over the reserved names, as a
@@ -93,13 +93,13 @@ private:
 
 // What the HTML view does with a clicked link.
 enum class LinkAction {
-    Shell,          // a web or mail address: the shell opens it
-    OtherScheme,    // a scheme of its own (ftp:, news:...): shown on the status line, left to the view
-    FollowInView,   // a local file the frame viewer shows
-    PlaySound,      // .wav
-    RunProgram,     // .exe: started by its full name with the link's parameters
-    PlayMedia,      // .mid, .avi: the system's media player
-    Refused,        // a script or shortcut: never run or handed to the shell from a document
+    Shell,         // a web or mail address: the shell opens it
+    OtherScheme,   // a scheme of its own (ftp:, news:...): shown on the status line, left to the view
+    FollowInView,  // a local file the frame viewer shows
+    PlaySound,     // .wav
+    RunProgram,    // .exe: started by its full name with the link's parameters
+    PlayMedia,     // .mid, .avi: the system's media player
+    Refused,       // a script or shortcut: never run or handed to the shell from a document
 };
 
 // A local link split into the file and its parameters: after the first blank, else after

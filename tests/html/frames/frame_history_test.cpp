@@ -65,19 +65,12 @@ TEST(FrameHistory, StepsAcrossTwoFramesInTheOrderOfNavigation) {
         char stepped;        // for back and fwd: the frame that stepped, '-' for none
         const char* shown;
     } steps[] = {
-        {"L l1", 0, "l1 r0"},
-        {"R r1", 0, "l1 r1"},
-        {"back", 'R', "l1 r0"},  // the right frame was navigated last
-        {"back", 'L', "l0 r0"},
-        {"back", '-', "l0 r0"},  // nothing older in any frame: the set history's turn
-        {"fwd", 'L', "l1 r0"},   // redone in the order made
-        {"fwd", 'R', "l1 r1"},
-        {"fwd", '-', "l1 r1"},
-        {"back", 'R', "l1 r0"},
-        {"L l2", 0, "l2 r0"},    // a new link drops every frame's forward entries
-        {"fwd", '-', "l2 r0"},
-        {"back", 'L', "l1 r0"},
-        {"back", 'L', "l0 r0"},
+        {"L l1", 0, "l1 r0"},   {"R r1", 0, "l1 r1"},   {"back", 'R', "l1 r0"},  // the right frame was navigated last
+        {"back", 'L', "l0 r0"}, {"back", '-', "l0 r0"},  // nothing older in any frame: the set history's turn
+        {"fwd", 'L', "l1 r0"},                           // redone in the order made
+        {"fwd", 'R', "l1 r1"},  {"fwd", '-', "l1 r1"},  {"back", 'R', "l1 r0"},
+        {"L l2", 0, "l2 r0"},  // a new link drops every frame's forward entries
+        {"fwd", '-', "l2 r0"},  {"back", 'L', "l1 r0"}, {"back", 'L', "l0 r0"},
         {"back", '-', "l0 r0"},
     };
     TwoFrames t;
@@ -185,7 +178,8 @@ void RunSetSteps(int maxCount, std::initializer_list<SetStep> steps) {
             const SetFacts old{currentFile, "title " + currentFile};
             if (action.starts_with("open ")) {
                 currentFile = action.substr(5);
-                h.ShowNew(std::make_unique<CountedSet>(currentFile), {currentFile, "title " + currentFile}, old, At(1));
+                h.ShowNew(std::make_unique<CountedSet>(currentFile), {currentFile, "title " + currentFile}, old,
+                          At(1));
             } else if (action == "reopen") {
                 h.ReopenedCurrent(old, At(2));
             } else if (action.starts_with("inplace ")) {
@@ -211,29 +205,29 @@ void RunSetSteps(int maxCount, std::initializer_list<SetStep> steps) {
 
 TEST(SetHistory, KeepsTheSetsItsEntriesName) {
     RunSetSteps(3, {
-        {"open a", "[a]", 1},               // the empty first set is freed
-        {"open b", "[b] a", 2},
-        {"open c", "[c] b a", 3},
-        {"open d", "[d] c b", 3},           // the oldest entry and its set go
-        {"back", "d [c] b", 3},
-        {"back", "d c [b]", 3},
-        {"open e", "[e] b", 2},             // forward entries go with their sets
-        {"reopen", "[e] e b", 2},           // the same set twice, nothing freed
-        {"inplace f", "[f] e e", 1},        // one set for all three entries; b's set freed
-        {"back", "f [e] e", 1},
-        {"fwd", "[f] e e", 1},
-        {"fwd", "[f] e e", 1},
-    });
+                       {"open a", "[a]", 1},  // the empty first set is freed
+                       {"open b", "[b] a", 2},
+                       {"open c", "[c] b a", 3},
+                       {"open d", "[d] c b", 3},  // the oldest entry and its set go
+                       {"back", "d [c] b", 3},
+                       {"back", "d c [b]", 3},
+                       {"open e", "[e] b", 2},       // forward entries go with their sets
+                       {"reopen", "[e] e b", 2},     // the same set twice, nothing freed
+                       {"inplace f", "[f] e e", 1},  // one set for all three entries; b's set freed
+                       {"back", "f [e] e", 1},
+                       {"fwd", "[f] e e", 1},
+                       {"fwd", "[f] e e", 1},
+                   });
 }
 
 TEST(SetHistory, WithoutACountKeepsOnlyTheCurrentSet) {
     RunSetSteps(0, {
-        {"open a", "", 1},
-        {"open b", "", 1},
-        {"reopen", "", 1},
-        {"inplace c", "", 1},
-        {"back", "", 1},
-    });
+                       {"open a", "", 1},
+                       {"open b", "", 1},
+                       {"reopen", "", 1},
+                       {"inplace c", "", 1},
+                       {"back", "", 1},
+                   });
 }
 
 }  // namespace

@@ -29,18 +29,18 @@ TEST(FrameLayout, ComputesSizesAndPlacesChildren) {
     } cases[] = {
         {"100,*,2*", 400, "100,100,200", 400, "0,100,200,400"},
         {"50%,*", 400, "200,200", 400, "0,200,400"},
-        {"300,300", 400, "200,200", 400, "0,200,400"},            // pixels that do not fit shrink
-        {"10%,10%", 500, "50,50", 100, "0,250,500"},               // stretched when placed
-        {"100,50%,*", 300, "100,150,50", 300, "0,100,250,300"},   // percent of the whole extent
-        {"100,80%,*", 300, "100,200,0", 300, "0,100,300,300"},    // percent capped at what is left
-        {"*,*,*", 100, "33,33,33", 99, "0,33,66,99"},             // whole units, rounded down
-        {"2*,1*", 10, "6,3", 9, "0,6,9"},                         // the last pixel stays empty
-        {"100,*", 100, "100,0", 100, "0,100,100"},                // nothing left for the rest
-        {"100,*", 0, "0,0", 0, "0,0,0"},                          // zero extent: no division
+        {"300,300", 400, "200,200", 400, "0,200,400"},           // pixels that do not fit shrink
+        {"10%,10%", 500, "50,50", 100, "0,250,500"},             // stretched when placed
+        {"100,50%,*", 300, "100,150,50", 300, "0,100,250,300"},  // percent of the whole extent
+        {"100,80%,*", 300, "100,200,0", 300, "0,100,300,300"},   // percent capped at what is left
+        {"*,*,*", 100, "33,33,33", 99, "0,33,66,99"},            // whole units, rounded down
+        {"2*,1*", 10, "6,3", 9, "0,6,9"},                        // the last pixel stays empty
+        {"100,*", 100, "100,0", 100, "0,100,100"},               // nothing left for the rest
+        {"100,*", 0, "0,0", 0, "0,0,0"},                         // zero extent: no division
         {"*,*", 0, "0,0", 0, "0,0,0"},
-        {"20%,*", -50, "0,0", 0, "0,0,0"},                        // a negative extent is none
+        {"20%,*", -50, "0,0", 0, "0,0,0"},  // a negative extent is none
         {"5000,5000,5000,5000,5000,5000,5000", 32000, "4571,4571,4571,4571,4571,4571,4571", 31997, ""},
-        {"*", 40000, "32767", 32767, "0,40000"},                  // sizes are 16 bits, saturated
+        {"*", 40000, "32767", 32767, "0,40000"},  // sizes are 16 bits, saturated
     };
     for (const Case& c : cases) {
         const FrameSizes sizes = ComputeFrameSizes(ReadFrameDimensions(c.dims), c.extent);
@@ -54,7 +54,7 @@ TEST(FrameLayout, ComputesSizesAndPlacesChildren) {
 
 TEST(FrameLayout, DragKeepsTheTotalAndItsProportions) {
     FrameSizes sizes = ComputeFrameSizes(ReadFrameDimensions("10%,10%"), 500);  // 50,50 of 100
-    std::vector<int> lines = PlaceFrameLines(sizes, 500);                          // 0,250,500
+    std::vector<int> lines = PlaceFrameLines(sizes, 500);                       // 0,250,500
     lines[1] = ClampDraggedLine(lines, 1, 100);
     SizesFromLines(sizes, lines);
     EXPECT_EQ(Join(sizes.Sizes), "20,80");
@@ -85,10 +85,8 @@ TEST(FrameLayout, PicksTheNearestBorderThatMayMove) {
         int position, border, distance;
         bool hot;
     } cases[] = {
-        {98, 1, 2, true},
-        {105, 1, 5, false},   // as far from both: the earlier, since 105 lies before 110; too far
-        {104, 1, 4, true},
-        {108, 2, 2, false},   // border 2 is fixed
+        {98, 1, 2, true},    {105, 1, 5, false},  // as far from both: the earlier, since 105 lies before 110; too far
+        {104, 1, 4, true},   {108, 2, 2, false},  // border 2 is fixed
         {200, 2, 90, false},
     };
     const std::vector<bool> fixedBorders = {false, false, true, true};
@@ -125,7 +123,8 @@ TEST(FrameLayout, CountsFramesAgainstTheViewersLimit) {
 
     // A page whose frames each load the page again: every load takes its frames, so the
     // tree stops growing at the viewer's bound.
-    const std::string page = "<frameset cols='*,*,*'><frame src=self.htm><frame src=self.htm><frame src=self.htm></frameset>";
+    const std::string page =
+        "<frameset cols='*,*,*'><frame src=self.htm><frame src=self.htm><frame src=self.htm></frameset>";
     const FrameDocument doc = ReadFrameDocument(FrameSource::Buffer(page.data(), page.size()));
     ASSERT_EQ(CountDescribedItems(doc.Master), 3);
     FrameCountLimit viewer;

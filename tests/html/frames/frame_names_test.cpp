@@ -36,13 +36,13 @@ TEST(FrameNames, ResolvesFrameSources) {
         const char* root;
         const char* file;
     } cases[] = {
-        {"left.htm", "", "", "C:\\site\\left.htm"},                        // the document's folder
+        {"left.htm", "", "", "C:\\site\\left.htm"},  // the document's folder
         {"sub/left.htm", "", "", "C:\\site\\sub\\left.htm"},
         {"left.htm", "file:///e|/other/index.htm", "", "e:\\other\\left.htm"},  // the base's folder
         {"left.htm", "E:\\base\\", "", "E:\\base\\left.htm"},
-        {"left.htm", "dospath", "", "D:\\cwd\\left.htm"},                  // the current folder
-        {"F:\\abs.htm", "E:\\base\\", "", "F:\\abs.htm"},                 // a drive is kept
-        {"/top.htm", "", "R:\\root", "R:\\root\\top.htm"},                  // rooted at the server root
+        {"left.htm", "dospath", "", "D:\\cwd\\left.htm"},   // the current folder
+        {"F:\\abs.htm", "E:\\base\\", "", "F:\\abs.htm"},   // a drive is kept
+        {"/top.htm", "", "R:\\root", "R:\\root\\top.htm"},  // rooted at the server root
     };
     for (const Case& c : cases) {
         const FrameSourceContext context{c.root, c.base, "C:\\site\\frames.htm", full};
@@ -68,7 +68,9 @@ TEST(FrameNames, ExpandsNamesAgainstTheFrameTree) {
         {"  x.htm ", {}, false, "C:\\site\\x.htm"},
     };
     for (const Case& c : cases) {
-        FrameExpandContext context{"", c.bases, c.focusedViewer ? viewer : std::function<std::string(const std::string&)>(), "C:\\site\\frames.htm"};
+        FrameExpandContext context{"", c.bases,
+                                   c.focusedViewer ? viewer : std::function<std::string(const std::string&)>(),
+                                   "C:\\site\\frames.htm"};
         EXPECT_EQ(ExpandFrameName(c.name, context), c.expanded) << c.name;
     }
 }

@@ -20,7 +20,7 @@ TEST(FrameRouting, ChoosesTheDestinationOfAClick) {
     ASSERT_TRUE(names.Add("_TOP", &menu));  // a frame may take a reserved name
     struct Case {
         const char* linkTarget;
-        const char* viewerBase;       // the viewer's BASE TARGET
+        const char* viewerBase;         // the viewer's BASE TARGET
         std::vector<std::string> sets;  // BASE TARGETs from the frame's set up to the master
         bool inFrame;
         LinkDestination destination;
@@ -58,7 +58,7 @@ TEST(FrameRouting, ParentIsTheNearestFrameOrMaster) {
         int index;
     } cases[] = {
         {{K::Master}, 0},
-        {{K::SubSet, K::Master}, 1},                // a nested FRAMESET of the same document
+        {{K::SubSet, K::Master}, 1},                       // a nested FRAMESET of the same document
         {{K::SubSet, K::Frame, K::SubSet, K::Master}, 1},  // the frame that loaded the set
         {{}, -1},
         {{K::SubSet}, -1},
@@ -151,7 +151,7 @@ TEST(LinkSchemes, CutsLongLinksAndQuotesCommandLines) {
     } cases[] = {
         {"C:\\Program Files\\tool.exe", "\"C:\\Program Files\\tool.exe\""},
         {"", "\"\""},
-        {"C:\\dir\\", "\"C:\\dir\\\\\""},       // a trailing backslash must not escape the quote
+        {"C:\\dir\\", "\"C:\\dir\\\\\""},  // a trailing backslash must not escape the quote
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"a\\\"b", "\"a\\\\\\\"b\""},
     };

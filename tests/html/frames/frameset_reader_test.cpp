@@ -1,8 +1,8 @@
 // The frame-set reader: what a FRAMESET document describes, the bounds a hostile one
 // meets, and whether a source counts as a frame-set document.
+#include "html/parse/frameset_reader.h"
 #include "base/stream.h"
 #include "base/string_list.h"
-#include "html/parse/frameset_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ TEST(FrameDimensions, EncodesEveryKindOfEntry) {
         {"50%,*", "-150,-1"},
         {"", "-1"},
         {"10,", "10,-1"},
-        {" 0 , 0% , 0* ", "1,-101,-1"},                 // zero counts as one
-        {"6000,950%,150*", "5000,-1000,-99"},           // each kind capped
-        {"99999999999999999999999999,1", "5000,1"},     // digits saturate, never wrap
-        {"px20,abc", "20,-1"},                          // junk before a number is skipped
-        {"20 px %,3 *", "-120,-3"},                     // the mark may follow after junk
+        {" 0 , 0% , 0* ", "1,-101,-1"},              // zero counts as one
+        {"6000,950%,150*", "5000,-1000,-99"},        // each kind capped
+        {"99999999999999999999999999,1", "5000,1"},  // digits saturate, never wrap
+        {"px20,abc", "20,-1"},                       // junk before a number is skipped
+        {"20 px %,3 *", "-120,-3"},                  // the mark may follow after junk
         {"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22",
          "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"},
     };
@@ -99,10 +99,10 @@ TEST(FrameSetReader, DescribesSetsAndFrames) {
 }
 
 TEST(FrameSetReader, KeepsTitleBaseAndTheBaseEachFrameSaw) {
-    const FrameDocument doc =
-        Read("<title>Two  frames</title><frameset cols='*' border=0><frame src=a.htm>"
-             "<base href='C:\\ignored\\'></frameset><base href='C:\\docs\\' target=main>"
-             "<frameset><frame src=b.htm scrolling=' no ' noresize marginwidth=99999 marginheight=-3></frameset>");
+    const FrameDocument doc = Read(
+        "<title>Two  frames</title><frameset cols='*' border=0><frame src=a.htm>"
+        "<base href='C:\\ignored\\'></frameset><base href='C:\\docs\\' target=main>"
+        "<frameset><frame src=b.htm scrolling=' no ' noresize marginwidth=99999 marginheight=-3></frameset>");
     EXPECT_EQ(doc.Results.Title, "Two frames");
     EXPECT_EQ(doc.Results.Base, "C:\\docs\\");
     EXPECT_EQ(doc.Results.BaseTarget, "main");
@@ -159,8 +159,8 @@ TEST(FrameSetReader, StaysBoundedWhateverTheDocument) {
     EXPECT_EQ(std::get<FrameDescription>(nested.Master.Children[1]).Source, "after.htm");
 
     // Twenty sets of twenty frames each: the document stops at its total.
-    FrameDocument wide = Read("<frameset>" + Repeat("<frameset>" + Repeat("<frame>", 20) + "</frameset>", 20) +
-                              "</frameset>");
+    FrameDocument wide =
+        Read("<frameset>" + Repeat("<frameset>" + Repeat("<frame>", 20) + "</frameset>", 20) + "</frameset>");
     EXPECT_EQ(wide.DescribedItems, kMaxFramesPerDocument);
     int counted = 0;
     for (const FrameSetChild& c : wide.Master.Children) {
@@ -177,10 +177,11 @@ TEST(FrameSetReader, HandsScriptsOverAndRestoresTheReader) {
         scripts.push_back(language + ":" + text);
     };
     // Inside the script "<!--" is script text; after it, a comment hides the FRAME again.
-    const FrameDocument doc = Read("<script language=JS>a <!-- b\nc</script>"
-                                   "<frameset cols='*'><!-- a > <frame src=hidden.htm> --><frame src=shown.htm>"
-                                   "<script>d</script ></frameset>",
-                                   handler);
+    const FrameDocument doc = Read(
+        "<script language=JS>a <!-- b\nc</script>"
+        "<frameset cols='*'><!-- a > <frame src=hidden.htm> --><frame src=shown.htm>"
+        "<script>d</script ></frameset>",
+        handler);
     ASSERT_EQ(scripts.size(), 2u);
     EXPECT_EQ(scripts[0], "JS:a <!-- b\r\nc");
     EXPECT_EQ(scripts[1], ":d</script ></frameset>");  // "</script >" ends nothing
@@ -202,7 +203,7 @@ TEST(FrameSetReader, TellsFrameDocumentsFromOthers) {
         {"some text <frameset>", true},
         {"<body><frameset>", false},
         {"<img src=a.gif><frameset>", false},
-        {"<script><p></script><frameset>", true},    // script content is no body
+        {"<script><p></script><frameset>", true},          // script content is no body
         {"<noframes><p>none</noframes><frameset>", true},  // nor is NOFRAMES content
         {"<!-- <frameset> -->", false},
         {"<!-- open comment <frameset>", false},
