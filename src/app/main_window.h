@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/core/open_queue.h"
+#include "app/slide_show_band.h"
 #include "views/detail_view.h"
 #include "views/document_view.h"
 #include "views/main_window_link.h"
@@ -69,10 +70,7 @@ private:
 
     void BuildControls();
     void BuildMenu();
-    void EnsureSlideBand();
     void EnsureSlideList();
-    int SlideCount() const;
-    void ShowSlideControls(bool on);
     qv::win::TabSheet& Page(const char* name) const;
 
     // Start-up steps and small operations.
@@ -113,8 +111,6 @@ private:
 
     // Not built yet: each is the one place its feature goes.
     void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
-    void Timer1Timer();                                          // the slide show's step
-    void SlideButtonClick(int button);                           // its left, right, stop/start buttons
     void LaunchClick();                                          // external programs
     void StartEditorClick();
     void Contents1Click();
@@ -130,8 +126,6 @@ private:
     bool Ready = false;
     bool printMode_ = false;
     bool bookletMode_ = false;
-    bool SlideShowRunning = false;
-    int SlideIndex = 0;
     OpenQueue openQueue_;
     bool retryScheduled_ = false;
     bool startupOpenedFile_ = false;
@@ -145,11 +139,11 @@ private:
     qv::win::MenuItem* menuPrint_ = nullptr;
     qv::win::MenuItem* menuViewImages_ = nullptr;
     std::unique_ptr<qv::win::CoolBar> CoolBar1;
-    std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar2, ToolBar3;
+    std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar3;
     std::unique_ptr<qv::win::Panel> fileListHolder_;
-    std::unique_ptr<qv::win::Edit> SlideshowTime, CurSlide, FontSize;
-    std::unique_ptr<qv::win::UpDown> slideUpDown_, fontSizeUpDown_;
-    std::unique_ptr<qv::win::Label> slideOfLabel_, CntSlides;
+    std::unique_ptr<qv::win::Edit> FontSize;
+    std::unique_ptr<qv::win::UpDown> fontSizeUpDown_;
+    std::unique_ptr<SlideShowBand> slideShow_;
     std::unique_ptr<qv::win::ComboBox> Fonts, FileList;
     std::unique_ptr<qv::win::PageControl> Notebook1;
     std::unique_ptr<qv::win::MediaPlayer> MediaPlayer1;
@@ -161,7 +155,6 @@ private:
     qv::win::OpenDialog OpenDialog1;
     qv::win::FindDialog FindDialog1;
     qv::win::PrinterSetupDialog PrinterSetupDialog1;
-    qv::win::Timer Timer1;
     qv::win::Timer retryTimer_;
     qv::win::Timer fontFillTimer_;
 };
