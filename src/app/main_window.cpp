@@ -166,12 +166,12 @@ void TVantorViewer::BuildControls() {
 
     Fonts->OnChange = [this] { FontsChange(); };
     FontSize->OnChange = [this] { FontSizeChange(); };
-    FileList->OnChange = [this] { FileListChange(); };
+    FileList->OnChange = [this] { FileListChange(FileListEvent::TextEdited); };
+    FileList->OnSelect = [this] { FileListChange(FileListEvent::SelectionConfirmed); };
     FileList->OnKeyDown = [this](WORD& key, unsigned) {
-        if (key == VK_RETURN) {
-            LoadTheFile(FileList->Text());
-            key = 0;
-        }
+        if (key != VK_RETURN) return;
+        FileListChange(FileListEvent::EnterPressed);
+        key = 0;
     };
     Notebook1->OnChange = [this] { Notebook1Change(); };
     FindDialog1.OnFind = [this] { FindDialog1Find(); };
@@ -666,13 +666,19 @@ void TVantorViewer::SetStatus(const std::string& text) {
 
 void TVantorViewer::SetStatusPanel(const std::string& text) { StatusBar1->SetPanelText(0, text); }
 
+// The box shows what the history holds: it appends, drops the oldest past the limit.
 void TVantorViewer::AddToFileList(const std::string& path) {
+    fileHistory_.Add(path);
     FileList->Add(path);
-    if (FileList->Count() > 15) FileList->DeleteItem(0);
-    FileList->SetText(path);
+    while (static_cast<std::size_t>(FileList->Count()) > fileHistory_.Items().size()) FileList->DeleteItem(0);
+    FileList->SetText(fileHistory_.Current());
 }
 
-void TVantorViewer::FileListChange() { LoadTheFile(FileList->Text()); }
+void TVantorViewer::FileListChange(FileListEvent event) {
+    int chosen = FileList->ItemIndex();
+    std::string item = chosen >= 0 ? FileList->Item(chosen) : std::string();
+    if (auto path = FileToOpen(event, FileList->Text(), item)) LoadTheFile(*path);
+}
 
 // ---- Slide show (its band, timer and stepping: SlideShowBand) ----
 
@@ -834,6 +840,38 @@ void TVantorViewer::FormKeyDown(WORD& key, unsigned) {
     }
 }
 
+// ---- External programs (the choices: app/core/external_programs) ----
+
+void TVantorViewer::LaunchClick() {
+    std::string file = StatusBar1->SimpleText();
+    bool exists = qv::FileExists(file);
+    long result = exists ? ShellVerb(Handle(), "open", file) : 0;
+    if (auto message = LaunchFailureMessage(file, exists, result))
+        qv::win::ShowMessageBox(Handle(), *message, Application::Instance().Title(), MB_OK | MB_ICONWARNING);
+}
+
+void TVantorViewer::StartEditorClick() {
+    std::string file = FileList->Text();
+    EditorOutcome outcome = EditorOutcomeOf(ShellVerb(Handle(), "Edit", file));
+    if (outcome.action == EditorOutcome::Action::Notepad)
+        StartProgram(NotepadFor(SystemFolder(), file));
+    else if (outcome.action == EditorOutcome::Action::Message)
+        qv::win::ShowMessageBox(Handle(), outcome.message, Application::Instance().Title(), MB_OK);
+    LoadTheFile(file);
+}
+
+// No help compiler exists here, so without tolmar.hlp Help shows the bundled manual,
+// which says what WinHelp would.
+void TVantorViewer::Contents1Click() {
+    std::string program = qv::win::ProgramPath();
+    std::string help = HelpFilePath(GetAppPath(qv::UpperCase(qv::ExtractFileName(program))), program);
+    HelpChoice choice = ChooseHelp(WindowsFolder(), help, !help.empty() && qv::FileExists(help), DocumentationPagePath());
+    if (choice.winHelp)
+        StartProgram(*choice.winHelp);
+    else
+        LoadTheFile(choice.manual);
+}
+
 // ---- Not built yet ----
 
 // The print command: page files, print preview and print job come with the printing work.
@@ -844,8 +882,5 @@ void TVantorViewer::PrintDocument(const std::string& action, bool silent) {
                             Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
 }
 
-void TVantorViewer::LaunchClick() {}
-void TVantorViewer::StartEditorClick() {}
-void TVantorViewer::Contents1Click() {}
 
 }  // namespace qv::app

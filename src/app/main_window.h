@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/file_list.h"
 #include "app/core/open_queue.h"
 #include "app/slide_show_band.h"
 #include "views/detail_view.h"
@@ -107,7 +108,7 @@ private:
     void FindDialog1Find();
     void WMOpenFileAtom(LPARAM lParam);
     void WMDropFiles(HDROP drop);
-    void FileListChange();
+    void FileListChange(FileListEvent event);
 
     // Not built yet: each is the one place its feature goes.
     void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
@@ -127,6 +128,7 @@ private:
     bool printMode_ = false;
     bool bookletMode_ = false;
     OpenQueue openQueue_;
+    FileHistory fileHistory_;
     bool retryScheduled_ = false;
     bool startupOpenedFile_ = false;
     int filesOpened_ = 0;

@@ -1,6 +1,7 @@
-// The slide show in the running program: three files dropped from another X program, the
-// show stepping on its timer with the counter following, the interval box, Stop, the Left
-// and Right buttons with their wrap, and a slide file that vanishes while the show runs.
+// Moving between documents in the running program. The slide show: three files dropped
+// from another X program, the show stepping on its timer with the counter following, the
+// interval box, Stop, the Left and Right buttons with their wrap, and a slide file that
+// vanishes while the show runs. The file list: typing opens nothing, Enter opens.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using qv::e2e::WaitUntil;
 namespace ids = qv::app::ids;
 using Clock = std::chrono::steady_clock;
 
-class SlideShowE2e : public testing::Test {
+class NavigationE2e : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Brennet\\Quorvale"));
@@ -58,8 +59,8 @@ protected:
     }
 
     // What the tool bar does for a click: WM_COMMAND to its parent, from the bar.
-    void Click(int button) const {
-        HWND bar = p_->Control(ids::ToolBar2);
+    void Click(int button, int toolBar = ids::ToolBar2) const {
+        HWND bar = p_->Control(toolBar);
         ::SendMessageA(::GetParent(bar), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
     }
 
@@ -72,7 +73,7 @@ protected:
     std::unique_ptr<PellimProcess> p_;
 };
 
-TEST_F(SlideShowE2e, TheShowStepsOnItsTimerStopsAndTheButtonsStepFromTheSlideShown) {
+TEST_F(NavigationE2e, TheShowStepsOnItsTimerStopsAndTheButtonsStepFromTheSlideShown) {
     TempFile a("qv_slide_a.txt", "first slide\r\n"), b("qv_slide_b.txt", "second slide\r\n"),
         c("qv_slide_c.txt", "third slide\r\n");
     ASSERT_EQ(Drop({&a, &b, &c}), "ok\n");
@@ -135,6 +136,48 @@ TEST_F(SlideShowE2e, TheShowStepsOnItsTimerStopsAndTheButtonsStepFromTheSlideSho
     ASSERT_TRUE(Shows(c, "3"));
     ASSERT_TRUE(Shows(a, "1"));
     Click(ids::btnSlideShowStop);
+}
+
+// Typing a whole existing path into the file list opens nothing until Enter.
+TEST_F(NavigationE2e, TheFileListOpensOnEnterNotWhileTyping) {
+    TempFile typed("qv_filelist_typed.txt", "typed\r\n");
+    HWND edit = ::FindWindowExA(p_->Control(ids::FileList), nullptr, "Edit", nullptr);
+    ASSERT_TRUE(edit);
+    std::string before = p_->StatusText();
+    ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    for (char ch : typed.Path()) ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    ASSERT_EQ(PellimProcess::WindowText(edit), typed.Path());
+    ::Sleep(1500);  // time for an open the keystrokes should not have caused
+    EXPECT_EQ(p_->StatusText(), before);
+    ::SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_TRUE(WaitUntil([&] { return p_->StatusText() == typed.Path(); }, 10000)) << p_->StatusText();
+    auto items = p_->ComboItems(ids::FileList);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), typed.Path());
+}
+
+// Launch on a file that has gone says so; Help without a help file shows the manual.
+TEST_F(NavigationE2e, LaunchReportsAGoneFileAndHelpFallsBackToTheManual) {
+    std::string manual = p_->StatusText();
+    std::string gone;
+    {
+        TempFile file("qv_launch_gone.txt", "soon gone\r\n");
+        gone = file.Path();
+        HWND edit = ::FindWindowExA(p_->Control(ids::FileList), nullptr, "Edit", nullptr);
+        ::SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(gone.c_str()));
+        ::SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+        ASSERT_TRUE(WaitUntil([&] { return p_->StatusText() == gone; }, 10000));
+    }
+    ::PostMessageA(::GetParent(p_->Control(ids::ToolBar1)), WM_COMMAND, MAKEWPARAM(ids::btnLaunch, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(p_->Control(ids::ToolBar1)));
+    auto box = p_->WaitForMessageBox(10000);
+    ASSERT_TRUE(box.window) << "no message for a gone file";
+    EXPECT_EQ(box.text, "Can't locate file: " + gone);
+    PellimProcess::Dismiss(box);
+
+    ::PostMessageA(p_->MainWindow(), WM_KEYDOWN, VK_F1, 0);
+    EXPECT_TRUE(WaitUntil([&] { return p_->StatusText() == manual; }, 10000)) << p_->StatusText();
+    EXPECT_TRUE(p_->MessageBoxes().empty());
 }
 
 }  // namespace
