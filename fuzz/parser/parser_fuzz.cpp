@@ -4,8 +4,8 @@
 // object of that block, and no list or table may nest deeper than the model allows.
 #include "gfx/headless.h"
 #include "html/layout/layout_limits.h"
-#include "html/parse/parser.h"
 #include "html/layout/tables.h"
+#include "html/parse/parser.h"
 
 #include <cstdint>
 #include <cstdio>
