@@ -843,8 +843,7 @@ void TVantorViewer::LaunchClick() {
 void TVantorViewer::StartEditorClick() {
     std::string file = FileList->Text();
     EditorOutcome outcome = EditorOutcomeOf(ShellVerb(Handle(), "Edit", file));
-    if (outcome.action == EditorOutcome::Action::Notepad)
-        StartProgram(NotepadFor(SystemFolder(), file));
+    if (outcome.action == EditorOutcome::Action::Notepad) StartProgram(NotepadFor(SystemFolder(), file));
     else if (outcome.action == EditorOutcome::Action::Message)
         qv::win::ShowMessageBox(Handle(), outcome.message, Application::Instance().Title(), MB_OK);
     LoadTheFile(file);
@@ -855,11 +854,10 @@ void TVantorViewer::StartEditorClick() {
 void TVantorViewer::Contents1Click() {
     std::string program = qv::win::ProgramPath();
     std::string help = HelpFilePath(GetAppPath(qv::UpperCase(qv::ExtractFileName(program))), program);
-    HelpChoice choice = ChooseHelp(WindowsFolder(), help, !help.empty() && qv::FileExists(help), DocumentationPagePath());
-    if (choice.winHelp)
-        StartProgram(*choice.winHelp);
-    else
-        LoadTheFile(choice.manual);
+    HelpChoice choice = ChooseHelp(WindowsFolder(), help, !help.empty() && qv::FileExists(help),
+                                   DocumentationPagePath());
+    if (choice.winHelp) StartProgram(*choice.winHelp);
+    else LoadTheFile(choice.manual);
 }
 
 // ---- Not built yet ----
@@ -871,6 +869,5 @@ void TVantorViewer::PrintDocument(const std::string& action, bool silent) {
     qv::win::ShowMessageBox(Handle(), action + " is not available in this version of Quorvale.",
                             Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
 }
-
 
 }  // namespace qv::app

@@ -44,7 +44,8 @@ void SlideShowBand::ShowControls() {
     bool on = show_.Count() > 1;
     if (on) EnsureBand();
     if (ToolBar2)
-        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, on);
+        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop})
+            ToolBar2->SetButtonEnabled(id, on);
     coolBar_.SetBandVisible(band_, on);
 }
 
@@ -126,10 +127,8 @@ void SlideShowBand::RightClick() {
 }
 
 void SlideShowBand::StopStartClick() {
-    if (show_.Running())
-        Stop();
-    else
-        Start();
+    if (show_.Running()) Stop();
+    else Start();
 }
 
 // Text that is no interval (empty, 0, letters, past an hour) keeps the interval there is:

@@ -35,7 +35,10 @@ TEST(ExternalPrograms, AppPathsLookUp) {
         const char* path;
     } cases[] = {
         {"registered", {{kAppPaths + "PELLIM.EXE", {{"Path", "C:\\Quorvale"}}}}, "Pellim.exe", "C:\\Quorvale"},
-        {"key without a Path value", {{kAppPaths + "PELLIM.EXE", {{"", "C:\\Quorvale\\Pellim.exe"}}}}, "pellim.exe", ""},
+        {"key without a Path value",
+         {{kAppPaths + "PELLIM.EXE", {{"", "C:\\Quorvale\\Pellim.exe"}}}},
+         "pellim.exe",
+         ""},
         {"no key", {}, "Pellim.exe", ""},
         {"another program's key", {{kAppPaths + "OTHER.EXE", {{"Path", "C:\\Other"}}}}, "Pellim.exe", ""},
     };
@@ -56,10 +59,10 @@ TEST(ExternalPrograms, QuotesEachArgumentForTheRuntimeParser) {
     } cases[] = {
         {"C:\\Docs\\a b.txt", "\"C:\\Docs\\a b.txt\""},
         {"", "\"\""},
-        {"C:\\Docs\\", "\"C:\\Docs\\\\\""},                 // C:\Docs\ (else \" ends in a quote)
-        {"a\"b", "\"a\\\"b\""},                            // a"b
-        {"a\\\"b", "\"a\\\\\\\"b\""},                      // a\"b
-        {"a\\\\b", "\"a\\\\b\""},                          // a\\b: not before a quote, kept
+        {"C:\\Docs\\", "\"C:\\Docs\\\\\""},                      // C:\Docs\ (else \" ends in a quote)
+        {"a\"b", "\"a\\\"b\""},                                  // a"b
+        {"a\\\"b", "\"a\\\\\\\"b\""},                            // a\"b
+        {"a\\\\b", "\"a\\\\b\""},                                // a\\b: not before a quote, kept
         {"x\" & calc.exe & \"", "\"x\\\" & calc.exe & \\\"\""},  // stays one argument
     };
     for (const auto& c : cases) {
@@ -95,7 +98,8 @@ TEST(ExternalPrograms, EditorButtonFallsBackToNotepadNeverToOpen) {
         long result;
         EditorOutcome outcome;
     } cases[] = {
-        {33, {A::Reload, ""}},  {42, {A::Reload, ""}},
+        {33, {A::Reload, ""}},
+        {42, {A::Reload, ""}},
         {31, {A::Notepad, ""}},  // no "Edit" verb: Notepad, not the file's own "Open"
         {2, {A::Message, " ERROR_FILE_NOT_FOUND"}},
         {3, {A::Message, " ERROR_PATH_NOT_FOUND"}},
@@ -107,8 +111,12 @@ TEST(ExternalPrograms, EditorButtonFallsBackToNotepadNeverToOpen) {
         {28, {A::Message, " SE_ERR_DDETIMEOUT"}},
         {29, {A::Message, " SE_ERR_DDEFAIL"}},
         {30, {A::Message, " SE_ERR_DDEBUSY"}},
-        {0, {A::Reload, ""}},   {1, {A::Reload, ""}},  {4, {A::Reload, ""}},
-        {12, {A::Reload, ""}},  {25, {A::Reload, ""}}, {-1, {A::Reload, ""}},
+        {0, {A::Reload, ""}},
+        {1, {A::Reload, ""}},
+        {4, {A::Reload, ""}},
+        {12, {A::Reload, ""}},
+        {25, {A::Reload, ""}},
+        {-1, {A::Reload, ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
@@ -150,12 +158,19 @@ TEST(ExternalPrograms, OfficeViewerByExtension) {
         const char* ext;
         std::optional<OfficeViewer> viewer;
     } cases[] = {
-        {".DOC", OfficeViewer{word, "WrdVwrApp"}},    {".DOT", OfficeViewer{word, "WrdVwrApp"}},
-        {".WZS", OfficeViewer{word, "WrdVwrApp"}},    {".XLS", OfficeViewer{excel, "XLVIEWER"}},
-        {".XLT", OfficeViewer{excel, "XLVIEWER"}},    {".XLM", OfficeViewer{excel, "XLVIEWER"}},
-        {".XLC", OfficeViewer{excel, "XLVIEWER"}},    {".PPT", OfficeViewer{powerPoint, "screenClass"}},
+        {".DOC", OfficeViewer{word, "WrdVwrApp"}},
+        {".DOT", OfficeViewer{word, "WrdVwrApp"}},
+        {".WZS", OfficeViewer{word, "WrdVwrApp"}},
+        {".XLS", OfficeViewer{excel, "XLVIEWER"}},
+        {".XLT", OfficeViewer{excel, "XLVIEWER"}},
+        {".XLM", OfficeViewer{excel, "XLVIEWER"}},
+        {".XLC", OfficeViewer{excel, "XLVIEWER"}},
+        {".PPT", OfficeViewer{powerPoint, "screenClass"}},
         {".doc", std::nullopt},  // the caller gives the upper-case extension
-        {".DOCX", std::nullopt}, {".PPS", std::nullopt}, {"", std::nullopt}, {".", std::nullopt},
+        {".DOCX", std::nullopt},
+        {".PPS", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);

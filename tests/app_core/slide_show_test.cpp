@@ -14,8 +14,8 @@ using qv::app::SlideShow;
 // One action on the show and what must follow: the slide loaded (counted from 1, 0 for
 // none), the counter afterwards and whether the show still runs.
 struct Action {
-    char op;        // T tick, L left, R right, S stop/start, V file vanishes, A file comes back
-    int file = 0;   // for V and A: which file, from 1
+    char op;       // T tick, L left, R right, S stop/start, V file vanishes, A file comes back
+    int file = 0;  // for V and A: which file, from 1
 };
 struct Expect {
     int loaded;
@@ -55,12 +55,12 @@ void RunScenario(const Scenario& sc) {
         SCOPED_TRACE("step " + std::to_string(++n) + " '" + st.action.op + "'");
         std::optional<SlideShow::Step> got;
         switch (st.action.op) {
-        case 'T': got = show.Tick(exists); break;
-        case 'L': got = show.Left(exists); break;
-        case 'R': got = show.Right(exists); break;
-        case 'S': show.ToggleRunning(); break;
-        case 'V': gone.insert(names[st.action.file - 1]); break;
-        case 'A': gone.erase(names[st.action.file - 1]); break;
+            case 'T': got = show.Tick(exists); break;
+            case 'L': got = show.Left(exists); break;
+            case 'R': got = show.Right(exists); break;
+            case 'S': show.ToggleRunning(); break;
+            case 'V': gone.insert(names[st.action.file - 1]); break;
+            case 'A': gone.erase(names[st.action.file - 1]); break;
         }
         int loaded = got ? static_cast<int>(got->index) + 1 : 0;
         EXPECT_EQ(loaded, st.expect.loaded);
@@ -86,16 +86,17 @@ TEST(SlideShow, StepsByTimerAndButtons) {
         {"Left at the first slide wraps to the last, Right at the last to the first",
          3,
          {{T, {1, 1, true}}, {L, {3, 3, false}}, {R, {1, 1, false}}, {L, {3, 3, false}}, {L, {2, 2, false}}}},
-        {"before any slide Left gives the last and Right the first",
-         4,
-         {{L, {4, 4, false}}}},
-        {"before any slide Right gives the first",
-         4,
-         {{R, {1, 1, false}}}},
+        {"before any slide Left gives the last and Right the first", 4, {{L, {4, 4, false}}}},
+        {"before any slide Right gives the first", 4, {{R, {1, 1, false}}}},
         {"a restarted show goes on after the slide on screen",
          3,
-         {{T, {1, 1, true}}, {R, {2, 2, false}}, {S, {0, 2, true}}, {T, {3, 3, true}}, {S, {0, 3, false}},
-          {S, {0, 3, true}}, {T, {1, 1, true}}}},
+         {{T, {1, 1, true}},
+          {R, {2, 2, false}},
+          {S, {0, 2, true}},
+          {T, {3, 3, true}},
+          {S, {0, 3, false}},
+          {S, {0, 3, true}},
+          {T, {1, 1, true}}}},
         {"a vanished file is passed over by the timer and by both buttons",
          4,
          {{V(2), {0, 0, true}},
@@ -107,7 +108,11 @@ TEST(SlideShow, StepsByTimerAndButtons) {
           {L, {2, 2, false}}}},
         {"a show whose files have all vanished stops after one round",
          3,
-         {{T, {1, 1, true}}, {V(1), {0, 1, true}}, {V(2), {0, 1, true}}, {V(3), {0, 1, true}}, {T, {0, 1, false}},
+         {{T, {1, 1, true}},
+          {V(1), {0, 1, true}},
+          {V(2), {0, 1, true}},
+          {V(3), {0, 1, true}},
+          {T, {0, 1, false}},
           {T, {0, 1, false}}}},
         {"with only the shown file left, the timer shows it again",
          3,

@@ -118,8 +118,8 @@ TEST_F(NavigationE2e, TheShowStepsOnItsTimerStopsAndTheButtonsStepFromTheSlideSh
         at = (at + press.step + 3) % 3;
         Click(press.button);
         std::string counter = std::to_string(at + 1);
-        EXPECT_TRUE(Shows(*slides[at], counter.c_str())) << "expected slide " << counter << ", status "
-                                                         << p_->StatusText() << ", counter " << Counter();
+        EXPECT_TRUE(Shows(*slides[at], counter.c_str()))
+            << "expected slide " << counter << ", status " << p_->StatusText() << ", counter " << Counter();
     }
     ::Sleep(1500);  // a button stops the show: nothing moves on
     EXPECT_EQ(p_->StatusText(), slides[at]->Path());

@@ -10,15 +10,14 @@ void FileHistory::Add(const std::string& path) {
     current_ = path;
 }
 
-std::optional<std::string> FileToOpen(FileListEvent event, std::string_view editText,
-                                      std::string_view chosenItem) {
+std::optional<std::string> FileToOpen(FileListEvent event, std::string_view editText, std::string_view chosenItem) {
     std::string_view text;
     switch (event) {
-    case FileListEvent::SelectionConfirmed: text = chosenItem; break;
-    case FileListEvent::EnterPressed: text = editText; break;
-    case FileListEvent::TextEdited:
-    case FileListEvent::SelectionBrowsed:
-    case FileListEvent::OtherKey: return std::nullopt;
+        case FileListEvent::SelectionConfirmed: text = chosenItem; break;
+        case FileListEvent::EnterPressed: text = editText; break;
+        case FileListEvent::TextEdited:
+        case FileListEvent::SelectionBrowsed:
+        case FileListEvent::OtherKey: return std::nullopt;
     }
     if (qv::Trim(text).empty()) return std::nullopt;
     return std::string(text);

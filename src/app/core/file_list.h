@@ -40,7 +40,6 @@ enum class FileListEvent {
 // The path to open for an event, or nullopt: typing and browsing open nothing (every
 // keystroke would otherwise try the half-typed name), a chosen item opens that item and
 // Enter opens the text as typed. Blank text opens nothing.
-std::optional<std::string> FileToOpen(FileListEvent event, std::string_view editText,
-                                      std::string_view chosenItem);
+std::optional<std::string> FileToOpen(FileListEvent event, std::string_view editText, std::string_view chosenItem);
 
 }  // namespace qv::app

@@ -16,15 +16,11 @@ void SlideShow::Clamp() noexcept {
     if (shown_ && *shown_ >= files_.size()) shown_.reset();
 }
 
-std::size_t SlideShow::Counter() const noexcept {
-    return shown_ && *shown_ < files_.size() ? *shown_ + 1 : 0;
-}
+std::size_t SlideShow::Counter() const noexcept { return shown_ && *shown_ < files_.size() ? *shown_ + 1 : 0; }
 
 void SlideShow::ToggleRunning() noexcept {
-    if (!running_ && !files_.empty())
-        running_ = true;
-    else
-        running_ = false;
+    if (!running_ && !files_.empty()) running_ = true;
+    else running_ = false;
 }
 
 std::optional<SlideShow::Step> SlideShow::Tick(const Exists& exists) {
@@ -51,10 +47,8 @@ std::optional<SlideShow::Step> SlideShow::Move(Direction direction, const Exists
     const std::size_t n = files_.size();
     if (n == 0) return std::nullopt;
     std::size_t at;
-    if (shown_)
-        at = direction == Direction::On ? (*shown_ + 1) % n : (*shown_ + n - 1) % n;
-    else
-        at = direction == Direction::On ? 0 : n - 1;
+    if (shown_) at = direction == Direction::On ? (*shown_ + 1) % n : (*shown_ + n - 1) % n;
+    else at = direction == Direction::On ? 0 : n - 1;
     for (std::size_t looked = 0; looked < n; ++looked) {
         if (exists(files_[at])) {
             shown_ = at;
