@@ -60,9 +60,10 @@ std::optional<std::string> LaunchFailureMessage(std::string_view path, bool file
 
 EditorOutcome EditorOutcomeOf(long editResult) {
     using A = EditorOutcome::Action;
+    // 32 and above is success, so " SE_ERR_DLLNOTFOUND" (32) can never be the answer.
     if (editResult >= 32) return {A::Reload, {}};
     if (editResult == kNoAssociation) return {A::Notepad, {}};
-    static constexpr std::array<std::pair<long, const char*>, 11> kMessages{{
+    static constexpr std::array<std::pair<long, const char*>, 10> kMessages{{
         {2, " ERROR_FILE_NOT_FOUND"},
         {3, " ERROR_PATH_NOT_FOUND"},
         {5, " SE_ERR_ACCESSDENIED"},
@@ -73,7 +74,6 @@ EditorOutcome EditorOutcomeOf(long editResult) {
         {28, " SE_ERR_DDETIMEOUT"},
         {29, " SE_ERR_DDEFAIL"},
         {30, " SE_ERR_DDEBUSY"},
-        {32, " SE_ERR_DLLNOTFOUND"},
     }};
     for (const auto& [code, text] : kMessages)
         if (code == editResult) return {A::Message, text};
