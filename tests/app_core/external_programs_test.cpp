@@ -98,6 +98,7 @@ TEST(ExternalPrograms, EditorButtonFallsBackToNotepadNeverToOpen) {
         long result;
         EditorOutcome outcome;
     } cases[] = {
+        {32, {A::Reload, ""}},
         {33, {A::Reload, ""}},
         {42, {A::Reload, ""}},
         {31, {A::Notepad, ""}},  // no "Edit" verb: Notepad, not the file's own "Open"
