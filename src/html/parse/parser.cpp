@@ -41,7 +41,7 @@ const SymbolSet kCommon = MakeSet({
     symTextAreaEnd, symMap,   symScript,
 });
 
-// Forms and their controls, image maps and scripts: their readers come later.
+// Forms and their controls, image maps and scripts: read by readers of their own.
 const SymbolSet kLaterElements =
     MakeSet({symForm, symFormEnd, symInput, symSelect, symTextArea, symTextAreaEnd, symMap, symScript});
 
@@ -502,7 +502,7 @@ void HtmlParser::ParseCommon(int level) {
             return;
         default:
             if (kLaterElements.test(sym)) {
-                ParseLaterElement();
+                ParseLaterElement(level);
                 return;
             }
             if (SetEmphasis(sym)) {
@@ -514,8 +514,6 @@ void HtmlParser::ParseCommon(int level) {
             return;
     }
 }
-
-void HtmlParser::ParseLaterElement() { NextSymbol(); }
 
 bool HtmlParser::SetEmphasis(Symbol sym) {
     std::uint8_t& flags = doc_.EmphasisFlags;
@@ -1027,7 +1025,7 @@ void HtmlParser::ParsePre(int level) {
                 break;
             default:
                 if (kLaterElements.test(sym)) {
-                    ParseLaterElement();
+                    ParseLaterElement(level);
                 } else if (SetEmphasis(sym)) {
                     currentSection_->ChangeFont(CurrentFont());
                     NextSymbol();
