@@ -128,6 +128,7 @@ constexpr IntRange kFontSizeRange{-100, 100};
 
 HtmlParser::HtmlParser(TSectionList& doc, TNameList& names, ParseResults& results)
     : doc_(doc), names_(names), results_(results) {
+    reader_.ScriptsRaw = static_cast<bool>(doc_.OnScript);
     currentCell_ = &doc_;
     fonts_[0] = doc_.BaseFont();
     fontTop_ = 1;
