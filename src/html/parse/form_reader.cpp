@@ -1,5 +1,7 @@
 // The readers of FORM, INPUT, SELECT with its OPTIONs and TEXTAREA: controls are made in
 // the open text block (inside PRE too) and take their options and initial lines here.
+// ParseLaterElement, where the grammar hands over every element with a reader of its own
+// (maps and scripts too), is here as well.
 #include "html/forms/form_controls.h"
 #include "html/parse/parser.h"
 #include "html/parse/reader_modes.h"
@@ -29,8 +31,9 @@ void HtmlParser::ParseLaterElement(int level) {
         case symInput:
         case symSelect:
         case symTextArea: ParseFormControl(level); break;
+        case symMap: ParseMap(); break;
         case symScript: ParseScript(); break;
-        default: break;  // a stray TEXTAREA end; MAP is read as ordinary content
+        default: break;  // a stray TEXTAREA end
     }
     NextSymbol();
 }

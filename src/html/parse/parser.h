@@ -166,13 +166,15 @@ private:
     void PushFixedPitchFont();
     int ParagraphAlignment() const;
 
-    // Forms, their controls and scripts, each read by its own reader (form_reader.cpp,
-    // script_reader.cpp): the element's content goes to its object, never into the text.
+    // Forms, their controls, image maps and scripts, each read by its own reader
+    // (form_reader.cpp, map_reader.cpp, script_reader.cpp): the element's content goes to
+    // its object, never into the text.
     // Ends past the element, with the reader's modes as they were.
     void ParseLaterElement(int level);
     void ParseFormControl(int level);
     void ParseSelect(TListBoxFormControlObj& control);
     void ParseTextArea(TTextAreaFormControlObj& control);
+    void ParseMap();
     void ParseScript();
 
     // Openings beyond the model's depth limit are skipped.

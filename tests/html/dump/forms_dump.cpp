@@ -59,6 +59,18 @@ void Control(std::ostringstream& out, TFormControlObj& c) {
 
 std::string DumpForms(TSectionList& doc) {
     std::ostringstream out;
+    static const char* const kShapes[] = {"rect", "circle", "poly"};
+    for (std::size_t i = 0; i < doc.MapList.Count(); ++i) {
+        const TMapItem& map = doc.MapList[i];
+        out << "map " << Quoted(map.UpperName) << "\n";
+        for (const MapArea& a : map.Areas()) {
+            out << "  area " << kShapes[static_cast<int>(a.Shape)];
+            for (std::int32_t c : a.Coords) out << " " << c;
+            out << " href=" << Quoted(a.Url);
+            if (!a.Target.empty()) out << " target=" << Quoted(a.Target);
+            out << "\n";
+        }
+    }
     for (std::size_t i = 0; i < doc.FormList.Count(); ++i) {
         auto* form = dynamic_cast<ThtmlForm*>(&doc.FormList[i]);
         if (!form) continue;

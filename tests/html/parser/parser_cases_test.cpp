@@ -131,11 +131,15 @@ const Case kCases[] = {
                               "cols=2147483647></textarea><select size=100000><option>x</select><select size=-3>"
                               "<option>y</select>"},
     // SCRIPT content never shows, whatever tags its strings hold; nothing but its end tag
-    // (without a blank) ends it. MAP is still read as content.
+    // (without a blank) ends it.
     {"script-hides-markup", "a<script>document.write(\"<b>x</b><p><table>\");</script >still</script>b"},
     {"script-unclosed", "a<script>document.write('<p>never')"},
     {"script-in-pre", "<pre>a<script>x\n<b>y</script>b\nc</pre>"},
-    {"map-read-as-content", "<map name=m><area href=a>m</map>y"},
+    // MAP: areas become the map, text inside is passed over; without its end tag the map
+    // is dropped, and AREA outside MAP means nothing.
+    {"map-areas", "<map name=Nav><area href=a coords=\"0,0,10,10\">m<area shape=circle coords=5,5,3 "
+                  "href=b target=t><area nohref shape=poly coords=0,0,4,0,4,4></map>y<area href=z>"},
+    {"map-unclosed", "a<map name=lost><area href=a coords=0,0,1,1>b"},
     // References and the one reader error.
     {"references", "a &amp; b &lt;c&gt; &quot;d&quot; &nbsp;e &#8212; &AMP;"},
     {"references-beyond-latin1",
