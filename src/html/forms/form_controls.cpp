@@ -94,7 +94,8 @@ void TFormControlObj::ShowAt(int x, int top, gfx::Color panel) {
         widget_ = DocList.Host->CreateWidget(Spec(), *this);
         if (!widget_) return;
     }
-    widget_->Resize({width_, height_});
+    // Platform widgets move and resize with a window message each: only on a change.
+    if (widget_->Size() != gfx::Size{width_, height_}) widget_->Resize({width_, height_});
     widget_->ShowAt({x, top}, panel);
     shownAt_ = {x, top};
 }
@@ -245,16 +246,18 @@ bool THiddenFormControlObj::SubmitPair(int index, std::string& pair) {
 }
 
 void TImageFormControlObj::Click() {
+    if (!DocList.OnFormSubmit) return;  // the click would wait for a submission that never comes
     ClickX = std::max(0, HoverX);
     ClickY = std::max(0, HoverY);
+    // Nothing of this control is touched after: the handler may end the document.
     Form.Submit();
-    ClickX = -1;  // also when nobody took the submission
 }
 
 bool TImageFormControlObj::SubmitPair(int index, std::string& pair) {
     if (ClickX < 0 || index > 1) return false;
     const std::string prefix = Name.empty() ? std::string() : Name + ".";
     pair = index == 0 ? prefix + "x=" + std::to_string(ClickX) : prefix + "y=" + std::to_string(ClickY);
+    if (index == 1) ClickX = -1;  // the click is spent
     return true;
 }
 

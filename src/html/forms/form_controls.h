@@ -273,7 +273,9 @@ public:
     const std::vector<std::unique_ptr<TFormControlObj>>& Items() const noexcept { return controls_; }
     TFormControlObj& Add(std::unique_ptr<TFormControlObj> control);
 
-    // Hands the pairs of every control, then `extra`, to the document's OnFormSubmit.
+    // Hands the pairs of every control, then `extra`, to the document's OnFormSubmit. The
+    // handler runs inside a widget's event: one that ends the document (a navigation) must
+    // do so later, as the viewer does with its posted submission message.
     void Submit(const std::optional<std::string>& extra = std::nullopt);
     // What a submission would hand over.
     std::vector<std::string> Results(const std::optional<std::string>& extra);

@@ -66,6 +66,7 @@ public:
     virtual void ShowAt(gfx::Point at, gfx::Color panel) = 0;
     virtual void Hide() = 0;
     virtual void Resize(gfx::Size size) = 0;
+    virtual gfx::Size Size() const = 0;
 
     virtual std::string Text() const = 0;
     virtual void SetText(std::string_view text) = 0;

@@ -43,6 +43,11 @@ void HeadlessWidget::Hide() {
     host_.Note("hide " + std::to_string(id_));
 }
 
+void HeadlessWidget::Resize(gfx::Size size) {
+    size_ = size;
+    host_.Note("resize " + std::to_string(id_) + " to " + std::to_string(size.width) + "x" + std::to_string(size.height));
+}
+
 void HeadlessWidget::SetText(std::string_view text) {
     text_ = std::string(text);
     if (maxLength_ > 0 && text_.size() > static_cast<std::size_t>(maxLength_)) text_.resize(static_cast<std::size_t>(maxLength_));

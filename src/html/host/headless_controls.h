@@ -24,7 +24,8 @@ public:
 
     void ShowAt(gfx::Point at, gfx::Color panel) override;
     void Hide() override;
-    void Resize(gfx::Size size) override { size_ = size; }
+    void Resize(gfx::Size size) override;
+    gfx::Size Size() const override { return size_; }
     std::string Text() const override { return text_; }
     void SetText(std::string_view text) override;
     bool Checked() const override { return checked_; }
@@ -46,7 +47,6 @@ public:
     int Id() const noexcept { return id_; }
     bool Visible() const noexcept { return visible_; }
     gfx::Point Place() const noexcept { return at_; }
-    gfx::Size Size() const noexcept { return size_; }
     gfx::Color Panel() const noexcept { return panel_; }
     const std::vector<std::string>& Items() const noexcept { return items_; }
 
@@ -78,7 +78,8 @@ public:
     std::size_t Created() const noexcept { return created_; }
     std::size_t MostAlive() const noexcept { return mostAlive_; }
     std::size_t VisibleCount() const;
-    // "create 3 edit", "show 3 at 10,20", "hide 3", "destroy 3", "scroll key 2".
+    // "create 3 edit", "show 3 at 10,20", "resize 3 to 40x20", "hide 3", "destroy 3",
+    // "scroll key 2".
     const std::vector<std::string>& Log() const noexcept { return log_; }
     void ClearLog() { log_.clear(); }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qv::html {
 namespace {
 
@@ -101,6 +103,24 @@ TEST(Widgets, MadeWhenFirstShownAndPlacedWhereTheLinePaints) {
     // A second paint moves the same widgets.
     f.PaintScreen(600, 400);
     EXPECT_EQ(f.host.Created(), 2u);
+}
+
+TEST(Widgets, ResizedOnlyWhenTheirSizeChanged) {
+    FormDoc f("<input size=3>");
+    f.Layout();
+    f.PaintScreen(600, 400);
+    f.PaintScreen(600, 400);
+    auto resizes = [&f] {
+        return std::count_if(f.host.Log().begin(), f.host.Log().end(),
+                             [](const std::string& line) { return line.rfind("resize", 0) == 0; });
+    };
+    EXPECT_EQ(resizes(), 0) << "made at its size";
+    f.doc.PreFontName = "Wide Face";
+    f.Layout();
+    f.PaintScreen(600, 400);
+    f.PaintScreen(600, 400);
+    EXPECT_EQ(resizes(), 1);
+    EXPECT_EQ(f.host.Live()[0]->Size().width, f.Control(0).WidgetWidth());
 }
 
 TEST(Widgets, RadioPanelTakesTheCellBackground) {
