@@ -1,10 +1,10 @@
 // Painting of cells, text blocks, rules and page markers. The hit tests that map points back
 // into them are in hit_test.cpp.
 #include "base/muldiv.h"
-#include "html/paint/draw_utils.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/sections.h"
+#include "html/paint/draw_utils.h"
 
 #include <algorithm>
 #include <utility>
@@ -50,7 +50,6 @@ int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int p
     return y;
 }
 
-
 // ---- text blocks ----
 
 int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
@@ -69,7 +68,8 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
             break;
         }
         int extent = std::max(line.PaintHeight, line.Advance());
-        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom) PaintLine(canvas, indents, line, i == 0, x, ly);
+        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom)
+            PaintLine(canvas, indents, line, i == 0, x, ly);
         ly = AddY(ly, line.Advance());
     }
     return result;
@@ -82,8 +82,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     const int baseY = ly + line.GapAbove + line.TextHeight;
     const int baseline = baseY - line.Descent;
     const int mx = Marker != MarkerKind::None ? x + static_cast<const TUListItem*>(this)->LeftAtTop : x;
-    const TSharedFont* markerFont =
-        Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont : nullptr;
+    const TSharedFont* markerFont = Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont
+                                                                 : nullptr;
     if (first && markerFont) {
         const TOListItem* item = static_cast<const TOListItem*>(this);
         std::string text = ListMarkerText(item->NumberStyle, item->ItemNumber);
@@ -202,7 +202,6 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     }
 }
 
-
 // ---- rules and page markers ----
 
 int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
@@ -227,7 +226,8 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
         const gfx::DeviceCaps caps = canvas.caps();
         const bool mono = doc.Printing && caps.monochrome();
         const bool light = doc.Printing ||
-                           (!gfx::IsSystemColor(doc.Background) && gfx::RgbPart(doc.Background) == gfx::colors::White) ||
+                           (!gfx::IsSystemColor(doc.Background) &&
+                            gfx::RgbPart(doc.Background) == gfx::colors::White) ||
                            (doc.Background == gfx::colors::Window &&
                             gfx::RgbPart(canvas.systemColor(gfx::SystemColor::Window)) == gfx::colors::White);
         gfx::Color dark = mono ? gfx::colors::Black : gfx::colors::ButtonShadow;
