@@ -135,7 +135,8 @@ void TEditFormControlObj::PullState() { text_ = widget_->Text(); }
 
 void TEditFormControlObj::RestoreInitial() {
     text_ = Value;
-    if (MaxLength > 0 && text_.size() > static_cast<std::size_t>(MaxLength)) text_.resize(static_cast<std::size_t>(MaxLength));
+    if (MaxLength > 0 && text_.size() > static_cast<std::size_t>(MaxLength))
+        text_.resize(static_cast<std::size_t>(MaxLength));
     if (widget_) widget_->SetText(text_);
 }
 
@@ -192,7 +193,8 @@ void TButtonFormControlObj::WidgetClicked() {
 // ---- check boxes and radio buttons ------------------------------------------------------
 
 TCheckedFormControlObj::TCheckedFormControlObj(TSectionList& doc, ThtmlForm& form, const TAttributeList& attributes)
-    : TFormControlObj(doc, form, attributes), InitiallyChecked(attributes.Find(attrChecked) != nullptr),
+    : TFormControlObj(doc, form, attributes),
+      InitiallyChecked(attributes.Find(attrChecked) != nullptr),
       checked_(InitiallyChecked) {}
 
 WidgetSpec TCheckedFormControlObj::Spec() const {
@@ -450,8 +452,10 @@ namespace {
 std::unique_ptr<TFormControlObj> MakeInput(TSectionList& doc, ThtmlForm& form, TCell* cell,
                                            const TAttributeList& attributes) {
     const std::string type = qv::LowerCase(attributes.StringValue(attrType));
-    if (type == "submit") return std::make_unique<TButtonFormControlObj>(doc, form, attributes, TButtonFormControlObj::Submit);
-    if (type == "reset") return std::make_unique<TButtonFormControlObj>(doc, form, attributes, TButtonFormControlObj::Reset);
+    if (type == "submit")
+        return std::make_unique<TButtonFormControlObj>(doc, form, attributes, TButtonFormControlObj::Submit);
+    if (type == "reset")
+        return std::make_unique<TButtonFormControlObj>(doc, form, attributes, TButtonFormControlObj::Reset);
     if (type == "radio") return std::make_unique<TRadioButtonFormControlObj>(doc, form, attributes, cell);
     if (type == "checkbox") return std::make_unique<TCheckBoxFormControlObj>(doc, form, attributes);
     if (type == "hidden") return std::make_unique<THiddenFormControlObj>(doc, form, attributes);

@@ -31,10 +31,10 @@ class ThtmlForm;
 class TRadioButtonFormControlObj;
 
 // Bounds of the numbers a document gives its controls.
-inline constexpr IntRange kControlCharsRange{1, 500};    // SIZE of an edit, COLS
-inline constexpr IntRange kControlRowsRange{1, 500};     // SIZE of a list, ROWS
-inline constexpr IntRange kMaxLengthRange{0, 32767};     // MAXLENGTH; 0: no limit
-inline constexpr int kWidgetTopAtStart = -400;           // out of sight until painted
+inline constexpr IntRange kControlCharsRange{1, 500};  // SIZE of an edit, COLS
+inline constexpr IntRange kControlRowsRange{1, 500};   // SIZE of a list, ROWS
+inline constexpr IntRange kMaxLengthRange{0, 32767};   // MAXLENGTH; 0: no limit
+inline constexpr int kWidgetTopAtStart = -400;         // out of sight until painted
 
 // The font widgets have unless the document gives one (buttons; the drop-down's width).
 gfx::FontDesc DefaultWidgetFont();
@@ -159,7 +159,8 @@ protected:
 
 class TRadioButtonFormControlObj final : public TCheckedFormControlObj {
 public:
-    TRadioButtonFormControlObj(TSectionList& doc, ThtmlForm& form, const TAttributeList& attributes, TCell* ownerCell);
+    TRadioButtonFormControlObj(TSectionList& doc, ThtmlForm& form, const TAttributeList& attributes,
+                               TCell* ownerCell);
     TCell* OwnerCell;
 
     void PaintImitation(gfx::Canvas& canvas, int x, int top) override;
@@ -267,7 +268,7 @@ public:
     TSectionList& DocList;
     std::string Method = "Get";  // at most 4 characters
     std::string Action;
-    int VisibleCount = 0;        // controls that are not hidden inputs
+    int VisibleCount = 0;  // controls that are not hidden inputs
 
     std::vector<InlineControl*> Controls() override;
     const std::vector<std::unique_ptr<TFormControlObj>>& Items() const noexcept { return controls_; }

@@ -39,7 +39,8 @@ void TEditFormControlObj::PaintImitation(gfx::Canvas& canvas, int x, int top) {
     const gfx::Font& font = canvas.font(ControlFont());
     std::string text = CurrentText();
     if (Password) text.assign(text.size(), '*');  // a printed page never shows a password
-    FramedText(canvas, font, {x + 4, top + (height_ - font.metrics().height) / 2}, x, width_, top, top + height_, text);
+    FramedText(canvas, font, {x + 4, top + (height_ - font.metrics().height) / 2}, x, width_, top, top + height_,
+               text);
 }
 
 void TButtonFormControlObj::PaintImitation(gfx::Canvas& canvas, int x, int top) {

@@ -33,14 +33,14 @@ struct WidgetSpec {
     WidgetKind Kind = WidgetKind::Edit;
     gfx::FontDesc Font;
     gfx::Size Size;
-    std::string Text;        // edit and memo text (memo lines joined by CR LF), button caption
-    bool Password = false;   // edit: every character shown as "*"
-    int MaxLength = 0;       // edit: 0 for no limit
-    bool Checked = false;    // check box, radio button
+    std::string Text;       // edit and memo text (memo lines joined by CR LF), button caption
+    bool Password = false;  // edit: every character shown as "*"
+    int MaxLength = 0;      // edit: 0 for no limit
+    bool Checked = false;   // check box, radio button
     bool MultiSelect = false;
-    std::vector<std::string> Items;   // list box, drop-down list
-    std::vector<bool> Selected;       // multiple selection: per item
-    int ItemIndex = -1;               // single selection
+    std::vector<std::string> Items;  // list box, drop-down list
+    std::vector<bool> Selected;      // multiple selection: per item
+    int ItemIndex = -1;              // single selection
 };
 
 // What a widget tells its control. Called from inside the platform's event handling.

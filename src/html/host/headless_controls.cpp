@@ -22,9 +22,18 @@ const char* KindName(WidgetKind kind) {
 }  // namespace
 
 HeadlessWidget::HeadlessWidget(HeadlessControlHost& host, const WidgetSpec& spec, WidgetEvents& events, int id)
-    : host_(host), events_(events), kind_(spec.Kind), id_(id), multiSelect_(spec.MultiSelect),
-      maxLength_(spec.MaxLength), text_(spec.Text), checked_(spec.Checked), items_(spec.Items),
-      selected_(spec.Selected), itemIndex_(spec.ItemIndex), size_(spec.Size) {
+    : host_(host),
+      events_(events),
+      kind_(spec.Kind),
+      id_(id),
+      multiSelect_(spec.MultiSelect),
+      maxLength_(spec.MaxLength),
+      text_(spec.Text),
+      checked_(spec.Checked),
+      items_(spec.Items),
+      selected_(spec.Selected),
+      itemIndex_(spec.ItemIndex),
+      size_(spec.Size) {
     selected_.resize(items_.size(), false);
     if (itemIndex_ >= static_cast<int>(items_.size())) itemIndex_ = -1;
 }
@@ -45,12 +54,14 @@ void HeadlessWidget::Hide() {
 
 void HeadlessWidget::Resize(gfx::Size size) {
     size_ = size;
-    host_.Note("resize " + std::to_string(id_) + " to " + std::to_string(size.width) + "x" + std::to_string(size.height));
+    host_.Note("resize " + std::to_string(id_) + " to " + std::to_string(size.width) + "x" +
+               std::to_string(size.height));
 }
 
 void HeadlessWidget::SetText(std::string_view text) {
     text_ = std::string(text);
-    if (maxLength_ > 0 && text_.size() > static_cast<std::size_t>(maxLength_)) text_.resize(static_cast<std::size_t>(maxLength_));
+    if (maxLength_ > 0 && text_.size() > static_cast<std::size_t>(maxLength_))
+        text_.resize(static_cast<std::size_t>(maxLength_));
 }
 
 void HeadlessWidget::SetItems(const std::vector<std::string>& items) {
@@ -102,7 +113,8 @@ std::unique_ptr<FormWidget> HeadlessControlHost::CreateWidget(const WidgetSpec& 
 void HeadlessControlHost::ScrollKey(WidgetKey key) { Note("scroll key " + std::to_string(static_cast<int>(key))); }
 
 std::size_t HeadlessControlHost::VisibleCount() const {
-    return static_cast<std::size_t>(std::count_if(live_.begin(), live_.end(), [](const HeadlessWidget* w) { return w->Visible(); }));
+    return static_cast<std::size_t>(
+        std::count_if(live_.begin(), live_.end(), [](const HeadlessWidget* w) { return w->Visible(); }));
 }
 
 void HeadlessControlHost::Gone(HeadlessWidget& widget) {

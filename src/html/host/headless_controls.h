@@ -38,10 +38,10 @@ public:
     int TopIndex() const override { return 0; }
 
     // The user's side.
-    void Type(std::string_view text);    // appended, within the maximum length
-    void Click();                        // a check box toggles, a radio button checks
-    bool PressKey(WidgetKey key);        // answers whether the control took it
-    void Choose(int index);              // a list item chosen (toggled with multiple selection)
+    void Type(std::string_view text);  // appended, within the maximum length
+    void Click();                      // a check box toggles, a radio button checks
+    bool PressKey(WidgetKey key);      // answers whether the control took it
+    void Choose(int index);            // a list item chosen (toggled with multiple selection)
 
     WidgetKind Kind() const noexcept { return kind_; }
     int Id() const noexcept { return id_; }

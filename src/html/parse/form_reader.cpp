@@ -25,7 +25,8 @@ void HtmlParser::ParseLaterElement(int level) {
     HtmlTokenizer& r = reader_;
     switch (r.Sym) {
         case symForm:
-            currentForm_ = static_cast<ThtmlForm*>(&doc_.FormList.Add(std::make_unique<ThtmlForm>(doc_, r.Attributes)));
+            currentForm_ =
+                static_cast<ThtmlForm*>(&doc_.FormList.Add(std::make_unique<ThtmlForm>(doc_, r.Attributes)));
             break;
         case symFormEnd: currentForm_ = nullptr; break;
         case symInput:

@@ -12,7 +12,8 @@ namespace {
 
 std::string Kind(TFormControlObj& c) {
     if (auto* e = dynamic_cast<TEditFormControlObj*>(&c)) return e->Password ? "password" : "edit";
-    if (auto* b = dynamic_cast<TButtonFormControlObj*>(&c)) return b->Kind == TButtonFormControlObj::Submit ? "submit" : "reset";
+    if (auto* b = dynamic_cast<TButtonFormControlObj*>(&c))
+        return b->Kind == TButtonFormControlObj::Submit ? "submit" : "reset";
     if (dynamic_cast<TCheckBoxFormControlObj*>(&c)) return "checkbox";
     if (dynamic_cast<TRadioButtonFormControlObj*>(&c)) return "radio";
     if (dynamic_cast<THiddenFormControlObj*>(&c)) return "hidden";

@@ -38,9 +38,14 @@ const SubmitCase kSubmitCases[] = {
          SubmitFirstForm(f);
      },
      {"a=kept"}},
-    {"MAXLENGTH bounds the value", "<form><input name=a value=abcdef maxlength=3></form>", SubmitFirstForm, {"a=abc"}},
+    {"MAXLENGTH bounds the value",
+     "<form><input name=a value=abcdef maxlength=3></form>",
+     SubmitFirstForm,
+     {"a=abc"}},
     {"check box without VALUE submits On when checked",
-     "<form><input type=checkbox name=c checked><input type=checkbox name=d></form>", SubmitFirstForm, {"c=On"}},
+     "<form><input type=checkbox name=c checked><input type=checkbox name=d></form>",
+     SubmitFirstForm,
+     {"c=On"}},
     {"clicking toggles a check box",
      "<form><input type=checkbox name=c checked value=x><input type=checkbox name=d value=y></form>",
      [](FormDoc& f) {
@@ -50,25 +55,38 @@ const SubmitCase kSubmitCases[] = {
      },
      {"d=y"}},
     {"hidden inputs submit in their place",
-     "<form><input type=hidden name=h value=v><input name=a value=1></form>", SubmitFirstForm, {"h=v", "a=1"}},
-    {"a text area submits a pair per line", "<form><textarea name=t>one\ntwo</textarea></form>", SubmitFirstForm,
+     "<form><input type=hidden name=h value=v><input name=a value=1></form>",
+     SubmitFirstForm,
+     {"h=v", "a=1"}},
+    {"a text area submits a pair per line",
+     "<form><textarea name=t>one\ntwo</textarea></form>",
+     SubmitFirstForm,
      {"t=one", "t=two"}},
-    {"a text area's typed lines", "<form><textarea name=t></textarea></form>",
+    {"a text area's typed lines",
+     "<form><textarea name=t></textarea></form>",
      [](FormDoc& f) {
          f.Widget(0).SetText("x\r\ny\r\nz");
          SubmitFirstForm(f);
      },
      {"t=x", "t=y", "t=z"}},
     {"drop-down submits the value, else the text",
-     "<form><select name=s><option value=1>A<option selected>B</select></form>", SubmitFirstForm, {"s=B"}},
+     "<form><select name=s><option value=1>A<option selected>B</select></form>",
+     SubmitFirstForm,
+     {"s=B"}},
     {"drop-down without selection submits its first item",
-     "<form><select name=s><option value=1>A<option>B</select></form>", SubmitFirstForm, {"s=1"}},
+     "<form><select name=s><option value=1>A<option>B</select></form>",
+     SubmitFirstForm,
+     {"s=1"}},
     {"a list box with multiple selection submits every selected item",
      "<form><select name=m multiple><option selected>a<option>b<option selected value=C>c</select></form>",
-     SubmitFirstForm, {"m=a", "m=C"}},
+     SubmitFirstForm,
+     {"m=a", "m=C"}},
     {"a multiple list without initial selection submits nothing",
-     "<form><select name=m multiple><option>a<option>b</select></form>", SubmitFirstForm, {}},
-    {"choosing in a list box", "<form><select name=s size=3><option>a<option>b<option>c</select></form>",
+     "<form><select name=m multiple><option>a<option>b</select></form>",
+     SubmitFirstForm,
+     {}},
+    {"choosing in a list box",
+     "<form><select name=s size=3><option>a<option>b<option>c</select></form>",
      [](FormDoc& f) {
          f.Widget(0).Choose(2);
          SubmitFirstForm(f);
@@ -78,7 +96,8 @@ const SubmitCase kSubmitCases[] = {
      "<form><input type=submit name=go value=Go><input name=a value=1></form>",
      [](FormDoc& f) { f.Widget(0).Click(); },
      {"a=1", "go=Go"}},
-    {"an unnamed submit button adds nothing", "<form><input name=a value=1><input type=submit></form>",
+    {"an unnamed submit button adds nothing",
+     "<form><input name=a value=1><input type=submit></form>",
      [](FormDoc& f) { f.Widget(1).Click(); },
      {"a=1"}},
     {"an image input submits the click point after the other pairs",
@@ -90,17 +109,23 @@ const SubmitCase kSubmitCases[] = {
          EXPECT_EQ(image.ClickX, -1) << "the click is spent";
      },
      {"a=1", "map.x=5", "map.y=7", "h=2"}},
-    {"an unnamed image input", "<form><input type=image src=x.gif></form>",
+    {"an unnamed image input",
+     "<form><input type=image src=x.gif></form>",
      [](FormDoc& f) {
          f.Control<TImageFormControlObj>(0).SetClickPoint(0, 3);
          f.Control<TImageFormControlObj>(0).Click();
      },
      {"x=0", "y=3"}},
-    {"no encoding of names or values", "<form><input name=\"a b\" value=\"x&amp;y=z\"></form>", SubmitFirstForm,
+    {"no encoding of names or values",
+     "<form><input name=\"a b\" value=\"x&amp;y=z\"></form>",
+     SubmitFirstForm,
      {"a b=x&y=z"}},
-    {"controls outside FORM submit together", "<input name=a value=1><p><input name=b value=2>",
-     SubmitFirstForm, {"a=1", "b=2"}},
-    {"Enter in the only control submits", "<form><input name=a value=1><input type=hidden name=h value=2></form>",
+    {"controls outside FORM submit together",
+     "<input name=a value=1><p><input name=b value=2>",
+     SubmitFirstForm,
+     {"a=1", "b=2"}},
+    {"Enter in the only control submits",
+     "<form><input name=a value=1><input type=hidden name=h value=2></form>",
      [](FormDoc& f) { EXPECT_TRUE(f.Widget(0).PressKey(WidgetKey::Enter)); },
      {"a=1", "h=2"}},
 };
@@ -117,8 +142,9 @@ TEST(FormSubmission, PairsOfSmallForms) {
 }
 
 TEST(FormSubmission, MethodAndActionGoWithTheResults) {
-    FormDoc f("<form method=post action=\"/cgi/go\"><input name=a value=1></form>"
-              "<form><input name=b></form>");
+    FormDoc f(
+        "<form method=post action=\"/cgi/go\"><input name=a value=1></form>"
+        "<form><input name=b></form>");
     f.Form(0).Submit();
     f.Form(1).Submit();
     ASSERT_EQ(f.submissions.size(), 2u);
@@ -151,15 +177,18 @@ TEST(FormSubmission, PageKeysInEditsScrollTheDocument) {
     EXPECT_TRUE(f.Widget(1).PressKey(WidgetKey::Home));
     EXPECT_FALSE(f.Widget(1).PressKey(WidgetKey::Enter)) << "Enter makes a new line in a text area";
     const std::vector<std::string>& log = f.host.Log();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "scroll key " + std::to_string(static_cast<int>(WidgetKey::PageDown))), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "scroll key " + std::to_string(static_cast<int>(WidgetKey::Home))), 1);
+    EXPECT_EQ(
+        std::count(log.begin(), log.end(), "scroll key " + std::to_string(static_cast<int>(WidgetKey::PageDown))), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "scroll key " + std::to_string(static_cast<int>(WidgetKey::Home))),
+              1);
     EXPECT_TRUE(f.submissions.empty());
 }
 
 TEST(RadioButtons, ExcludeOthersOfTheirNameIgnoringCase) {
-    FormDoc f("<form><input type=radio name=a value=1 checked><input type=radio name=A value=2>"
-              "<input type=radio name=b value=3 checked><input type=radio value=4 checked></form>"
-              "<form><input type=radio name=a value=5 checked></form>");
+    FormDoc f(
+        "<form><input type=radio name=a value=1 checked><input type=radio name=A value=2>"
+        "<input type=radio name=b value=3 checked><input type=radio value=4 checked></form>"
+        "<form><input type=radio name=a value=5 checked></form>");
     f.Widget(1).Click();
     EXPECT_FALSE(f.Control<TRadioButtonFormControlObj>(0).Checked()) << "\"a\" and \"A\" are one group";
     EXPECT_TRUE(f.Control<TRadioButtonFormControlObj>(2).Checked()) << "another name";
@@ -180,11 +209,12 @@ TEST(RadioButtons, ExclusionReachesControlsWithoutAWidget) {
 }
 
 TEST(Reset, RestoresTextsChecksAndSelections) {
-    FormDoc f("<form><input name=a value=init><input type=checkbox name=c checked>"
-              "<input type=radio name=r value=1 checked><input type=radio name=r value=2>"
-              "<select name=s><option>x<option selected>y</select>"
-              "<select name=m multiple><option selected>p<option>q</select>"
-              "<textarea name=t>l1</textarea><input type=reset></form>");
+    FormDoc f(
+        "<form><input name=a value=init><input type=checkbox name=c checked>"
+        "<input type=radio name=r value=1 checked><input type=radio name=r value=2>"
+        "<select name=s><option>x<option selected>y</select>"
+        "<select name=m multiple><option selected>p<option>q</select>"
+        "<textarea name=t>l1</textarea><input type=reset></form>");
     const Pairs initial = f.Form().Results(std::nullopt);
     f.Widget(0).Type("more");
     f.Widget(1).Click();

@@ -34,25 +34,53 @@ TEST(ControlSizes, FollowTheMetricsOfTheirFonts) {
         std::function<gfx::Size(Letter c, Letter d)> size;
     };
     const Case cases[] = {
-        {"<input>", [](Letter c, Letter) { return gfx::Size{20 * c.width + 5, 20}; }},
-        {"<input size=5>", [](Letter c, Letter) { return gfx::Size{5 * c.width + 5, 20}; }},
-        {"<input type=password size=1>", [](Letter c, Letter) { return gfx::Size{c.width + 5, 20}; }},
-        {"<input type=checkbox>", [](Letter, Letter) { return gfx::Size{13, 13}; }},
-        {"<input type=radio>", [](Letter, Letter) { return gfx::Size{13, 14}; }},
+        {"<input>",
+         [](Letter c, Letter) {
+             return gfx::Size{20 * c.width + 5, 20};
+         }},
+        {"<input size=5>",
+         [](Letter c, Letter) {
+             return gfx::Size{5 * c.width + 5, 20};
+         }},
+        {"<input type=password size=1>",
+         [](Letter c, Letter) {
+             return gfx::Size{c.width + 5, 20};
+         }},
+        {"<input type=checkbox>",
+         [](Letter, Letter) {
+             return gfx::Size{13, 13};
+         }},
+        {"<input type=radio>",
+         [](Letter, Letter) {
+             return gfx::Size{13, 14};
+         }},
         // Lists: client area plus a 2-pixel border each side.
         {"<select size=2><option>a<option>b</select>",
-         [](Letter c, Letter) { return gfx::Size{3 * c.width + 15 + 4, 2 * c.height + 4}; }},
+         [](Letter c, Letter) {
+             return gfx::Size{3 * c.width + 15 + 4, 2 * c.height + 4};
+         }},
         {"<select multiple><option>1<option>2<option>3<option>4<option>5<option>6<option>7<option>8<option>9"
          "<option>10<option>11<option>12</select>",
-         [](Letter c, Letter) { return gfx::Size{3 * c.width + 15 + 4, 8 * c.height + 4}; }},
+         [](Letter c, Letter) {
+             return gfx::Size{3 * c.width + 15 + 4, 8 * c.height + 4};
+         }},
         {"<select multiple><option>one<option>two<option>three!</select>",
-         [](Letter c, Letter) { return gfx::Size{6 * c.width + 15 + 4, 3 * c.height + 4}; }},
+         [](Letter c, Letter) {
+             return gfx::Size{6 * c.width + 15 + 4, 3 * c.height + 4};
+         }},
         {"<select><option>a<option>longer</select>",
-         [](Letter c, Letter d) { return gfx::Size{6 * d.width + 30, c.height + 8}; }},
+         [](Letter c, Letter d) {
+             return gfx::Size{6 * d.width + 30, c.height + 8};
+         }},
         // Text areas: client area plus border and both scroll bars.
-        {"<textarea></textarea>", [](Letter c, Letter) { return gfx::Size{30 * c.width + 5 + 20, 5 * c.height + 5 + 20}; }},
+        {"<textarea></textarea>",
+         [](Letter c, Letter) {
+             return gfx::Size{30 * c.width + 5 + 20, 5 * c.height + 5 + 20};
+         }},
         {"<textarea rows=2 cols=4></textarea>",
-         [](Letter c, Letter) { return gfx::Size{4 * c.width + 5 + 20, 2 * c.height + 5 + 20}; }},
+         [](Letter c, Letter) {
+             return gfx::Size{4 * c.width + 5 + 20, 2 * c.height + 5 + 20};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
@@ -154,8 +182,9 @@ TEST(Widgets, TwentyThousandInputsAskForOneScreenOfWidgets) {
 }
 
 TEST(Widgets, ScrolledAwayWidgetsAreDroppedAndStateKept) {
-    FormDoc f("<input name=a><p><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><p>"
-              "<input type=checkbox name=c>");
+    FormDoc f(
+        "<input name=a><p><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><br><p>"
+        "<input type=checkbox name=c>");
     f.Layout();
     f.PaintScreen(600, 100);
     ASSERT_EQ(f.host.Live().size(), 1u);
@@ -202,8 +231,9 @@ TEST(Widgets, NoneWithoutAHost) {
 }
 
 TEST(Widgets, SpecCarriesTheControlsState) {
-    FormDoc f("<input type=password maxlength=4 value=abcdefg><select multiple name=m><option>a"
-              "<option selected>b</select><select><option>x<option selected>y</select>");
+    FormDoc f(
+        "<input type=password maxlength=4 value=abcdefg><select multiple name=m><option>a"
+        "<option selected>b</select><select><option>x<option selected>y</select>");
     f.Layout();
     f.PaintScreen(600, 400);
     ASSERT_EQ(f.host.Live().size(), 3u);

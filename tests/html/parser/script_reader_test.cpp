@@ -16,7 +16,9 @@ struct Script {
     std::string language;
     std::string text;
     friend bool operator==(const Script&, const Script&) = default;
-    friend void PrintTo(const Script& s, std::ostream* os) { *os << "[" << s.language << "] " << ::testing::PrintToString(s.text); }
+    friend void PrintTo(const Script& s, std::ostream* os) {
+        *os << "[" << s.language << "] " << ::testing::PrintToString(s.text);
+    }
 };
 
 struct Scripted {
@@ -49,18 +51,32 @@ TEST(ScriptReader, HandsTheContentToTheHandler) {
         std::string dump;
     };
     const Case cases[] = {
-        {"two lines joined by CR LF", "a<script language=JavaScript>x = 1;\ny = 2;</script>b",
-         {{"JavaScript", "x = 1;\r\ny = 2;"}}, "text L0 left: {}\"ab\"\n"},
+        {"two lines joined by CR LF",
+         "a<script language=JavaScript>x = 1;\ny = 2;</script>b",
+         {{"JavaScript", "x = 1;\r\ny = 2;"}},
+         "text L0 left: {}\"ab\"\n"},
         // Tags and references in a script are its text; only its own end tag ends it.
-        {"markup stays script text", "<script>w(\"<b>&amp;</b>\");</script >;</SCRIPT>c",
-         {{"", "w(\"<b>&amp;</b>\");</script >;"}}, "text L0 left: {}\"c\"\n"},
+        {"markup stays script text",
+         "<script>w(\"<b>&amp;</b>\");</script >;</SCRIPT>c",
+         {{"", "w(\"<b>&amp;</b>\");</script >;"}},
+         "text L0 left: {}\"c\"\n"},
         // Comment marks are script text, and comments after the script are removed again.
-        {"comments inside and after", "<script><!-- hide\nx --></script>d<!-- gone -->e",
-         {{"", "<!-- hide\r\nx -->"}}, "text L0 left: {}\"de\"\n"},
-        {"unclosed script is still delivered", "f<script>never closed\n", {{"", "never closed\r\n"}},
+        {"comments inside and after",
+         "<script><!-- hide\nx --></script>d<!-- gone -->e",
+         {{"", "<!-- hide\r\nx -->"}},
+         "text L0 left: {}\"de\"\n"},
+        {"unclosed script is still delivered",
+         "f<script>never closed\n",
+         {{"", "never closed\r\n"}},
          "text L0 left: {}\"f\"\n"},
-        {"inside PRE", "<pre>g<script>s</script>h  i</pre>", {{"", "s"}}, "text L0 left: {}\npre L0: {n10 pre}\"gh  i\"\n"},
-        {"two scripts", "<script>1</script><script language=vbs>2</script>", {{"", "1"}, {"vbs", "2"}}, "text L0 left: {}\n"},
+        {"inside PRE",
+         "<pre>g<script>s</script>h  i</pre>",
+         {{"", "s"}},
+         "text L0 left: {}\npre L0: {n10 pre}\"gh  i\"\n"},
+        {"two scripts",
+         "<script>1</script><script language=vbs>2</script>",
+         {{"", "1"}, {"vbs", "2"}},
+         "text L0 left: {}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
