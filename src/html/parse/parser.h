@@ -168,8 +168,8 @@ private:
 
     // Forms, their controls, image maps and scripts, each read by its own reader
     // (form_reader.cpp, map_reader.cpp, script_reader.cpp): the element's content goes to
-    // its object, never into the text.
-    // Ends past the element, with the reader's modes as they were.
+    // its object, never into the text. Each ends past its element with the reader's modes
+    // as it found them.
     void ParseLaterElement(int level);
     void ParseFormControl(int level);
     void ParseSelect(TListBoxFormControlObj& control);
