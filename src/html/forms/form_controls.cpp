@@ -24,16 +24,6 @@ constexpr int kRadioWidth = 13, kRadioHeight = 14;
 // Widget sizes stay far below the layout's limits whatever the metrics say.
 int SizeOf(std::int64_t value) { return BoundedInt(value, kSizeRange); }
 
-struct CharCell {
-    int width;
-    int height;
-};
-
-CharCell LetterA(gfx::TextMetrics& metrics, const gfx::FontDesc& desc) {
-    const gfx::Font& font = metrics.font(desc);
-    return {metrics.textWidth(font, "A"), font.metrics().height};
-}
-
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -141,7 +131,7 @@ void TEditFormControlObj::RestoreInitial() {
 }
 
 void TEditFormControlObj::SizeToContent(gfx::TextMetrics& metrics) {
-    width_ = SizeOf(std::int64_t{LetterA(metrics, ControlFont()).width} * Chars + 5);
+    width_ = SizeOf(std::int64_t{Form.LetterA(metrics, ControlFont()).width} * Chars + 5);
 }
 
 bool TEditFormControlObj::SubmitPair(int index, std::string& pair) {
@@ -331,7 +321,7 @@ void TListBoxFormControlObj::RestoreInitial() {
 
 void TListBoxFormControlObj::SizeToContent(gfx::TextMetrics& metrics) {
     if (VisibleRows < 0) VisibleRows = std::max(1, std::min(kMostAutomaticRows, ItemCount()));
-    const CharCell a = LetterA(metrics, ControlFont());
+    const LetterCell a = Form.LetterA(metrics, ControlFont());
     height_ = SizeOf(std::int64_t{a.height} * VisibleRows + kClientBorder);
     width_ = SizeOf(std::int64_t{a.width} * LongestText + 15 + kClientBorder);
 }
@@ -343,9 +333,9 @@ bool TListBoxFormControlObj::SubmitPair(int index, std::string& pair) {
 }
 
 void TComboFormControlObj::SizeToContent(gfx::TextMetrics& metrics) {
-    const CharCell a = LetterA(metrics, DefaultWidgetFont());
+    const LetterCell a = Form.LetterA(metrics, DefaultWidgetFont());
     width_ = SizeOf(std::int64_t{a.width} * LongestText + 30);
-    height_ = SizeOf(std::int64_t{LetterA(metrics, ControlFont()).height} + 8);
+    height_ = SizeOf(std::int64_t{Form.LetterA(metrics, ControlFont()).height} + 8);
 }
 
 // ---- text areas -------------------------------------------------------------------------
@@ -375,7 +365,7 @@ void TTextAreaFormControlObj::RestoreInitial() {
 }
 
 void TTextAreaFormControlObj::SizeToContent(gfx::TextMetrics& metrics) {
-    const CharCell a = LetterA(metrics, ControlFont());
+    const LetterCell a = Form.LetterA(metrics, ControlFont());
     height_ = SizeOf(std::int64_t{a.height} * VisibleLines + 5 + kClientBorder + kScrollBarWidth);
     width_ = SizeOf(std::int64_t{a.width} * VisibleChars + 5 + kClientBorder + kScrollBarWidth);
 }
@@ -409,7 +399,7 @@ std::vector<InlineControl*> ThtmlForm::Controls() {
 }
 
 TFormControlObj& ThtmlForm::Add(std::unique_ptr<TFormControlObj> control) {
-    if (!dynamic_cast<THiddenFormControlObj*>(control.get())) ++VisibleCount;
+    if (control->PlacedAs() != ControlPlacement::None) ++VisibleCount;
     controls_.push_back(std::move(control));
     return *controls_.back();
 }
@@ -431,6 +421,16 @@ void ThtmlForm::Submit(const std::optional<std::string>& extra) {
     if (!DocList.OnFormSubmit) return;
     FormSubmission submission{Action, Method, Results(extra)};
     DocList.OnFormSubmit(std::move(submission));
+}
+
+LetterCell ThtmlForm::LetterA(gfx::TextMetrics& metrics, const gfx::FontDesc& desc) {
+    for (LetterCache& c : letters_)
+        if (c.pass == DocList.LayoutPass && c.metrics == &metrics && c.desc == desc) return c.cell;
+    const gfx::Font& font = metrics.font(desc);
+    LetterCache& c = letters_[nextLetter_];
+    nextLetter_ = (nextLetter_ + 1) % letters_.size();
+    c = {DocList.LayoutPass, &metrics, desc, {metrics.textWidth(font, "A"), font.metrics().height}};
+    return c.cell;
 }
 
 void ThtmlForm::Reset() {
@@ -484,12 +484,11 @@ TFormControlObj& AddFormControl(Symbol sym, TSectionList& doc, TSection& block, 
     TFormControlObj& control = currentForm->Add(MakeControl(sym, doc, *currentForm, cell, attributes));
     control.Pos = block.Length();
     doc.ControlList.push_back(&control);
-    if (dynamic_cast<THiddenFormControlObj*>(&control)) return control;
-    if (dynamic_cast<TImageFormControlObj*>(&control)) {
-        AddImage(block, attributes, cell).InputControl = &control;
-        return control;
+    switch (control.PlacedAs()) {
+        case ControlPlacement::None: break;
+        case ControlPlacement::Picture: AddImage(block, attributes, cell).InputControl = &control; break;
+        case ControlPlacement::Own: block.AddFormControl(control); break;
     }
-    block.AddFormControl(control);
     return control;
 }
 

@@ -20,6 +20,8 @@
 #include "html/markup/attributes.h"
 #include "html/markup/symbols.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,16 @@ inline constexpr int kWidgetTopAtStart = -400;         // out of sight until pai
 
 // The font widgets have unless the document gives one (buttons; the drop-down's width).
 gfx::FontDesc DefaultWidgetFont();
+
+// How a control stands in its block: a placeholder of its own, its picture's (image
+// inputs), or none (hidden inputs).
+enum class ControlPlacement : std::uint8_t { Own, Picture, None };
+
+// Width and height of "A" in a font: what every control size is counted in.
+struct LetterCell {
+    int width = 0;
+    int height = 0;
+};
 
 class TFormControlObj : public InlineControl, public WidgetEvents {
 public:
@@ -60,6 +72,7 @@ public:
     // Gives the widget up; the control keeps what it showed.
     void Hide() override;
 
+    virtual ControlPlacement PlacedAs() const { return ControlPlacement::Own; }
     virtual void RestoreInitial() {}
     // The submission pair number `index`; false once there are no more. An empty string
     // with true adds nothing.
@@ -173,6 +186,7 @@ protected:
 class THiddenFormControlObj final : public TFormControlObj {
 public:
     using TFormControlObj::TFormControlObj;
+    ControlPlacement PlacedAs() const override { return ControlPlacement::None; }
     bool SubmitPair(int index, std::string& pair) override;
 };
 
@@ -182,6 +196,8 @@ public:
     using TFormControlObj::TFormControlObj;
     int ClickX = -1, ClickY = -1;  // -1: no click pending
     int HoverX = 0, HoverY = 0;
+
+    ControlPlacement PlacedAs() const override { return ControlPlacement::Picture; }
 
     void SetClickPoint(int dx, int dy) override {
         HoverX = dx;
@@ -281,11 +297,23 @@ public:
     // What a submission would hand over.
     std::vector<std::string> Results(const std::optional<std::string>& extra);
     void Reset();
+    // "A" in a font, measured once per layout pass and font for all the form's controls (a
+    // page of inputs would otherwise look the font up once per control).
+    LetterCell LetterA(gfx::TextMetrics& metrics, const gfx::FontDesc& desc);
     // A radio button was checked: the others of its name (ignoring case) are unchecked.
     void ExcludeRadios(const TRadioButtonFormControlObj& checked);
 
 private:
+    struct LetterCache {
+        unsigned pass = 0;
+        const gfx::TextMetrics* metrics = nullptr;
+        gfx::FontDesc desc;
+        LetterCell cell;
+    };
+
     std::vector<std::unique_ptr<TFormControlObj>> controls_;
+    std::array<LetterCache, 2> letters_{};  // the control font and the default widget font
+    std::size_t nextLetter_ = 0;
 };
 
 // Creates the control of an INPUT, SELECT or TEXTAREA tag in `block` (algorithm of the
