@@ -43,6 +43,14 @@ public:
     bool Shown = false;
 };
 
+// What a form hands its document's owner when it is submitted: the pairs raw, unencoded.
+// The handler keeps it.
+struct FormSubmission {
+    std::string Action;
+    std::string Method;
+    std::vector<std::string> Results;
+};
+
 // Selects the print-copy constructor.
 struct PrintCopyTag {};
 
@@ -76,6 +84,11 @@ public:
     std::string BackgroundBitmapName;
     bool BackdropTried = false;
     TFreeList<TFormBase> FormList;
+    // Set by the viewer when its owner takes submissions; without it forms submit nothing.
+    std::function<void(FormSubmission)> OnFormSubmit;
+    // A SCRIPT element's content (lines joined by CR LF) with its LANGUAGE; the handler
+    // keeps the text. Without a handler scripts are skipped.
+    std::function<void(const std::string& language, std::string script)> OnScript;
     std::vector<InlineControl*> ControlList;
     std::vector<AnimatedImage*> AnimList;
     AnimationTimer* AnimTimer = nullptr;
