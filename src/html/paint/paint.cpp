@@ -2,6 +2,7 @@
 // into them are in hit_test.cpp.
 #include "base/muldiv.h"
 #include "html/paint/draw_utils.h"
+#include "html/paint/page_break.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/sections.h"
@@ -34,6 +35,10 @@ gfx::Color BulletColor(int level) {
 // ---- cells ----
 
 int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) {
+    return PaintFrom(canvas, clip, 0, y, x, preClipWidth);
+}
+
+int TCell::PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth) {
     Indents.LeftEdge = x;
     Indents.RightEdge = x + Indents.ContentWidth;
     Indents.PreClipWidth = preClipWidth;
@@ -46,7 +51,7 @@ int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int p
             if (doc) doc->PaintingCell = previous;
         }
     } guard{DocList, DocList ? std::exchange(DocList->PaintingCell, this) : nullptr};
-    for (auto& s : *this) y = s->Paint(canvas, clip, Indents, x, y);
+    for (std::size_t i = first; i < Count(); ++i) y = (*this)[i].Paint(canvas, clip, Indents, x, y);
     return y;
 }
 
@@ -64,10 +69,7 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
     int ly = y;
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         const LineRec& line = Lines[i];
-        if (doc.Printing && ly + line.PaintHeight > doc.PageBottom && line.PaintHeight < clip.height()) {
-            doc.PageBottom = std::min(doc.PageBottom, ly);
-            break;
-        }
+        if (MovesToNextPage(doc, clip, ly, line.PaintHeight)) break;
         int extent = std::max(line.PaintHeight, line.Advance());
         if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom) PaintLine(canvas, indents, line, i == 0, x, ly);
         ly = AddY(ly, line.Advance());
@@ -243,9 +245,7 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
 int TPage::Paint(gfx::Canvas&, const gfx::Rect& clip, IndentManager&, int, int y) {
     TopY = y;
     TSectionList& doc = *DocList;
-    const int screenY = y - doc.ScrollY;
-    // A marker within a few pixels of the page top would only leave an empty page.
-    if (doc.Printing && clip.top + 5 < screenY && screenY < clip.bottom && y < doc.PageBottom) doc.PageBottom = y;
+    BreakPageAt(doc, clip, y);
     return AddY(y, BlockHeight);
 }
 
