@@ -511,6 +511,7 @@ private:
     void FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y, FitState& state);
     int ClearDrop(const IndentManager& indents, int y) const;
     void PaintLine(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, bool first, int x, int ly);
+    void PaintLineFloats(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, int ly);
     int LineEndLimit(int p) const;
     bool LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest);
 };

@@ -79,7 +79,7 @@ PagedResult PageRun::Run() {
         // top (nothing on the page could be kept whole) still leaves a full page behind.
         int next = copy_.PageBottom;
         if (next <= y) next = content.bottom;
-        if (page >= setup_.FromPage) result_.Pages.back().Bottom = next;
+        if (page >= setup_.FromPage) result_.Pages.back().Bottom = std::min(next, result_.DocumentHeight);
         y = next;
         // Floats hang below the last line: the document ends at its laid-out height.
         if (y >= result_.DocumentHeight || result_.Stopped) break;

@@ -71,10 +71,42 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
         const LineRec& line = Lines[i];
         if (MovesToNextPage(doc, clip, ly, line.PaintHeight)) break;
         int extent = std::max(line.PaintHeight, line.Advance());
-        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom) PaintLine(canvas, indents, line, i == 0, x, ly);
+        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom) {
+            // A printed page holds the text of its own lines only; a line of an earlier
+            // page reaches into this one with the floats that hang below it.
+            if (doc.Printing && ly - scroll + line.Advance() <= clip.top) PaintLineFloats(canvas, indents, line, ly);
+            else PaintLine(canvas, indents, line, i == 0, x, ly);
+        }
         ly = AddY(ly, line.Advance());
     }
     return result;
+}
+
+void TSection::PaintLineFloats(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, int ly) {
+    TSectionList& doc = *DocList;
+    const TImageList& images = Images();
+    const int end = line.Start + line.Count;
+    // As PaintLine places them: at the line's top while only floats came before on the
+    // line, else at the top of the next line.
+    bool onlyFloatsBefore = true;
+    int expected = line.Start;
+    for (std::size_t n = images.LowerBound(line.Start); n < images.Count() && images[n].Pos < end; ++n) {
+        InlineImage& image = *images[n].Image;
+        if (images[n].Pos != expected) onlyFloatsBefore = false;
+        expected = images[n].Pos + 1;
+        if (!image.Floating()) {
+            onlyFloatsBefore = false;
+            continue;
+        }
+        std::size_t runIndex = 0;
+        Fonts.RunAt(images[n].Pos, &runIndex);
+        const int top = onlyFloatsBefore ? ly : ly + line.Advance();
+        try {
+            image.Paint(canvas, doc, indents.LeftEdge + image.FloatX, top, top, Table().Run(Fonts[runIndex]));
+        } catch (...) {
+            // As in PaintLine: a picture that cannot be drawn leaves its box empty.
+        }
+    }
 }
 
 void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, bool first, int x,
