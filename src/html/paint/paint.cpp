@@ -38,7 +38,8 @@ int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int p
     return PaintFrom(canvas, clip, 0, y, x, preClipWidth);
 }
 
-int TCell::PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth) {
+int TCell::PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
+                     bool toClipBottom) {
     Indents.LeftEdge = x;
     Indents.RightEdge = x + Indents.ContentWidth;
     Indents.PreClipWidth = preClipWidth;
@@ -51,7 +52,11 @@ int TCell::PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t fir
             if (doc) doc->PaintingCell = previous;
         }
     } guard{DocList, DocList ? std::exchange(DocList->PaintingCell, this) : nullptr};
-    for (std::size_t i = first; i < Count(); ++i) y = (*this)[i].Paint(canvas, clip, Indents, x, y);
+    const int scroll = DocList ? DocList->ScrollY : 0;
+    for (std::size_t i = first; i < Count(); ++i) {
+        if (toClipBottom && y - scroll >= clip.bottom) break;
+        y = (*this)[i].Paint(canvas, clip, Indents, x, y);
+    }
     return y;
 }
 
