@@ -25,6 +25,9 @@ std::string PageFileName(const std::string& folder, const std::string& prefix, i
 void CheckPageSetup(const PageSetup& setup) {
     if (setup.Width < kMinPageWidth || setup.Height < kMinPageHeight) throw Exception(kPageTooSmall);
     if (setup.Folder.empty()) throw Exception(kNoPageFolder);
+    if (setup.FromPage < 1 || setup.ToPage < setup.FromPage || setup.FirstFileNumber < 1 ||
+        setup.FirstFileNumber > kMaxPageFileNumber)
+        throw Exception(kNoPageInRange);
 }
 
 namespace {

@@ -36,6 +36,7 @@ inline constexpr int kMinFrameWidth = 620;
 inline constexpr const char* kPageTooSmall = "The margins leave no room to print on the page";
 inline constexpr const char* kNoPageFolder = "No folder for the page files";
 inline constexpr const char* kAlreadyRendering = "Pages are being rendered already";
+inline constexpr const char* kNoPageInRange = "The page range names no page";
 
 struct PageSetup {
     int Width = 0;       // the content width: the print copy is laid out at it
@@ -85,7 +86,9 @@ struct PagedResult {
 // added to a folder that does not end in one.
 std::string PageFileName(const std::string& folder, const std::string& prefix, int number);
 
-// Throws qv::Exception with kPageTooSmall or kNoPageFolder when the setup cannot print.
+// Throws qv::Exception with kPageTooSmall, kNoPageFolder or kNoPageInRange (FromPage below
+// 1, ToPage before FromPage, a first file number outside 1 to 99,999) when the setup
+// cannot print.
 void CheckPageSetup(const PageSetup& setup);
 
 class PagedRenderer {

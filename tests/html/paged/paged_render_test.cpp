@@ -182,6 +182,7 @@ TEST(PagedRender, SetupsThatCannotPrintMakeNoPages) {
         int width, height;
         const char* folder;
         const char* message;
+        int from = 1, to = 9999, firstFile = 1;
     };
     const Case cases[] = {
         {"page height below the minimum", 200, kMinPageHeight - 1, kFolder, kPageTooSmall},
@@ -189,6 +190,10 @@ TEST(PagedRender, SetupsThatCannotPrintMakeNoPages) {
         {"negative height (margins past the paper)", 200, -300, kFolder, kPageTooSmall},
         {"width below the minimum", kMinPageWidth - 1, 200, kFolder, kPageTooSmall},
         {"no folder", 200, 200, "", kNoPageFolder},
+        {"from page 0", 200, 200, kFolder, kNoPageInRange, 0, 5},
+        {"to before from", 200, 200, kFolder, kNoPageInRange, 3, 2},
+        {"first file number 0", 200, 200, kFolder, kNoPageInRange, 1, 5, 0},
+        {"first file number past five digits", 200, 200, kFolder, kNoPageInRange, 1, 5, 100000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +203,9 @@ TEST(PagedRender, SetupsThatCannotPrintMakeNoPages) {
         PagedRenderer renderer(pages);
         PageSetup setup = PageOf(c.width, c.height);
         setup.Folder = c.folder;
+        setup.FromPage = c.from;
+        setup.ToPage = c.to;
+        setup.FirstFileNumber = c.firstFile;
         try {
             renderer.Render(t.doc, setup);
             ADD_FAILURE() << "rendered";
