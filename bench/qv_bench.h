@@ -30,7 +30,7 @@ namespace qvbench {
 
 struct Case {
     std::string name;
-    std::function<void()> body;  // one unit of work
+    std::function<void()> body;          // one unit of work
     std::function<std::size_t()> bytes;  // bytes processed per unit, for throughput (0: none)
 };
 
@@ -73,7 +73,8 @@ struct Registrar {
         Cases().push_back({name, body, bytes});
         benchmark::RegisterBenchmark(name, [body, bytes](benchmark::State& state) {
             for (auto _ : state) body();
-            if (bytes) state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes()));
+            if (bytes)
+                state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes()));
         })->Unit(benchmark::kMillisecond);
     }
 };
@@ -128,14 +129,14 @@ inline int Main(int argc, char** argv) {
 #define QV_BENCH_CONCAT2(a, b) a##b
 #define QV_BENCH_CONCAT(a, b) QV_BENCH_CONCAT2(a, b)
 // QV_BENCH_CASE_BYTES(name, bytesExpression) { body }: a case that reports throughput.
-#define QV_BENCH_CASE_BYTES(name, bytesExpr)                                                   \
-    static void name();                                                                        \
-    static ::qvbench::Registrar QV_BENCH_CONCAT(qv_bench_reg_, name)(#name, name,              \
-                                                                    [] { return static_cast<std::size_t>(bytesExpr); }); \
+#define QV_BENCH_CASE_BYTES(name, bytesExpr)                              \
+    static void name();                                                   \
+    static ::qvbench::Registrar QV_BENCH_CONCAT(qv_bench_reg_, name)(     \
+        #name, name, [] { return static_cast<std::size_t>(bytesExpr); }); \
     static void name()
-#define QV_BENCH_CASE(name)                                                                    \
-    static void name();                                                                        \
-    static ::qvbench::Registrar QV_BENCH_CONCAT(qv_bench_reg_, name)(#name, name);              \
+#define QV_BENCH_CASE(name)                                                        \
+    static void name();                                                            \
+    static ::qvbench::Registrar QV_BENCH_CONCAT(qv_bench_reg_, name)(#name, name); \
     static void name()
 // QV_BENCH_REPORT(function): the function prints the program's own figures for --qv-report.
 #define QV_BENCH_REPORT(fn) \

@@ -7,7 +7,7 @@ source "$(dirname "$0")/env.sh"
 
 packages=(
   # toolchain
-  mingw-w64 g++-mingw-w64-i686-posix cmake ninja-build g++ clang git
+  mingw-w64 g++-mingw-w64-i686-posix cmake ninja-build g++ clang clang-format git
   # Wine, a display, screenshots and input for end-to-end tests
   wine wine32:i386 xvfb x11-utils xdotool imagemagick
   fonts-liberation

@@ -55,16 +55,16 @@ void DecodeGiflib(const std::string& bytes) {
         const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         std::uint32_t colours[256] = {};
         for (int c = 0; map && c < map->ColorCount && c < 256; ++c)
-            colours[c] = 0xFF000000u | (std::uint32_t{map->Colors[c].Red} << 16) | (std::uint32_t{map->Colors[c].Green} << 8) |
-                         map->Colors[c].Blue;
+            colours[c] = 0xFF000000u | (std::uint32_t{map->Colors[c].Red} << 16) |
+                         (std::uint32_t{map->Colors[c].Green} << 8) | map->Colors[c].Blue;
         const int left = std::min(d.Left, w), top = std::min(d.Top, h);
         const int cw = std::max(0, std::min(w, d.Left + d.Width) - left);
         const int ch = std::max(0, std::min(h, d.Top + d.Height) - top);
         if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             saved.resize(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
             for (int y = 0; y < ch; ++y)
-                std::memcpy(&saved[static_cast<std::size_t>(y) * cw], &canvas[static_cast<std::size_t>(top + y) * w + left],
-                            static_cast<std::size_t>(cw) * 4);
+                std::memcpy(&saved[static_cast<std::size_t>(y) * cw],
+                            &canvas[static_cast<std::size_t>(top + y) * w + left], static_cast<std::size_t>(cw) * 4);
         }
         for (int y = 0; y < ch; ++y) {
             const GifByteType* src = image.RasterBits + static_cast<std::size_t>(y) * d.Width;
@@ -78,8 +78,8 @@ void DecodeGiflib(const std::string& bytes) {
             for (int y = 0; y < ch; ++y) std::fill_n(&canvas[static_cast<std::size_t>(top + y) * w + left], cw, 0u);
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             for (int y = 0; y < ch; ++y)
-                std::memcpy(&canvas[static_cast<std::size_t>(top + y) * w + left], &saved[static_cast<std::size_t>(y) * cw],
-                            static_cast<std::size_t>(cw) * 4);
+                std::memcpy(&canvas[static_cast<std::size_t>(top + y) * w + left],
+                            &saved[static_cast<std::size_t>(y) * cw], static_cast<std::size_t>(cw) * 4);
         }
     }
     DGifCloseFile(gif, &error);
@@ -87,7 +87,7 @@ void DecodeGiflib(const std::string& bytes) {
 
 }  // namespace
 
-#define QV_GIF_CASES(tag, file)                                                                    \
+#define QV_GIF_CASES(tag, file)                                                                                  \
     QV_BENCH_CASE_BYTES(Ours_##tag, qvbench::BenchInput(file).size()) { DecodeOurs(qvbench::BenchInput(file)); } \
     QV_BENCH_CASE_BYTES(Giflib_##tag, qvbench::BenchInput(file).size()) { DecodeGiflib(qvbench::BenchInput(file)); }
 

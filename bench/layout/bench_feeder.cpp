@@ -30,28 +30,54 @@ void FeedHtml(TSectionList& doc, const std::string& html) {
                         b.Text(t.SymText);
                     }
                     break;
-                case symP: case symPEnd: b.Paragraph(); break;
+                case symP:
+                case symPEnd: b.Paragraph(); break;
                 case symBR: b.Break(); break;
                 case symHeading: b.Paragraph().Font(doc.FontName, 18, qv::gfx::StyleBold); break;
                 case symHeadingEnd: b.Font(doc.FontName, 12).Paragraph(); break;
-                case symUL: case symOL: case symDL: b.OpenList(t.Sym == symOL ? '1' : t.Sym == symDL ? 'd' : '*'); break;
-                case symULEnd: case symOLEnd: case symDLEnd: b.CloseList(); break;
-                case symLI: case symDT: case symDD: b.Item(); break;
+                case symUL:
+                case symOL:
+                case symDL: b.OpenList(t.Sym == symOL ? '1' : t.Sym == symDL ? 'd' : '*'); break;
+                case symULEnd:
+                case symOLEnd:
+                case symDLEnd: b.CloseList(); break;
+                case symLI:
+                case symDT:
+                case symDD: b.Item(); break;
                 case symA:
                     if (t.Attributes.Find(attrHref)) b.Link(t.Attributes.StringValue(attrHref));
                     break;
                 case symAEnd: b.EndLink(); break;
-                case symB: case symStrong: b.Font(doc.FontName, 12, qv::gfx::StyleBold); break;
-                case symBEnd: case symStrongEnd: b.Font(doc.FontName, 12); break;
+                case symB:
+                case symStrong: b.Font(doc.FontName, 12, qv::gfx::StyleBold); break;
+                case symBEnd:
+                case symStrongEnd: b.Font(doc.FontName, 12); break;
                 case symHR: b.Rule(t.Attributes); break;
                 case symImg: b.Image(32, 32); break;
-                case symPre: inPre = true; t.KeepBlanks = true; b.Paragraph().Font(doc.PreFontName, 10); break;
-                case symPreEnd: inPre = false; t.KeepBlanks = false; b.Font(doc.FontName, 12).Paragraph(); break;
+                case symPre:
+                    inPre = true;
+                    t.KeepBlanks = true;
+                    b.Paragraph().Font(doc.PreFontName, 10);
+                    break;
+                case symPreEnd:
+                    inPre = false;
+                    t.KeepBlanks = false;
+                    b.Font(doc.FontName, 12).Paragraph();
+                    break;
                 case symTable: b.Table(t.Attributes); break;
-                case symTableEnd: if (b.Depth() > 0) b.EndTable(); break;
-                case symTR: if (b.Depth() > 0) b.Row(t.Attributes); break;
-                case symTD: case symTH: if (b.Depth() > 0) b.Cell(t.Attributes); break;
-                case symCaption: if (b.Depth() > 0) b.Caption(); break;
+                case symTableEnd:
+                    if (b.Depth() > 0) b.EndTable();
+                    break;
+                case symTR:
+                    if (b.Depth() > 0) b.Row(t.Attributes);
+                    break;
+                case symTD:
+                case symTH:
+                    if (b.Depth() > 0) b.Cell(t.Attributes);
+                    break;
+                case symCaption:
+                    if (b.Depth() > 0) b.Caption();
+                    break;
                 case symPage: b.PageBreak(); break;
                 default: break;
             }
@@ -89,14 +115,18 @@ void FeedTableCells(TSectionList& doc, const std::string& html, bool asTable) {
     t.StartBuffer(html.data(), html.size());
     ModelBuilder b(doc);
     bool inTable = false;
-    if (asTable) b.Table(qv::html::testing::Attrs({{attrBorder, "1"}, {attrCellpadding, "3"}, {attrCellspacing, "0"}}));
+    if (asTable)
+        b.Table(qv::html::testing::Attrs({{attrBorder, "1"}, {attrCellpadding, "3"}, {attrCellspacing, "0"}}));
     t.NextSymbol();
     while (t.Sym != symEof) {
         switch (t.Sym) {
             case symTable: inTable = true; break;
             case symTableEnd: inTable = false; break;
-            case symTR: if (inTable && asTable) b.Row(); break;
-            case symTD: case symTH:
+            case symTR:
+                if (inTable && asTable) b.Row();
+                break;
+            case symTD:
+            case symTH:
                 if (inTable) {
                     if (asTable) b.Cell(t.Attributes);
                     else b.Paragraph();
@@ -105,8 +135,12 @@ void FeedTableCells(TSectionList& doc, const std::string& html, bool asTable) {
             case symA:
                 if (inTable && t.Attributes.Find(attrHref)) b.Link(t.Attributes.StringValue(attrHref));
                 break;
-            case symAEnd: if (inTable) b.EndLink(); break;
-            case symText: if (inTable) b.Text(t.SymText); break;
+            case symAEnd:
+                if (inTable) b.EndLink();
+                break;
+            case symText:
+                if (inTable) b.Text(t.SymText);
+                break;
             default: break;
         }
         t.NextSymbol();

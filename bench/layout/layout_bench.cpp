@@ -187,7 +187,9 @@ void MemoryReport() {
         const char* kind;
         const char* name;
     };
-    const Input inputs[] = {{"text", "text-10m.txt"}, {"html", "html-10m.html"}, {"html", "html-1m.html"},
+    const Input inputs[] = {{"text", "text-10m.txt"},
+                            {"html", "html-10m.html"},
+                            {"html", "html-1m.html"},
                             {"table", "table-5000.html"}};
     std::printf("## model memory (live heap after build and layout at 800)\n");
     for (const auto& in : inputs) {
@@ -199,11 +201,12 @@ void MemoryReport() {
         Census census;
         census.Count(*doc);
         const long sections = census.blocks + census.tables + census.other;
-        std::printf("%-16s %12lld bytes  %.2f x input  %ld sections (%ld text blocks, %ld runs, %ld lines, %ld "
-                    "tables, %ld slots, %ld gaps and rules)  %.0f bytes/section, height %d\n",
-                    in.name, used, static_cast<double>(used) / static_cast<double>(bytes), sections, census.blocks,
-                    census.runs, census.lines, census.tables, census.slots, census.other,
-                    static_cast<double>(used) / static_cast<double>(sections ? sections : 1), height);
+        std::printf(
+            "%-16s %12lld bytes  %.2f x input  %ld sections (%ld text blocks, %ld runs, %ld lines, %ld "
+            "tables, %ld slots, %ld gaps and rules)  %.0f bytes/section, height %d\n",
+            in.name, used, static_cast<double>(used) / static_cast<double>(bytes), sections, census.blocks,
+            census.runs, census.lines, census.tables, census.slots, census.other,
+            static_cast<double>(used) / static_cast<double>(sections ? sections : 1), height);
     }
 }
 

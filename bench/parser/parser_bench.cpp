@@ -163,10 +163,11 @@ void MemoryReport() {
         const long long parsed = inUse() - before;
         const int height = doc->LayoutDocument(Screen(), 8, kWidth);
         const long long laidOut = inUse() - before;
-        std::printf("%-16s parsed %11lld bytes %6.2f x input, laid out %11lld bytes %6.2f x input, %zu top-level sections, "
-                    "height %d\n",
-                    name, parsed, static_cast<double>(parsed) / bytes, laidOut, static_cast<double>(laidOut) / bytes,
-                    doc->Count(), height);
+        std::printf(
+            "%-16s parsed %11lld bytes %6.2f x input, laid out %11lld bytes %6.2f x input, %zu top-level sections, "
+            "height %d\n",
+            name, parsed, static_cast<double>(parsed) / bytes, laidOut, static_cast<double>(laidOut) / bytes,
+            doc->Count(), height);
     }
 }
 

@@ -56,7 +56,12 @@ void ReadPlainText(const std::string& doc) {
 constexpr std::array<std::uint8_t, 256> BuildFloorClasses() {
     std::array<std::uint8_t, 256> c{};
     for (int b = 0; b < 256; ++b) {
-        c[b] = b == '<' ? 1 : b == '>' ? 2 : b == '&' ? 3 : b <= ' ' ? 4 : ((b | 32) >= 'a' && (b | 32) <= 'z') ? 5 : 0;
+        c[b] = b == '<'                               ? 1
+               : b == '>'                             ? 2
+               : b == '&'                             ? 3
+               : b <= ' '                             ? 4
+               : ((b | 32) >= 'a' && (b | 32) <= 'z') ? 5
+                                                      : 0;
     }
     return c;
 }
@@ -104,7 +109,8 @@ void Libxml2Sax(const std::string& doc) {
     ctxt->sax->characters = SaxCharacters;
     ctxt->sax->ignorableWhitespace = SaxCharacters;
     ctxt->_private = &counts;
-    htmlDocPtr d = htmlCtxtReadMemory(ctxt, doc.data(), static_cast<int>(doc.size()), nullptr, "windows-1252", kXmlOptions);
+    htmlDocPtr d = htmlCtxtReadMemory(ctxt, doc.data(), static_cast<int>(doc.size()), nullptr, "windows-1252",
+                                      kXmlOptions);
     if (d) xmlFreeDoc(d);
     htmlFreeParserCtxt(ctxt);
     g_sink += counts.elements + counts.chars;

@@ -1,8 +1,8 @@
 // The GIF decoder on any bytes: a full read, a survey read, composing every frame in
 // and out of order, animation steps on a test clock and copies. Nothing may crash, leak,
 // hang or read outside its buffers.
-#include "html/image/gif_image.h"
 #include "codecs/image_probe.h"
+#include "html/image/gif_image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qv::html::TGIFImage image(clock);
     image.SetPixelBudget(budget);
     const bool loaded = image.LoadFromBytes(bytes, false);
-    if (surveyed != loaded || survey.FrameCount() != image.FrameCount()) __builtin_trap();  // the two reads must agree
+    if (surveyed != loaded || survey.FrameCount() != image.FrameCount())
+        __builtin_trap();  // the two reads must agree
     // The probe, which runs before the decoder in the engine, counts the frames the decoder keeps.
     if (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a") {
         const qv::codecs::ImageProbe probe = qv::codecs::ProbeImage(bytes, budget);
-        if (probe.accepted != loaded || (loaded && (probe.frameCount != image.FrameCount() || probe.width != image.Width() ||
-                                                    probe.height != image.Height())))
+        if (probe.accepted != loaded || (loaded && (probe.frameCount != image.FrameCount() ||
+                                                    probe.width != image.Width() || probe.height != image.Height())))
             __builtin_trap();
     }
     if (!loaded) return 0;

@@ -59,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::optional<qv::html::TUrlTarget> link;
             const bool hit = map.FindArea(x, y, link);
             if (hit != link.has_value()) __builtin_trap();
-            if (area.Shape == qv::html::AreaShape::Polygon && small && std::abs(static_cast<long long>(x)) < (1 << 20) &&
-                std::abs(static_cast<long long>(y)) < (1 << 20) && hit != ReferencePolygon(area.Coords, x, y))
+            if (area.Shape == qv::html::AreaShape::Polygon && small &&
+                std::abs(static_cast<long long>(x)) < (1 << 20) && std::abs(static_cast<long long>(y)) < (1 << 20) &&
+                hit != ReferencePolygon(area.Coords, x, y))
                 __builtin_trap();
         }
     return 0;

@@ -13,8 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p.kind != qv::codecs::ImageKind(bytes)) __builtin_trap();
     if (p.accepted) {
         if (!p.fault.empty() || p.width <= 0 || p.height <= 0) __builtin_trap();
-        if (static_cast<std::uint32_t>(p.width) > budget.maxSide || static_cast<std::uint32_t>(p.height) > budget.maxSide) __builtin_trap();
-        if (static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height) > budget.maxPixels) __builtin_trap();
+        if (static_cast<std::uint32_t>(p.width) > budget.maxSide ||
+            static_cast<std::uint32_t>(p.height) > budget.maxSide)
+            __builtin_trap();
+        if (static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height) > budget.maxPixels)
+            __builtin_trap();
     } else if (p.fault.empty()) {
         __builtin_trap();
     }

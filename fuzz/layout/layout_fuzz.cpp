@@ -27,13 +27,14 @@ struct Reader {
     std::uint8_t byte() { return at < size ? data[at++] : 0; }
     int number() { return byte() & 15; }
     std::string value() {
-        static const char* const kValues[] = {"0", "1", "2", "-5", "3", "50", "200", "100000", "1000000", "999999999",
-                                              "7", "30%", "70%", "999999999%", "-30", "1000"};
+        static const char* const kValues[] = {"0",   "1",          "2",       "-5",        "3", "50",
+                                              "200", "100000",     "1000000", "999999999", "7", "30%",
+                                              "70%", "999999999%", "-30",     "1000"};
         return kValues[byte() & 15];
     }
     std::string text() {
-        static const char* const kWords[] = {"a", "word ", " ", "longerwordwithoutspaces", "  ", "\xA0", "\4", "\2",
-                                             "x y z ", "\t", "W", "iii "};
+        static const char* const kWords[] = {
+            "a", "word ", " ", "longerwordwithoutspaces", "  ", "\xA0", "\4", "\2", "x y z ", "\t", "W", "iii "};
         std::string s;
         int n = byte() & 7;
         for (int i = 0; i <= n; ++i) s += kWords[byte() % 12];
@@ -53,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int steps = 0;
         while (in.more() && ++steps < 400) {
             switch (in.byte() % 22) {
-                case 0: case 1: case 2: b.Text(in.text()); break;
+                case 0:
+                case 1:
+                case 2: b.Text(in.text()); break;
                 case 3: b.Paragraph(in.byte() % 4); break;
                 case 4: b.Break(in.byte() & 1 ? "all" : in.byte() & 1 ? "left" : "right"); break;
                 case 5: b.Font(in.byte() & 1 ? "Arial" : "Courier New", 4 + in.byte() % 30, in.byte() & 15); break;
@@ -65,25 +68,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case 11: b.Pre({in.text(), "", in.text()}); break;
                 case 12: b.Rule(Attrs({{attrSize, in.value()}, {attrWidth, in.value()}})); break;
                 case 13: {
-                    auto& image = b.Image(in.byte() % 120, in.byte() % 120, static_cast<ImagePlacement>(in.byte() % 5));
+                    auto& image = b.Image(in.byte() % 120, in.byte() % 120,
+                                          static_cast<ImagePlacement>(in.byte() % 5));
                     image.PercentWidth = in.byte() & 1 ? in.byte() % 120 : 0;
                     image.SideSpace = in.byte() % 21;
                     break;
                 }
                 case 14: b.Control(in.byte() % 80, in.byte() % 40, in.byte() & 1); break;
                 case 15:
-                    b.Table(Attrs({{attrBorder, in.value()}, {attrCellpadding, in.value()}, {attrCellspacing, in.value()},
-                                   {attrWidth, in.value()}, {attrAlign, in.byte() & 1 ? "left" : "center"}}));
+                    b.Table(Attrs({{attrBorder, in.value()},
+                                   {attrCellpadding, in.value()},
+                                   {attrCellspacing, in.value()},
+                                   {attrWidth, in.value()},
+                                   {attrAlign, in.byte() & 1 ? "left" : "center"}}));
                     break;
-                case 16: if (b.Depth()) b.Row(); break;
+                case 16:
+                    if (b.Depth()) b.Row();
+                    break;
                 case 17:
                     if (b.Depth())
-                        b.Cell(Attrs({{attrColspan, in.value()}, {attrRowspan, in.value()}, {attrWidth, in.value()},
+                        b.Cell(Attrs({{attrColspan, in.value()},
+                                      {attrRowspan, in.value()},
+                                      {attrWidth, in.value()},
                                       {attrHeight, in.value()}}),
                                in.byte() % 3);
                     break;
-                case 18: if (b.Depth()) b.Caption(in.byte() & 1); break;
-                case 19: if (b.Depth()) b.EndTable(); break;
+                case 18:
+                    if (b.Depth()) b.Caption(in.byte() & 1);
+                    break;
+                case 19:
+                    if (b.Depth()) b.EndTable();
+                    break;
                 case 20: b.PageBreak(); break;
                 case 21: b.Heading(1 + in.byte() % 7, in.text()); break;
             }

@@ -1,11 +1,11 @@
-// Arbitrary bytes parsed as HTML and as plain text, each document laid out at two widths
-// and painted on the headless backend. Nothing may crash, leak or hang; every object
-// placeholder in a block must stand for an object of that block, and no list or table may
-// nest deeper than the model allows.
+// Arbitrary bytes parsed as HTML and as plain text (into a code page the input's length
+// picks), each document laid out at two widths and painted on the headless backend.
+// Nothing may crash, leak or hang; every object placeholder in a block must stand for an
+// object of that block, and no list or table may nest deeper than the model allows.
 #include "gfx/headless.h"
 #include "html/layout/layout_limits.h"
-#include "html/parse/parser.h"
 #include "html/layout/tables.h"
+#include "html/parse/parser.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qv::gfx::HeadlessMetrics metrics;
     for (int text = 0; text < 2; ++text) {
         TSectionList doc(metrics);
+        // The document's code page, which references and converted documents are written in.
+        doc.TextCodePage = size % 3 == 0 ? 1252 : size % 3 == 1 ? 1251 : 932;
         TNameList names;
         ParseResults results;
         try {

@@ -71,7 +71,8 @@ std::string Transcript(HtmlTokenizer& t, const Options& o, const std::string& do
         const std::size_t limit = doc.size() * 3 / 2 + 2;
         for (std::size_t i = 0;; ++i) {
             Check(i <= limit, "more symbols than characters");
-            int reader = o.reader == 3 ? (doc.empty() ? 0 : static_cast<unsigned char>(doc[i % doc.size()]) % 3) : o.reader;
+            int reader = o.reader == 3 ? (doc.empty() ? 0 : static_cast<unsigned char>(doc[i % doc.size()]) % 3)
+                                       : o.reader;
             if (reader == 0) t.NextSymbol();
             else if (reader == 1) t.NextTextAreaSymbol();
             else t.NextScriptSymbol();

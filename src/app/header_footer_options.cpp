@@ -16,7 +16,8 @@ bool EditHeaderFooterTexts(HWND owner, qv::SettingsStore& settings) {
         if (!stored.empty()) edits[i]->SetText(stored);
     }
     if (options.ShowModal() != qv::win::ModalResult::Ok) return false;
-    for (int i = 0; i < 4; ++i) settings.WriteString(kSettingsSection, kHeaderFooterDefaults[i].name, edits[i]->Text());
+    for (int i = 0; i < 4; ++i)
+        settings.WriteString(kSettingsSection, kHeaderFooterDefaults[i].name, edits[i]->Text());
     return true;
 }
 

@@ -28,8 +28,8 @@ namespace {
 
 using qv::win::Application;
 
-constexpr const char* kDocumentPages[] = {"ASCII", "HTML", "RTF", "BMP", "IE", "FileDetails", "ClipBrd",
-                                          "MultiMedia", "DBTable"};
+constexpr const char* kDocumentPages[] = {"ASCII",       "HTML",    "RTF",        "BMP",    "IE",
+                                          "FileDetails", "ClipBrd", "MultiMedia", "DBTable"};
 constexpr int kSlideBand = 1;
 constexpr int kCoolBarHeight = 57;
 
@@ -67,7 +67,9 @@ TVantorViewer::~TVantorViewer() {
 }
 
 // A page asked for by name is one about to be used: it gets its window if it has none yet.
-qv::win::TabSheet& TVantorViewer::Page(const char* name) const { return Notebook1->EnsureWindow(*Notebook1->FindPage(name)); }
+qv::win::TabSheet& TVantorViewer::Page(const char* name) const {
+    return Notebook1->EnsureWindow(*Notebook1->FindPage(name));
+}
 
 void TVantorViewer::BuildMenu() {
     menu_ = std::make_unique<qv::win::MainMenu>();
@@ -85,7 +87,8 @@ void TVantorViewer::BuildMenu() {
     m.AddItem("&Find...", [this] { FindDialog1.Execute(Handle()); });
     menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
     m.AddSeparator();
-    m.AddItem("&Options", [this] { Options2Click(); }, ids::menuOptions);
+    m.AddItem(
+        "&Options", [this] { Options2Click(); }, ids::menuOptions);
     m.AddPopup("&Help");
     m.AddItem("&Contents", [this] { Contents1Click(); });
     m.AddItem("&About Quorvale", [this] { About1Click(); });
@@ -142,7 +145,7 @@ void TVantorViewer::BuildControls() {
     // with the first slide list (EnsureSlideList).
     for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE"})
         Notebook1->AddPage(name, std::string_view(name) == "HTML" ? PageControl::PageWindow::Now
-                                                                 : PageControl::PageWindow::WhenNeeded);
+                                                                  : PageControl::PageWindow::WhenNeeded);
     Notebook1->AddPage("SlideShowInfo", PageControl::PageWindow::WhenNeeded, PageControl::Tab::Hidden);
 
     OpenDialog1.Title = "Open File";
@@ -214,7 +217,8 @@ int TVantorViewer::SlideCount() const { return SlideList ? SlideList->Count() : 
 void TVantorViewer::ShowSlideControls(bool on) {
     if (on) EnsureSlideBand();
     if (ToolBar2)
-        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop}) ToolBar2->SetButtonEnabled(id, on);
+        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop})
+            ToolBar2->SetButtonEnabled(id, on);
     CoolBar1->SetBandVisible(kSlideBand, on);
 }
 
@@ -554,53 +558,44 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     if (target == DispatchTarget::Unknown && IsTextFile(path)) target = DispatchTarget::Text;
 
     switch (target) {
-    case DispatchTarget::Html:
-    case DispatchTarget::Text:
-        ShowChildForm("frmMemoHTML", &path);
-        ShowPage("HTML");
-        break;
-    case DispatchTarget::HtmlPicture:
-        ShowPage("HTML");
-        ProcessMessages();
-        ShowChildForm("frmMemoHTML", nullptr);
-        frmMemoHTML->OpenPictureFile(path);
-        RemoveStatus(path);
-        ProcessMessages();
-        return OpenQueue::Outcome::Done;
-    case DispatchTarget::PascalSource:
-        ShowChildForm("frmMemoHTML", nullptr);
-        ShowChildForm("frmASCII", &path);
-        ShowPage("ASCII");
-        break;
-    case DispatchTarget::FormFile:
-        ShowChildForm("frmMemoHTML", nullptr);
-        break;
-    case DispatchTarget::Table:
-        ShowChildForm("frmTable", &path);
-        ShowPage("DBTable");
-        break;
-    case DispatchTarget::Picture:
-        ShowPicture(path);
-        break;
-    case DispatchTarget::Cursor:
-        ShowCursor(path);
-        break;
-    case DispatchTarget::Media:
-        PlayMedia(path);
-        break;
-    case DispatchTarget::RichText:
-        ShowPage("RTF");
-        ShowChildForm("frmRTF", &path);
-        break;
-    case DispatchTarget::StatusOnly:
-        break;
-    default:  // Unknown
-        ShowChildForm("frmDetail", &path);
-        Notebook1->SetTabVisible(Page("FileDetails"), true);
-        Notebook1->SetActivePage(&Page("FileDetails"));
-        FormResize();
-        ::SetFocus(Handle());
-        break;
+        case DispatchTarget::Html:
+        case DispatchTarget::Text:
+            ShowChildForm("frmMemoHTML", &path);
+            ShowPage("HTML");
+            break;
+        case DispatchTarget::HtmlPicture:
+            ShowPage("HTML");
+            ProcessMessages();
+            ShowChildForm("frmMemoHTML", nullptr);
+            frmMemoHTML->OpenPictureFile(path);
+            RemoveStatus(path);
+            ProcessMessages();
+            return OpenQueue::Outcome::Done;
+        case DispatchTarget::PascalSource:
+            ShowChildForm("frmMemoHTML", nullptr);
+            ShowChildForm("frmASCII", &path);
+            ShowPage("ASCII");
+            break;
+        case DispatchTarget::FormFile: ShowChildForm("frmMemoHTML", nullptr); break;
+        case DispatchTarget::Table:
+            ShowChildForm("frmTable", &path);
+            ShowPage("DBTable");
+            break;
+        case DispatchTarget::Picture: ShowPicture(path); break;
+        case DispatchTarget::Cursor: ShowCursor(path); break;
+        case DispatchTarget::Media: PlayMedia(path); break;
+        case DispatchTarget::RichText:
+            ShowPage("RTF");
+            ShowChildForm("frmRTF", &path);
+            break;
+        case DispatchTarget::StatusOnly: break;
+        default:  // Unknown
+            ShowChildForm("frmDetail", &path);
+            Notebook1->SetTabVisible(Page("FileDetails"), true);
+            Notebook1->SetActivePage(&Page("FileDetails"));
+            FormResize();
+            ::SetFocus(Handle());
+            break;
     }
     RemoveStatus(path);
     return OpenQueue::Outcome::Done;
@@ -726,22 +721,15 @@ LRESULT TVantorViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     switch (message) {
-    case kOpenFileAtomMessage:
-        WMOpenFileAtom(lParam);
-        return 0;
-    case WM_DROPFILES:
-        WMDropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_MOVE: {
-        LRESULT r = DefaultHandling(message, wParam, lParam);
-        SaveWindowPosition();
-        return r;
-    }
-    case WM_SIZE:
-        FormResize();
-        return 0;
-    default:
-        return Form::HandleMessage(message, wParam, lParam);
+        case kOpenFileAtomMessage: WMOpenFileAtom(lParam); return 0;
+        case WM_DROPFILES: WMDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_MOVE: {
+            LRESULT r = DefaultHandling(message, wParam, lParam);
+            SaveWindowPosition();
+            return r;
+        }
+        case WM_SIZE: FormResize(); return 0;
+        default: return Form::HandleMessage(message, wParam, lParam);
     }
 }
 
@@ -754,7 +742,8 @@ void TVantorViewer::WMOpenFileAtom(LPARAM lParam) {
 }
 
 void TVantorViewer::WMDropFiles(HDROP drop) {
-    auto DragQueryFileA = qv::win::LateBound<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>("shell32.dll", "DragQueryFileA");
+    auto DragQueryFileA = qv::win::LateBound<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>("shell32.dll",
+                                                                                      "DragQueryFileA");
     qv::ScopeExit release([drop] {
         qv::win::Guarded([drop] { qv::win::LateBound<void(WINAPI*)(HDROP)>("shell32.dll", "DragFinish")(drop); });
     });
@@ -868,8 +857,10 @@ void TVantorViewer::FindDialog1Find() {
     auto* page = Notebook1->ActivePage();
     std::string active = page ? page->Caption() : std::string();
     bool found = false;
-    if (active == "HTML") found = frmMemoHTML && frmMemoHTML->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
-    else if (active == "ASCII") found = frmASCII && frmASCII->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
+    if (active == "HTML")
+        found = frmMemoHTML && frmMemoHTML->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
+    else if (active == "ASCII")
+        found = frmASCII && frmASCII->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
     else return;
     if (!found)
         qv::win::ShowMessageBox(FindDialog1.Handle() ? FindDialog1.Handle() : Handle(),

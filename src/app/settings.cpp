@@ -12,7 +12,8 @@ namespace qv::app {
 std::string CompanionReadString(const std::string& key, const std::string& section, const std::string& name) {
     char small[256];
     int length = DLLRegReadString(key.c_str(), section.c_str(), name.c_str(), small, sizeof small);
-    if (length >= 0 && length < static_cast<int>(sizeof small)) return std::string(small, static_cast<std::size_t>(length));
+    if (length >= 0 && length < static_cast<int>(sizeof small))
+        return std::string(small, static_cast<std::size_t>(length));
     for (int attempt = 0; attempt < 4 && length > 0; ++attempt) {
         std::string value(static_cast<std::size_t>(length) + 1, '\0');
         int now = DLLRegReadString(key.c_str(), section.c_str(), name.c_str(), value.data(), length + 1);

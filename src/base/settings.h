@@ -20,7 +20,8 @@ public:
 
 class MemorySettingsStore final : public SettingsStore {
 public:
-    std::string ReadString(const std::string& section, const std::string& name, const std::string& defaultValue) override {
+    std::string ReadString(const std::string& section, const std::string& name,
+                           const std::string& defaultValue) override {
         auto it = values_.find({section, name});
         return it == values_.end() ? defaultValue : it->second;
     }

@@ -74,7 +74,9 @@ void MemoryStream::Write(const void* buffer, std::size_t count) {
 }
 
 std::int64_t MemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
-    std::int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? static_cast<std::int64_t>(position_) : Size();
+    std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                        : origin == SeekOrigin::Current ? static_cast<std::int64_t>(position_)
+                                                        : Size();
     position_ = static_cast<std::size_t>(std::max<std::int64_t>(0, base + offset));
     return static_cast<std::int64_t>(position_);
 }
@@ -90,12 +92,15 @@ std::size_t BorrowedMemoryStream::Read(void* buffer, std::size_t count) {
 void BorrowedMemoryStream::Write(const void*, std::size_t) { throw EWriteError("Stream write error"); }
 
 std::int64_t BorrowedMemoryStream::Seek(std::int64_t offset, SeekOrigin origin) {
-    std::int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? static_cast<std::int64_t>(position_) : Size();
+    std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                        : origin == SeekOrigin::Current ? static_cast<std::int64_t>(position_)
+                                                        : Size();
     position_ = static_cast<std::size_t>(Clamp(base + offset, Size()));
     return static_cast<std::int64_t>(position_);
 }
 
-FileStream::FileStream(const std::string& fileName, FileMode mode) : file_(std::fopen(fileName.c_str(), ModeString(mode))) {
+FileStream::FileStream(const std::string& fileName, FileMode mode)
+    : file_(std::fopen(fileName.c_str(), ModeString(mode))) {
     if (!file_) {
         const char* verb = mode == FileMode::Create ? "Cannot create file \"" : "Cannot open file \"";
         throw EFOpenError(verb + fileName + "\"");

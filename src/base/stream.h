@@ -44,7 +44,10 @@ public:
     std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
 
     const std::string& Data() const noexcept { return data_; }
-    void Clear() { data_.clear(); position_ = 0; }
+    void Clear() {
+        data_.clear();
+        position_ = 0;
+    }
 
 private:
     std::string data_;

@@ -44,7 +44,8 @@ void StringList::SetSorted(bool sorted) {
     sorted_ = sorted;
     if (!sorted_) return;
     std::stable_sort(items_.begin(), items_.end(), LessNoCase);
-    items_.erase(std::unique(items_.begin(), items_.end(), [](const std::string& a, const std::string& b) { return SameText(a, b); }),
+    items_.erase(std::unique(items_.begin(), items_.end(),
+                             [](const std::string& a, const std::string& b) { return SameText(a, b); }),
                  items_.end());
 }
 
@@ -65,7 +66,11 @@ void StringList::SetText(std::string_view text) {
         while (j < text.size() && text[j] != '\r' && text[j] != '\n') ++j;
         Add(std::string(text.substr(i, j - i)));
         if (j < text.size() && text[j] == '\r') ++j;
-        else if (j < text.size() && text[j] == '\n') { ++j; i = j; continue; }
+        else if (j < text.size() && text[j] == '\n') {
+            ++j;
+            i = j;
+            continue;
+        }
         if (j < text.size() && text[j] == '\n') ++j;
         i = j;
     }

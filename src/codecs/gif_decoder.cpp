@@ -47,8 +47,8 @@ void ReadTable(const Reader& r, std::size_t pos, int bits, std::array<std::uint3
     const int entries = 1 << bits;
     for (int i = 0; i < entries; ++i) {
         const std::size_t at = pos + static_cast<std::size_t>(i) * 3;
-        colors[static_cast<std::size_t>(i)] = gfx::PixelFromColor(gfx::Rgb(static_cast<int>(r.U8(at)), static_cast<int>(r.U8(at + 1)),
-                                                                          static_cast<int>(r.U8(at + 2))));
+        colors[static_cast<std::size_t>(i)] = gfx::PixelFromColor(
+            gfx::Rgb(static_cast<int>(r.U8(at)), static_cast<int>(r.U8(at + 1)), static_cast<int>(r.U8(at + 2))));
     }
 }
 
@@ -203,7 +203,8 @@ namespace {
 class GifParser {
 public:
     GifParser(std::string_view bytes, bool surveyOnly, const PixelBudget& budget)
-        : r_{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, budget_(budget),
+        : r_{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+          budget_(budget),
           gif_(std::make_shared<GifData>()) {
         gif_->surveyOnly = surveyOnly;
     }
@@ -259,7 +260,8 @@ private:
         std::size_t at = pos_ + 2;
         if (label == 0xF9) {
             if (r_.U8(at) >= 4 && r_.Has(at, 6))
-                for (int i = 0; i < 6; ++i) control_[i] = static_cast<unsigned char>(r_.U8(at + static_cast<std::size_t>(i)));
+                for (int i = 0; i < 6; ++i)
+                    control_[i] = static_cast<unsigned char>(r_.U8(at + static_cast<std::size_t>(i)));
             if (!JoinSubBlocks(r_, at, nullptr)) return Step::Stop;
         } else if (label == 0xFE) {
             std::vector<std::uint8_t> text;
@@ -315,7 +317,8 @@ private:
         std::string frameComment = std::move(comment_);
         comment_.clear();
         if (fw > 0 && fh > 0) {
-            if (static_cast<std::uint64_t>(fw) * static_cast<std::uint64_t>(fh) > budget_.maxPixels) return Step::Stop;
+            if (static_cast<std::uint64_t>(fw) * static_cast<std::uint64_t>(fh) > budget_.maxPixels)
+                return Step::Stop;
             if (!sized_) {
                 screenW_ = left + fw;
                 screenH_ = top + fh;

@@ -34,19 +34,19 @@ constexpr int MaxFrames = 256;
 // One image of a GIF file as read. Never changed after the parse.
 struct TFrame {
     int left = 0, top = 0, width = 0, height = 0;  // clipped to the picture
-    int Disposal = 0;         // 0 none, 1 leave in place, 2 restore to background, 3 restore previous
-    int delay = 0;            // milliseconds; 0 without a graphic control extension
+    int Disposal = 0;  // 0 none, 1 leave in place, 2 restore to background, 3 restore previous
+    int delay = 0;     // milliseconds; 0 without a graphic control extension
     bool transparent = false;
     int TransparentIndex = 0;
     bool transparentColorKnown = false;  // the index lies inside the frame's table
     std::uint32_t transparentColor = 0;  // opaque ARGB of that entry
     bool interlaced = false;
     bool localTable = false;
-    int tableBits = 0;        // exponent of the local table; 0 when the global one is used
+    int tableBits = 0;                        // exponent of the local table; 0 when the global one is used
     std::array<std::uint32_t, 256> colors{};  // opaque ARGB; black beyond the table (DefaultColorTable without one)
     std::vector<std::uint8_t> indices;        // width * height, rows top-down; empty in a survey
-    std::string comment;      // of the comment extensions before this frame
-    bool damaged = false;     // raster data ended early or held a bad code
+    std::string comment;                      // of the comment extensions before this frame
+    bool damaged = false;                     // raster data ended early or held a bad code
 };
 
 struct GifData {
@@ -55,7 +55,7 @@ struct GifData {
     bool hasGlobalTable = false;
     std::array<std::uint32_t, 256> globalColors{};
     bool isTransparent = false;
-    int LoopCount = 1;        // passes; 0 forever
+    int LoopCount = 1;  // passes; 0 forever
     bool surveyOnly = false;
     std::vector<TFrame> frames;
 };

@@ -24,8 +24,12 @@ class Bytes {
 public:
     explicit Bytes(std::string_view d) : d_(d) {}
     std::size_t size() const noexcept { return d_.size(); }
-    bool Has(std::uint64_t pos, std::uint64_t count) const noexcept { return pos <= d_.size() && count <= d_.size() - pos; }
-    unsigned U8(std::uint64_t pos) const noexcept { return pos < d_.size() ? static_cast<unsigned char>(d_[pos]) : 0u; }
+    bool Has(std::uint64_t pos, std::uint64_t count) const noexcept {
+        return pos <= d_.size() && count <= d_.size() - pos;
+    }
+    unsigned U8(std::uint64_t pos) const noexcept {
+        return pos < d_.size() ? static_cast<unsigned char>(d_[pos]) : 0u;
+    }
     unsigned U16le(std::uint64_t p) const noexcept { return U8(p) | (U8(p + 1) << 8); }
     unsigned U16be(std::uint64_t p) const noexcept { return (U8(p) << 8) | U8(p + 1); }
     std::uint32_t U32le(std::uint64_t p) const noexcept {
@@ -182,7 +186,8 @@ ImageProbe ProbeBmp(const Bytes& b, const PixelBudget& budget) {
     if (topDown) h = -h;  // 64-bit: INT32_MIN negates safely
     p.bitsPerPixel = static_cast<int>(bpp);
     if (planes != 1) return Refuse(p, "plane count is not 1");
-    if (!(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)) return Refuse(p, "unsupported bit count");
+    if (!(bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32))
+        return Refuse(p, "unsupported bit count");
     std::string why;
     if (!SizeFits(w, h, budget, why)) return Refuse(p, why);
     p.width = static_cast<int>(w);
@@ -204,7 +209,8 @@ ImageProbe ProbeBmp(const Bytes& b, const PixelBudget& budget) {
         std::uint32_t r = b.U32le(masksAt), g = b.U32le(masksAt + 4), bl = b.U32le(masksAt + 8);
         std::uint32_t a = hs >= 56 ? b.U32le(66) : 0;
         std::uint64_t limit = bpp == 32 ? 0xFFFFFFFFull : (1ull << bpp) - 1;
-        if (!ContiguousMask(r) || !ContiguousMask(g) || !ContiguousMask(bl)) return Refuse(p, "empty or broken bit-field mask");
+        if (!ContiguousMask(r) || !ContiguousMask(g) || !ContiguousMask(bl))
+            return Refuse(p, "empty or broken bit-field mask");
         if ((r & g) || (r & bl) || (g & bl) || (a & (r | g | bl))) return Refuse(p, "overlapping bit-field masks");
         if ((r | g | bl | a) > limit) return Refuse(p, "bit-field mask wider than the pixel");
     }
@@ -234,7 +240,8 @@ ImageProbe ProbeBmp(const Bytes& b, const PixelBudget& budget) {
             return Refuse(p, why);
     } else {
         const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
-        const std::uint64_t need = rowBytes * static_cast<std::uint64_t>(h - 1) + (static_cast<std::uint64_t>(w) * bpp + 7) / 8;
+        const std::uint64_t need = rowBytes * static_cast<std::uint64_t>(h - 1) +
+                                   (static_cast<std::uint64_t>(w) * bpp + 7) / 8;
         if (!b.Has(offBits, need)) return Refuse(p, "pixel data cut short");
         if (bpp <= 8 && entries < (1ull << bpp)) {
             for (std::int64_t y = 0; y < h; ++y) {
@@ -308,11 +315,14 @@ ImageProbe ProbePng(const Bytes& b, const PixelBudget& budget) {
             switch (colourType) {
                 case 0: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
                 case 3: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
-                case 2: case 4: case 6: depthOk = depth == 8 || depth == 16; break;
+                case 2:
+                case 4:
+                case 6: depthOk = depth == 8 || depth == 16; break;
                 default: return Refuse(p, "unknown colour type");
             }
             if (!depthOk) return Refuse(p, "bit depth not allowed for the colour type");
-            if (h.U8(10) != 0 || h.U8(11) != 0 || h.U8(12) > 1) return Refuse(p, "unknown compression, filter or interlace method");
+            if (h.U8(10) != 0 || h.U8(11) != 0 || h.U8(12) > 1)
+                return Refuse(p, "unknown compression, filter or interlace method");
             std::string why;
             if (w > 0x7FFFFFFFu || ht > 0x7FFFFFFFu) return Refuse(p, "size out of range");
             if (!SizeFits(w, ht, budget, why)) return Refuse(p, why);
@@ -325,7 +335,8 @@ ImageProbe ProbePng(const Bytes& b, const PixelBudget& budget) {
             if (havePalette || haveData) return Refuse(p, "palette out of place");
             if (colourType == 0 || colourType == 4) return Refuse(p, "palette in a grey image");
             if (length == 0 || length % 3 != 0 || length / 3 > 256) return Refuse(p, "bad palette length");
-            if (colourType == 3 && length / 3 > (1u << depth)) return Refuse(p, "palette larger than the bit depth allows");
+            if (colourType == 3 && length / 3 > (1u << depth))
+                return Refuse(p, "palette larger than the bit depth allows");
             p.paletteEntries = static_cast<int>(length / 3);
             havePalette = true;
         } else if (type == "IDAT") {
@@ -358,7 +369,8 @@ ImageProbe ProbeJpeg(const Bytes& b, const PixelBudget& budget) {
         }
         pos += 2;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return Refuse(p, "no frame header before the image data");
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+            return Refuse(p, "no frame header before the image data");
         if (!b.Has(pos, 2)) return Refuse(p, "segment cut short");
         const unsigned length = b.U16be(pos);
         if (length < 2 || !b.Has(pos, length)) return Refuse(p, "segment cut short");
@@ -371,7 +383,8 @@ ImageProbe ProbeJpeg(const Bytes& b, const PixelBudget& budget) {
             p.bitsPerPixel = static_cast<int>(precision * components);
             if (precision != 8 && precision != 12) return Refuse(p, "unsupported sample precision");
             if (h == 0) return Refuse(p, "height given later in the data is not supported");
-            if (!(components == 1 || components == 3 || components == 4)) return Refuse(p, "unsupported component count");
+            if (!(components == 1 || components == 3 || components == 4))
+                return Refuse(p, "unsupported component count");
             if (length != 8 + 3 * components) return Refuse(p, "frame header length mismatch");
             for (unsigned c = 0; c < components; ++c) {
                 unsigned sampling = b.U8(pos + 9 + 3 * c);
@@ -433,7 +446,8 @@ ImageProbe ProbeGif(const Bytes& b, const PixelBudget& budget) {
         if (block == ';') break;
         if (block == '!') {
             const unsigned label = b.U8(pos + 1);
-            if (label != 0x01 && label != 0xF9 && label != 0xFE && label != 0xFF) break;  // the decoder stops here too
+            if (label != 0x01 && label != 0xF9 && label != 0xFE && label != 0xFF)
+                break;  // the decoder stops here too
             pos += 2;
             if (!SkipSubBlocks(b, pos)) {
                 p.truncated = true;

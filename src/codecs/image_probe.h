@@ -40,8 +40,8 @@ struct PixelBudget {
 struct ImageProbe {
     ImageFormat kind = ImageFormat::Unknown;
     bool accepted = false;
-    std::string fault;       // why the data was refused; empty when accepted
-    int width = 0;           // of the whole picture (a GIF's logical screen)
+    std::string fault;  // why the data was refused; empty when accepted
+    int width = 0;      // of the whole picture (a GIF's logical screen)
     int height = 0;
     int bitsPerPixel = 0;    // as stored (a GIF's largest colour-table exponent)
     int paletteEntries = 0;  // entries of the (global) colour table; 0 when there is none

@@ -14,8 +14,8 @@ int ColorBitsForDepth(int bitsPerPixel) noexcept {
 std::array<gfx::Color, 256> StandardSystemPalette() {
     std::array<gfx::Color, 256> p{};
     const gfx::Color low[10] = {
-        gfx::Rgb(0, 0, 0),       gfx::Rgb(128, 0, 0),   gfx::Rgb(0, 128, 0),     gfx::Rgb(128, 128, 0),
-        gfx::Rgb(0, 0, 128),     gfx::Rgb(128, 0, 128), gfx::Rgb(0, 128, 128),   gfx::Rgb(192, 192, 192),
+        gfx::Rgb(0, 0, 0),       gfx::Rgb(128, 0, 0),     gfx::Rgb(0, 128, 0),   gfx::Rgb(128, 128, 0),
+        gfx::Rgb(0, 0, 128),     gfx::Rgb(128, 0, 128),   gfx::Rgb(0, 128, 128), gfx::Rgb(192, 192, 192),
         gfx::Rgb(192, 220, 192), gfx::Rgb(166, 202, 240),
     };
     const gfx::Color high[10] = {
@@ -184,7 +184,8 @@ std::vector<gfx::Color> MedianCutPalette(const Pixels24& p, int count) {
         Box box = boxes[pick];
         int axis = 0;
         spread(box, axis);
-        std::sort(used.begin() + static_cast<std::ptrdiff_t>(box.begin), used.begin() + static_cast<std::ptrdiff_t>(box.end),
+        std::sort(used.begin() + static_cast<std::ptrdiff_t>(box.begin),
+                  used.begin() + static_cast<std::ptrdiff_t>(box.end),
                   [axis](const Bin& a, const Bin& b) { return a.key[axis] < b.key[axis]; });
         std::uint64_t half = most / 2, run = 0;
         std::size_t cut = box.begin;
@@ -223,7 +224,8 @@ std::uint8_t PaletteMapper::Nearest(int r, int g, int b) {
     auto it = exact_.find(gfx::Rgb(r, g, b));
     if (it != exact_.end()) return it->second;
     // Nearest to the middle of the colour's cell, remembered per cell.
-    const std::size_t cell = (static_cast<std::size_t>(r >> 2) << 12) | (static_cast<std::size_t>(g >> 2) << 6) | static_cast<std::size_t>(b >> 2);
+    const std::size_t cell = (static_cast<std::size_t>(r >> 2) << 12) | (static_cast<std::size_t>(g >> 2) << 6) |
+                             static_cast<std::size_t>(b >> 2);
     if (cellCache_[cell]) return static_cast<std::uint8_t>(cellCache_[cell] - 1);
     const int cr = (r & ~3) | 2, cg = (g & ~3) | 2, cb = (b & ~3) | 2;
     const std::size_t best = NearestIndex(palette_, cr, cg, cb);

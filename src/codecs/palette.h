@@ -89,7 +89,7 @@ private:
     int width_;
     bool dither_;
     std::unordered_map<std::uint32_t, std::uint8_t> exact_;
-    std::vector<std::uint16_t> cellCache_;  // 6 bits a channel; 0 = not computed, else index + 1
+    std::vector<std::uint16_t> cellCache_;    // 6 bits a channel; 0 = not computed, else index + 1
     std::vector<int> errorThis_, errorNext_;  // 3 channels, width + 2 pixels
 };
 

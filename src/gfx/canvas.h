@@ -52,7 +52,7 @@ struct TextDraw {
     Color color = colors::Black;
     std::optional<Color> background;  // set: the text cells are filled first (opaque mode)
     TextAnchor anchor = TextAnchor::TopLeft;
-    std::optional<Rect> clip;         // set: the text is clipped to this rectangle
+    std::optional<Rect> clip;  // set: the text is clipped to this rectangle
 };
 
 enum class FillRule : std::uint8_t { Alternate, Winding };
@@ -176,7 +176,8 @@ private:
 // Selects a palette for a scope and puts the previous one back, also when painting throws.
 class PaletteScope {
 public:
-    PaletteScope(Canvas& canvas, const Palette* palette) : canvas_(canvas), previous_(canvas.selectPalette(palette)) {}
+    PaletteScope(Canvas& canvas, const Palette* palette)
+        : canvas_(canvas), previous_(canvas.selectPalette(palette)) {}
     PaletteScope(const PaletteScope&) = delete;
     PaletteScope& operator=(const PaletteScope&) = delete;
     ~PaletteScope() { canvas_.selectPalette(previous_); }

@@ -7,8 +7,8 @@
 // can be laid out with metrics alone and painted later on any canvas.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,9 +28,9 @@ enum class FontPitch : std::uint8_t { Default, Fixed, Variable };
 inline constexpr std::uint8_t DefaultCharset = 1;  // the platform's DEFAULT_CHARSET
 
 struct FontDesc {
-    std::string face;          // code-page bytes; the device uses at most 31 of them
-    int points = 12;           // size in points (converted with the device's pixels per inch)
-    int pixels = 0;            // when above 0: the character (em) height in device pixels; points is then ignored
+    std::string face;  // code-page bytes; the device uses at most 31 of them
+    int points = 12;   // size in points (converted with the device's pixels per inch)
+    int pixels = 0;    // when above 0: the character (em) height in device pixels; points is then ignored
     std::uint8_t style = StyleNone;  // FontStyle bits
     std::uint8_t charset = DefaultCharset;
     FontPitch pitch = FontPitch::Default;
@@ -55,7 +55,7 @@ struct FontDescHash {
 
 // What the device reports for a realised font (the platform's TEXTMETRIC fields).
 struct LineMetrics {
-    int height = 0;           // ascent + descent
+    int height = 0;  // ascent + descent
     int ascent = 0;
     int descent = 0;
     int internalLeading = 0;  // part of height above the em (accent room)

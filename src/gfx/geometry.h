@@ -24,7 +24,8 @@ struct Size {
 // Coordinates can come from outside input, so sums and differences saturate instead of
 // overflowing.
 constexpr int SaturateInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 struct Rect {

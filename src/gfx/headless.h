@@ -64,7 +64,9 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct KeyHash {
-        std::size_t operator()(const Key& k) const noexcept { return HashFontDesc(k.desc) * 31 + static_cast<std::size_t>(k.ppi); }
+        std::size_t operator()(const Key& k) const noexcept {
+            return HashFontDesc(k.desc) * 31 + static_cast<std::size_t>(k.ppi);
+        }
     };
     std::unordered_map<Key, std::unique_ptr<HeadlessFont>, KeyHash> fonts_;
 };
@@ -164,8 +166,8 @@ private:
     const HeadlessFont& own(const Font& font) { return fonts_.adopt(font, caps_.pixelsPerInchY); }
     Pixel pixelOf(Color c) const { return PixelFromColor(resolve(c)); }
     Rect toDevice(const Rect& r) const { return r.offset(-origin_.x, -origin_.y); }
-    void plot(int x, int y, Pixel p);                // device coordinates, clipped
-    void fillDevice(const Rect& r, Pixel p);         // device coordinates, clipped
+    void plot(int x, int y, Pixel p);         // device coordinates, clipped
+    void fillDevice(const Rect& r, Pixel p);  // device coordinates, clipped
     void strokeSegment(Point a, Point b, const Pen& pen, bool lastPoint, int& dashPhase);
     enum class AlphaUse : std::uint8_t { Ignore, Blend, Cut };
     void blit(const PixelBuffer& image, const PixelBuffer* mask, const Rect& src, const Rect& dst, RasterOp op,

@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "gfx/headless.h"
@@ -9,15 +9,15 @@ namespace qv::gfx {
 
 Color HeadlessSystemColor(SystemColor index) {
     switch (index) {
-    case SystemColor::Window: return colors::White;
-    case SystemColor::WindowText: return colors::Black;
-    case SystemColor::Highlight: return colors::Navy;
-    case SystemColor::HighlightText: return colors::White;
-    case SystemColor::ButtonFace: return colors::Silver;
-    case SystemColor::ButtonShadow: return colors::Gray;
-    case SystemColor::GrayText: return colors::Gray;
-    case SystemColor::ButtonText: return colors::Black;
-    case SystemColor::ButtonHighlight: return colors::White;
+        case SystemColor::Window: return colors::White;
+        case SystemColor::WindowText: return colors::Black;
+        case SystemColor::Highlight: return colors::Navy;
+        case SystemColor::HighlightText: return colors::White;
+        case SystemColor::ButtonFace: return colors::Silver;
+        case SystemColor::ButtonShadow: return colors::Gray;
+        case SystemColor::GrayText: return colors::Gray;
+        case SystemColor::ButtonText: return colors::Black;
+        case SystemColor::ButtonHighlight: return colors::White;
     }
     return colors::Black;
 }
@@ -116,11 +116,11 @@ namespace {
 // On/off run lengths of the styled pens, in pixels; empty means solid.
 std::vector<int> DashPattern(PenStyle style) {
     switch (style) {
-    case PenStyle::Dash: return {18, 6};
-    case PenStyle::Dot: return {3, 3};
-    case PenStyle::DashDot: return {9, 6, 3, 6};
-    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+        case PenStyle::Dash: return {18, 6};
+        case PenStyle::Dot: return {3, 3};
+        case PenStyle::DashDot: return {9, 6, 3, 6};
+        case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
+        default: return {};
     }
 }
 
@@ -187,8 +187,7 @@ void HeadlessCanvas::strokeSegment(Point a, Point b, const Pen& pen, bool lastPo
     std::int64_t x1 = std::int64_t{b.x} - origin_.x, y1 = std::int64_t{b.y} - origin_.y;
     const std::int64_t fullX1 = x1, fullY1 = y1;
     std::int64_t skipped = 0;
-    if (!ClipSegment(x, y, x1, y1, {-w, -w, deviceBounds_.right + w, deviceBounds_.bottom + w}, skipped))
-        return;
+    if (!ClipSegment(x, y, x1, y1, {-w, -w, deviceBounds_.right + w, deviceBounds_.bottom + w}, skipped)) return;
     dashPhase = static_cast<int>((dashPhase + skipped) % 1000000);
     // A clipped end is inside the line, so its pixel is drawn; only the real end point is left out.
     if (x1 != fullX1 || y1 != fullY1) lastPoint = true;
@@ -205,8 +204,14 @@ void HeadlessCanvas::strokeSegment(Point a, Point b, const Pen& pen, bool lastPo
         }
         if (atEnd) break;
         std::int64_t e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -233,8 +238,11 @@ void HeadlessCanvas::drawRectangle(const Rect& r, const Pen& pen, const Brush& b
     }
     if (w == 0) return;
     if (w == 1 && !DashPattern(pen.style).empty()) {
-        const Point corners[] = {{r.left, r.top}, {add(r.right, -1), r.top}, {add(r.right, -1), add(r.bottom, -1)},
-                                 {r.left, add(r.bottom, -1)}, {r.left, r.top}};
+        const Point corners[] = {{r.left, r.top},
+                                 {add(r.right, -1), r.top},
+                                 {add(r.right, -1), add(r.bottom, -1)},
+                                 {r.left, add(r.bottom, -1)},
+                                 {r.left, r.top}};
         drawPolyline(corners, pen);
         return;
     }
@@ -297,7 +305,8 @@ void HeadlessCanvas::drawEllipse(const Rect& bounds, const Pen& pen, const Brush
     const Rect d = toDevice(bounds);
     if (d.empty()) return;
     const int w = pen.visible() ? std::clamp(pen.width, 1, 1000) : 0;
-    const double cx = (static_cast<double>(d.left) + d.right) / 2.0, cy = (static_cast<double>(d.top) + d.bottom) / 2.0;
+    const double cx = (static_cast<double>(d.left) + d.right) / 2.0,
+                 cy = (static_cast<double>(d.top) + d.bottom) / 2.0;
     const double a = d.width() / 2.0, b = d.height() / 2.0;
     auto inside = [&](int x, int y, double shrink) {
         double ra = a - shrink, rb = b - shrink;
@@ -351,7 +360,8 @@ void HeadlessCanvas::blit(const PixelBuffer& image, const PixelBuffer* mask, con
             const std::int64_t sx = src.left + (std::int64_t{x} - d.left) * src.width() / d.width();
             if (sx < 0 || sx >= image.width()) continue;
             const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
-            if (mask && ix < mask->width() && iy < mask->height() && (mask->at(ix, iy) & 0x00FFFFFF) == white) continue;
+            if (mask && ix < mask->width() && iy < mask->height() && (mask->at(ix, iy) & 0x00FFFFFF) == white)
+                continue;
             if (!clips_.empty() && !clips_.back().contains({x, y})) continue;
             const Pixel pixel = image.at(ix, iy);
             if (alpha == AlphaUse::Cut && AlphaOf(pixel) < 128) continue;
@@ -363,10 +373,10 @@ void HeadlessCanvas::blit(const PixelBuffer& image, const PixelBuffer* mask, con
             const Pixel old = pixels_.at(x, y) & 0x00FFFFFF;
             Pixel out = s;
             switch (op) {
-            case RasterOp::Copy: out = s; break;
-            case RasterOp::And: out = old & s; break;
-            case RasterOp::Or: out = old | s; break;
-            case RasterOp::Xor: out = old ^ s; break;
+                case RasterOp::Copy: out = s; break;
+                case RasterOp::And: out = old & s; break;
+                case RasterOp::Or: out = old | s; break;
+                case RasterOp::Xor: out = old ^ s; break;
             }
             pixels_.set(x, y, out | 0xFF000000);
         }

@@ -11,7 +11,9 @@ namespace {
 
 std::string Num(int v) { return std::to_string(v); }
 std::string PointText(Point p) { return Num(p.x) + "," + Num(p.y); }
-std::string RectText(const Rect& r) { return Num(r.left) + "," + Num(r.top) + "," + Num(r.right) + "," + Num(r.bottom); }
+std::string RectText(const Rect& r) {
+    return Num(r.left) + "," + Num(r.top) + "," + Num(r.right) + "," + Num(r.bottom);
+}
 std::string SizeText(Size s) { return Num(s.width) + "x" + Num(s.height); }
 
 std::string Quoted(std::string_view s) {
@@ -34,23 +36,23 @@ std::string Quoted(std::string_view s) {
 
 const char* PenStyleName(PenStyle s) {
     switch (s) {
-    case PenStyle::Solid: return "solid";
-    case PenStyle::Dash: return "dash";
-    case PenStyle::Dot: return "dot";
-    case PenStyle::DashDot: return "dashdot";
-    case PenStyle::DashDotDot: return "dashdotdot";
-    case PenStyle::Null: return "null";
-    case PenStyle::InsideFrame: return "insideframe";
+        case PenStyle::Solid: return "solid";
+        case PenStyle::Dash: return "dash";
+        case PenStyle::Dot: return "dot";
+        case PenStyle::DashDot: return "dashdot";
+        case PenStyle::DashDotDot: return "dashdotdot";
+        case PenStyle::Null: return "null";
+        case PenStyle::InsideFrame: return "insideframe";
     }
     return "?";
 }
 
 const char* RopName(RasterOp op) {
     switch (op) {
-    case RasterOp::Copy: return "copy";
-    case RasterOp::And: return "and";
-    case RasterOp::Or: return "or";
-    case RasterOp::Xor: return "xor";
+        case RasterOp::Copy: return "copy";
+        case RasterOp::And: return "and";
+        case RasterOp::Or: return "or";
+        case RasterOp::Xor: return "xor";
     }
     return "?";
 }
@@ -101,40 +103,42 @@ std::string DumpFont(const FontDesc& d) {
 
 std::string DumpEntry(const DisplayEntry& e) {
     switch (e.op) {
-    case DisplayOp::Text: {
-        std::string s = "text " + PointText(e.points.at(0)) +
-                        (e.textDraw.anchor == TextAnchor::Baseline ? " baseline " : " top ") + Quoted(e.text) + " " +
-                        DumpFont(e.font) + " " + DumpColor(e.textDraw.color);
-        if (e.textDraw.background) s += " on " + DumpColor(*e.textDraw.background);
-        if (e.textDraw.clip) s += " clip " + RectText(*e.textDraw.clip);
-        return s;
-    }
-    case DisplayOp::FillRect: return "fill " + RectText(e.rect) + " " + DumpColor(e.color);
-    case DisplayOp::FillRegion: return "region " + RegionText(e.region) + " " + DumpColor(e.color);
-    case DisplayOp::Line: return "line " + PointsText(e.points) + PenText(e.pen);
-    case DisplayOp::Polyline: return "polyline " + PointsText(e.points) + PenText(e.pen);
-    case DisplayOp::Rectangle: return "rectangle " + RectText(e.rect) + " " + PenText(e.pen) + " " + BrushText(e.brush);
-    case DisplayOp::Polygon:
-        return "polygon " + PointsText(e.points) + PenText(e.pen) + " " + BrushText(e.brush) +
-               (e.rule == FillRule::Winding ? " winding" : " alternate");
-    case DisplayOp::Ellipse: return "ellipse " + RectText(e.rect) + " " + PenText(e.pen) + " " + BrushText(e.brush);
-    case DisplayOp::PushClipRect: return "clip " + RectText(e.rect);
-    case DisplayOp::PushClipRegion: return "clip " + RegionText(e.region);
-    case DisplayOp::PopClip: return "unclip";
-    case DisplayOp::SetOrigin: return "origin " + PointText(e.points.at(0));
-    case DisplayOp::Bitmap:
-        return "bitmap " + SizeText(e.image->size()) + " " + RectText(e.source) + " -> " + RectText(e.rect) + " " +
-               RopName(e.rop);
-    case DisplayOp::Masked:
-        return "masked " + SizeText(e.image->size()) + " " + RectText(e.source) + " -> " + RectText(e.rect);
-    case DisplayOp::Blended:
-        return std::string(e.image->keepsAlpha() ? "blended " : "blended opaque ") + SizeText(e.image->size()) + " " +
-               RectText(e.source) + " -> " + RectText(e.rect);
-    case DisplayOp::SelectPalette:
-        return e.palette ? "palette " + Num(static_cast<int>(e.palette->entries.size())) : "palette none";
-    case DisplayOp::PlayMetafile:
-        return "play " + SizeText(e.metafile->frameSize()) + " " + Quoted(e.metafile->creator()) + " " +
-               Quoted(e.metafile->description()) + " -> " + RectText(e.rect);
+        case DisplayOp::Text: {
+            std::string s = "text " + PointText(e.points.at(0)) +
+                            (e.textDraw.anchor == TextAnchor::Baseline ? " baseline " : " top ") + Quoted(e.text) +
+                            " " + DumpFont(e.font) + " " + DumpColor(e.textDraw.color);
+            if (e.textDraw.background) s += " on " + DumpColor(*e.textDraw.background);
+            if (e.textDraw.clip) s += " clip " + RectText(*e.textDraw.clip);
+            return s;
+        }
+        case DisplayOp::FillRect: return "fill " + RectText(e.rect) + " " + DumpColor(e.color);
+        case DisplayOp::FillRegion: return "region " + RegionText(e.region) + " " + DumpColor(e.color);
+        case DisplayOp::Line: return "line " + PointsText(e.points) + PenText(e.pen);
+        case DisplayOp::Polyline: return "polyline " + PointsText(e.points) + PenText(e.pen);
+        case DisplayOp::Rectangle:
+            return "rectangle " + RectText(e.rect) + " " + PenText(e.pen) + " " + BrushText(e.brush);
+        case DisplayOp::Polygon:
+            return "polygon " + PointsText(e.points) + PenText(e.pen) + " " + BrushText(e.brush) +
+                   (e.rule == FillRule::Winding ? " winding" : " alternate");
+        case DisplayOp::Ellipse:
+            return "ellipse " + RectText(e.rect) + " " + PenText(e.pen) + " " + BrushText(e.brush);
+        case DisplayOp::PushClipRect: return "clip " + RectText(e.rect);
+        case DisplayOp::PushClipRegion: return "clip " + RegionText(e.region);
+        case DisplayOp::PopClip: return "unclip";
+        case DisplayOp::SetOrigin: return "origin " + PointText(e.points.at(0));
+        case DisplayOp::Bitmap:
+            return "bitmap " + SizeText(e.image->size()) + " " + RectText(e.source) + " -> " + RectText(e.rect) +
+                   " " + RopName(e.rop);
+        case DisplayOp::Masked:
+            return "masked " + SizeText(e.image->size()) + " " + RectText(e.source) + " -> " + RectText(e.rect);
+        case DisplayOp::Blended:
+            return std::string(e.image->keepsAlpha() ? "blended " : "blended opaque ") + SizeText(e.image->size()) +
+                   " " + RectText(e.source) + " -> " + RectText(e.rect);
+        case DisplayOp::SelectPalette:
+            return e.palette ? "palette " + Num(static_cast<int>(e.palette->entries.size())) : "palette none";
+        case DisplayOp::PlayMetafile:
+            return "play " + SizeText(e.metafile->frameSize()) + " " + Quoted(e.metafile->creator()) + " " +
+                   Quoted(e.metafile->description()) + " -> " + RectText(e.rect);
     }
     return "?";
 }
@@ -185,40 +189,48 @@ void DisplayList::replay(Canvas& target, Size frame, const Rect& dst) const {
     const Palette* previousPalette = nullptr;
     for (const DisplayEntry& e : entries_) {
         switch (e.op) {
-        case DisplayOp::Text: {
-            FontDesc scaled = e.font;
-            scaled.pixels = map.height(e.fontEm);
-            TextDraw how = e.textDraw;
-            if (how.clip) how.clip = map.rect(*how.clip);
-            target.drawText(map.point(e.points.at(0)), e.text, target.font(scaled), how);
-            break;
-        }
-        case DisplayOp::FillRect: target.fillRect(map.rect(e.rect), e.color); break;
-        case DisplayOp::FillRegion: target.fillRegion(map.region(e.region), e.color); break;
-        case DisplayOp::Line: target.drawLine(map.point(e.points.at(0)), map.point(e.points.at(1)), map.pen(e.pen)); break;
-        case DisplayOp::Polyline: target.drawPolyline(map.points(e.points), map.pen(e.pen)); break;
-        case DisplayOp::Rectangle: target.drawRectangle(map.rect(e.rect), map.pen(e.pen), e.brush); break;
-        case DisplayOp::Polygon: target.drawPolygon(map.points(e.points), map.pen(e.pen), e.brush, e.rule); break;
-        case DisplayOp::Ellipse: target.drawEllipse(map.rect(e.rect), map.pen(e.pen), e.brush); break;
-        case DisplayOp::PushClipRect: target.pushClip(map.rect(e.rect)); ++clipDepth; break;
-        case DisplayOp::PushClipRegion: target.pushClip(map.region(e.region)); ++clipDepth; break;
-        case DisplayOp::PopClip:
-            if (clipDepth > 0) {
-                target.popClip();
-                --clipDepth;
+            case DisplayOp::Text: {
+                FontDesc scaled = e.font;
+                scaled.pixels = map.height(e.fontEm);
+                TextDraw how = e.textDraw;
+                if (how.clip) how.clip = map.rect(*how.clip);
+                target.drawText(map.point(e.points.at(0)), e.text, target.font(scaled), how);
+                break;
             }
-            break;
-        case DisplayOp::SetOrigin: map.origin = e.points.at(0); break;
-        case DisplayOp::Bitmap: target.drawBitmap(*e.image, e.source, map.rect(e.rect), e.rop); break;
-        case DisplayOp::Masked: target.drawMasked(*e.image, *e.mask, e.source, map.rect(e.rect)); break;
-        case DisplayOp::Blended: target.drawBlended(*e.image, e.source, map.rect(e.rect)); break;
-        case DisplayOp::SelectPalette: {
-            const Palette* old = target.selectPalette(e.palette.get());
-            if (!paletteChanged) previousPalette = old;
-            paletteChanged = true;
-            break;
-        }
-        case DisplayOp::PlayMetafile: target.playMetafile(*e.metafile, map.rect(e.rect)); break;
+            case DisplayOp::FillRect: target.fillRect(map.rect(e.rect), e.color); break;
+            case DisplayOp::FillRegion: target.fillRegion(map.region(e.region), e.color); break;
+            case DisplayOp::Line:
+                target.drawLine(map.point(e.points.at(0)), map.point(e.points.at(1)), map.pen(e.pen));
+                break;
+            case DisplayOp::Polyline: target.drawPolyline(map.points(e.points), map.pen(e.pen)); break;
+            case DisplayOp::Rectangle: target.drawRectangle(map.rect(e.rect), map.pen(e.pen), e.brush); break;
+            case DisplayOp::Polygon: target.drawPolygon(map.points(e.points), map.pen(e.pen), e.brush, e.rule); break;
+            case DisplayOp::Ellipse: target.drawEllipse(map.rect(e.rect), map.pen(e.pen), e.brush); break;
+            case DisplayOp::PushClipRect:
+                target.pushClip(map.rect(e.rect));
+                ++clipDepth;
+                break;
+            case DisplayOp::PushClipRegion:
+                target.pushClip(map.region(e.region));
+                ++clipDepth;
+                break;
+            case DisplayOp::PopClip:
+                if (clipDepth > 0) {
+                    target.popClip();
+                    --clipDepth;
+                }
+                break;
+            case DisplayOp::SetOrigin: map.origin = e.points.at(0); break;
+            case DisplayOp::Bitmap: target.drawBitmap(*e.image, e.source, map.rect(e.rect), e.rop); break;
+            case DisplayOp::Masked: target.drawMasked(*e.image, *e.mask, e.source, map.rect(e.rect)); break;
+            case DisplayOp::Blended: target.drawBlended(*e.image, e.source, map.rect(e.rect)); break;
+            case DisplayOp::SelectPalette: {
+                const Palette* old = target.selectPalette(e.palette.get());
+                if (!paletteChanged) previousPalette = old;
+                paletteChanged = true;
+                break;
+            }
+            case DisplayOp::PlayMetafile: target.playMetafile(*e.metafile, map.rect(e.rect)); break;
         }
     }
     // A page leaves the target as it found it.

@@ -21,8 +21,23 @@
 namespace qv::gfx {
 
 enum class DisplayOp : std::uint8_t {
-    Text, FillRect, FillRegion, Line, Polyline, Rectangle, Polygon, Ellipse,
-    PushClipRect, PushClipRegion, PopClip, SetOrigin, Bitmap, Masked, SelectPalette, PlayMetafile, Blended,
+    Text,
+    FillRect,
+    FillRegion,
+    Line,
+    Polyline,
+    Rectangle,
+    Polygon,
+    Ellipse,
+    PushClipRect,
+    PushClipRegion,
+    PopClip,
+    SetOrigin,
+    Bitmap,
+    Masked,
+    SelectPalette,
+    PlayMetafile,
+    Blended,
 };
 
 struct DisplayEntry {
@@ -33,7 +48,7 @@ struct DisplayEntry {
     Color color = 0;            // fills
     std::string text;
     FontDesc font;
-    int fontEm = 0;             // the realised font's em height, for scaled replay
+    int fontEm = 0;  // the realised font's em height, for scaled replay
     TextDraw textDraw;
     Pen pen;
     Brush brush;
@@ -110,7 +125,8 @@ private:
 
 class HeadlessMetafile final : public Metafile {
 public:
-    HeadlessMetafile(std::shared_ptr<const DisplayList> list, Size frame, std::string creator, std::string description)
+    HeadlessMetafile(std::shared_ptr<const DisplayList> list, Size frame, std::string creator,
+                     std::string description)
         : list_(std::move(list)), frame_(frame), creator_(std::move(creator)), description_(std::move(description)) {}
 
     Size frameSize() const override { return frame_; }

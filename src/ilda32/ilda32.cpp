@@ -174,7 +174,8 @@ const CLSID* CodecFor(ImageFormat kind) noexcept {
 
 // A decoder on the stream: the kind's own codec, or the factory's choice when that codec
 // cannot be made or refuses the stream (a system may register another one for the kind).
-bool OpenDecoder(ImageFormat kind, IWICImagingFactory& factory, IWICStream& stream, ComRef<IWICBitmapDecoder>& decoder) {
+bool OpenDecoder(ImageFormat kind, IWICImagingFactory& factory, IWICStream& stream,
+                 ComRef<IWICBitmapDecoder>& decoder) {
     if (const CLSID* codec = CodecFor(kind)) {
         if (SUCCEEDED(Com().CreateInstance(*codec, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
                                            reinterpret_cast<void**>(decoder.Out()))) &&
@@ -184,7 +185,8 @@ bool OpenDecoder(ImageFormat kind, IWICImagingFactory& factory, IWICStream& stre
         const LARGE_INTEGER start{};
         if (FAILED(stream.Seek(start, STREAM_SEEK_SET, nullptr))) return false;
     }
-    return SUCCEEDED(factory.CreateDecoderFromStream(&stream, nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out()));
+    return SUCCEEDED(
+        factory.CreateDecoderFromStream(&stream, nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out()));
 }
 
 // The imaging component's side of one decode: the objects in the order they are made
@@ -237,7 +239,8 @@ short OpenFrame(std::string_view data, const qv::codecs::ImageProbe& probe, WicF
             return IldaCodecFailed;
         f.colourOfIndex.assign(256, 0);  // an index past the palette is black
         UINT got = 0;
-        if (FAILED(palette->GetColors(std::min<UINT>(count, 256), f.colourOfIndex.data(), &got))) return IldaCodecFailed;
+        if (FAILED(palette->GetColors(std::min<UINT>(count, 256), f.colourOfIndex.data(), &got)))
+            return IldaCodecFailed;
         return 1;
     }
     if (FAILED(f.factory->CreateFormatConverter(f.converter.Out())) ||
@@ -371,8 +374,10 @@ public:
     short ReadInto(std::uint8_t* out24, TLoaderCallback callback) override {
         FillUncovered(place_, f_.width, f_.height, out24);
         for (int y = 0; y < f_.height; ++y) {
-            const std::uint8_t* in = f_.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f_.width);
-            std::uint8_t* out = out24 + stride24_ * static_cast<std::size_t>(f_.top + y) + static_cast<std::size_t>(f_.left) * 3;
+            const std::uint8_t* in = f_.indices.data() +
+                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(f_.width);
+            std::uint8_t* out = out24 + stride24_ * static_cast<std::size_t>(f_.top + y) +
+                                static_cast<std::size_t>(f_.left) * 3;
             for (int x = 0; x < f_.width; ++x, ++in, out += 3) {
                 const std::uint32_t c = f_.colors[*in];  // 0xAARRGGBB
                 out[0] = static_cast<std::uint8_t>(c);
@@ -633,8 +638,8 @@ short FromBlock(const void* data, int length, int colorBits, int dither, HBITMAP
                 TLoaderCallback callback) noexcept {
     if (bitmap) *bitmap = nullptr;
     if (!data || length <= 0) return IldaBadArgument;
-    return DecodeForExport(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)), colorBits,
-                           dither, bitmap, palette, callback);
+    return DecodeForExport(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(length)),
+                           colorBits, dither, bitmap, palette, callback);
 }
 
 }  // namespace

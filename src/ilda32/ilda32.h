@@ -20,11 +20,11 @@ typedef short(__stdcall* TLoaderCallback)(void);
 
 // Failure results (all below 1).
 enum : short {
-    IldaFailed = 0,         // anything not listed below
-    IldaBadArgument = -1,   // null pointers, a name too long, an empty block
-    IldaRefused = -2,       // the header probe refused the data (damaged, hostile, too large, unknown)
-    IldaCodecFailed = -3,   // the platform codec could not read data the probe accepted
-    IldaStopped = -4,       // the loader callback answered 0
+    IldaFailed = 0,        // anything not listed below
+    IldaBadArgument = -1,  // null pointers, a name too long, an empty block
+    IldaRefused = -2,      // the header probe refused the data (damaged, hostile, too large, unknown)
+    IldaCodecFailed = -3,  // the platform codec could not read data the probe accepted
+    IldaStopped = -4,      // the loader callback answered 0
     IldaOutOfMemory = -5,
 };
 
@@ -51,9 +51,9 @@ short __stdcall rgifstream(const void* data, int length, int colorBits, short di
 // 32-bit section of the whole picture whose fourth byte is straight alpha (255 opaque, 0
 // transparent; PNG alpha and tRNS, a 32-bit BMP's alpha bit field as the codec reads
 // it). A GIF is read by our own GIF reader: its pixels of the first image's transparent
-// index, and the part of the logical screen that image leaves, have alpha 0. The colours are those the stream forms give at
-// 24 bits. No palette; the bitmap is the caller's. The loader callback runs as for the
-// others; results and failures as listed above.
+// index, and the part of the logical screen that image leaves, have alpha 0. The colours are those the stream forms
+// give at 24 bits. No palette; the bitmap is the caller's. The loader callback runs as for the others; results and
+// failures as listed above.
 short __stdcall ralphastream(const void* data, int length, HBITMAP* bitmap, TLoaderCallback callback, short reserved);
 
 }  // extern "C"

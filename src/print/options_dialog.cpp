@@ -2,14 +2,12 @@
 
 namespace qv::print {
 
-const std::array<const char*, 4> TOptions::kDesignedTexts = {"Date: @Date", "Time: @Time",
-                                                             "Page: @PAGE of @PAGETOT", "@Document"};
+const std::array<const char*, 4> TOptions::kDesignedTexts = {"Date: @Date", "Time: @Time", "Page: @PAGE of @PAGETOT",
+                                                             "@Document"};
 
 const std::array<const char*, 5> TOptions::kVariableLines = {
-    "@Date              - Current Date",
-    "@Time             - Current Time",
-    "@Page             - Current Page Number",
-    "@PageTot      - Total Number of Pages",
+    "@Date              - Current Date",         "@Time             - Current Time",
+    "@Page             - Current Page Number",   "@PageTot      - Total Number of Pages",
     "@Document    - Current HTML Document name",
 };
 
@@ -44,12 +42,14 @@ TOptions::TOptions(HWND owner) {
         return std::make_unique<Edit>(page, text, kEditLeft, rowTop, kEditWidth, kRowHeight, id);
     };
     const int headers = 8, footers = headers + kFrameHeight + 8;
-    GroupBox1 = std::make_unique<GroupBox>(page, "Headers", kFrameLeft, headers, kFrameWidth, kFrameHeight, kGroupBox1);
+    GroupBox1 = std::make_unique<GroupBox>(page, "Headers", kFrameLeft, headers, kFrameWidth, kFrameHeight,
+                                           kGroupBox1);
     Label1 = label("Left", headers + 20, kLabel1);
     HeadLeft = edit(kDesignedTexts[0], headers + 20, kHeadLeft);
     Label2 = label("Right", headers + 48, kLabel2);
     HeadRight = edit(kDesignedTexts[1], headers + 48, kHeadRight);
-    GroupBox2 = std::make_unique<GroupBox>(page, "Footers", kFrameLeft, footers, kFrameWidth, kFrameHeight, kGroupBox2);
+    GroupBox2 = std::make_unique<GroupBox>(page, "Footers", kFrameLeft, footers, kFrameWidth, kFrameHeight,
+                                           kGroupBox2);
     Label3 = label("Left", footers + 20, kLabel3);
     FootLeft = edit(kDesignedTexts[2], footers + 20, kFootLeft);
     Label4 = label("Right", footers + 48, kLabel4);

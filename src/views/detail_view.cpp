@@ -29,10 +29,10 @@ const std::array<TfrmDetail::VersionRow, 10> TfrmDetail::kVersionRows = {{
     {"Product Version", "ProductVersion", 19},
     {"Comments", "Comments", 30},
 }};
-const std::array<const char*, 8> TfrmDetail::kAttributeCaptions = {
-    "Archive", "Directory", "Hidden", "Normal", "Read Only", "System", "Offline", "Temporary"};
+const std::array<const char*, 8> TfrmDetail::kAttributeCaptions = {"Archive",   "Directory", "Hidden",  "Normal",
+                                                                   "Read Only", "System",    "Offline", "Temporary"};
 const std::array<const char*, 6> TfrmDetail::kModuleCaptions = {"Debug",         "Pre Release", "Private Build",
-                                                                 "Info Inferred", "Patched",     "Special Build"};
+                                                                "Info Inferred", "Patched",     "Special Build"};
 
 TfrmDetail::TfrmDetail(HWND page) {
     CreateChild(page, 550, 361);
@@ -128,8 +128,7 @@ void TfrmDetail::FillFileInformation(const std::string& path) {
         ::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
         ::FileTimeToSystemTime(&local, &t);
         Label2->SetText(FormatModifiedTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond));
-        Label4->SetText(FormatFileSize((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                                data.nFileSizeLow));
+        Label4->SetText(FormatFileSize((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow));
     } else {
         Label2->SetText("");
         Label4->SetText("");
@@ -140,18 +139,18 @@ void TfrmDetail::FillFileInformation(const std::string& path) {
     std::string type;
     if (file) {
         switch (::GetFileType(file.get())) {
-        case FILE_TYPE_UNKNOWN: type = "Unknown file type"; break;
-        case FILE_TYPE_DISK: type = "Disk based file"; break;
-        case FILE_TYPE_CHAR: type = "Character file"; break;
-        case FILE_TYPE_PIPE: type = "Named file or anonymous pipe"; break;
-        default: break;
+            case FILE_TYPE_UNKNOWN: type = "Unknown file type"; break;
+            case FILE_TYPE_DISK: type = "Disk based file"; break;
+            case FILE_TYPE_CHAR: type = "Character file"; break;
+            case FILE_TYPE_PIPE: type = "Named file or anonymous pipe"; break;
+            default: break;
         }
     }
     Label6->SetText(type);
 
     SHFILEINFOA info{};
-    auto SHGetFileInfoA =
-        qv::win::LateBound<DWORD_PTR(WINAPI*)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT)>("shell32.dll", "SHGetFileInfoA");
+    auto SHGetFileInfoA = qv::win::LateBound<DWORD_PTR(WINAPI*)(LPCSTR, DWORD, SHFILEINFOA*, UINT, UINT)>(
+        "shell32.dll", "SHGetFileInfoA");
     if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME)) {
         SetIcon(info.hIcon);
         Label9->SetText(std::string(info.szTypeName).substr(0, 80));
@@ -179,9 +178,12 @@ void TfrmDetail::FillVersionInformation(const std::string& path) {
     Label1->SetVisible(true);
     for (auto& v : versionValues_) v->SetText("");
     for (auto& m : moduleFlags_) m->SetChecked(false);
-    auto GetFileVersionInfoSizeA = qv::win::LateBound<DWORD(WINAPI*)(LPCSTR, LPDWORD)>("version.dll", "GetFileVersionInfoSizeA");
-    auto GetFileVersionInfoA = qv::win::LateBound<BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID)>("version.dll", "GetFileVersionInfoA");
-    auto VerQueryValueA = qv::win::LateBound<BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT)>("version.dll", "VerQueryValueA");
+    auto GetFileVersionInfoSizeA = qv::win::LateBound<DWORD(WINAPI*)(LPCSTR, LPDWORD)>("version.dll",
+                                                                                       "GetFileVersionInfoSizeA");
+    auto GetFileVersionInfoA = qv::win::LateBound<BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID)>("version.dll",
+                                                                                               "GetFileVersionInfoA");
+    auto VerQueryValueA = qv::win::LateBound<BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT)>("version.dll",
+                                                                                             "VerQueryValueA");
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
     if (size == 0) return;

@@ -20,14 +20,14 @@ class TfrmDetail : public qv::win::Form {
 public:
     enum Id : int {
         kPages = 100,
-        kFileName = 101,   // Label1
-        kIcon = 102,       // Image2
-        kModified = 103,   // Label2
-        kSize = 104,       // Label4
-        kFileType = 106,   // Label6
-        kTypeName = 109,   // Label9
-        kComments = 107,   // Label7
-        kArchive = 111,    // then Directory, Hidden, Normal, Read Only, System, Offline, Temporary
+        kFileName = 101,         // Label1
+        kIcon = 102,             // Image2
+        kModified = 103,         // Label2
+        kSize = 104,             // Label4
+        kFileType = 106,         // Label6
+        kTypeName = 109,         // Label9
+        kComments = 107,         // Label7
+        kArchive = 111,          // then Directory, Hidden, Normal, Read Only, System, Offline, Temporary
         kVersionFileName = 131,  // Label31
         kVersionIcon = 132,      // Image4
         kDebug = 141,            // then Pre Release, Private Build, Info Inferred, Patched, Special Build

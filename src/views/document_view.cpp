@@ -71,11 +71,11 @@ void TfrmMemoHTML::OpenFile(const std::string& path) {
     if (!qv::FileExists(name)) throw qv::EFOpenError("Can't locate file: " + qv::ExtractFileName(name));
     qv::html::THTMLViewer& v = *MemoHTML;
     switch (KindOfName(name)) {
-    case NameKind::Picture: v.LoadPictureFile(name); break;
-    case NameKind::Html:
-        if (v.LoadHTMLFile(name) == qv::html::LoadResult::Done && !anchor.empty()) v.ScrollToAnchor(anchor);
-        break;
-    case NameKind::PlainText: v.LoadPlainFile(name); break;
+        case NameKind::Picture: v.LoadPictureFile(name); break;
+        case NameKind::Html:
+            if (v.LoadHTMLFile(name) == qv::html::LoadResult::Done && !anchor.empty()) v.ScrollToAnchor(anchor);
+            break;
+        case NameKind::PlainText: v.LoadPlainFile(name); break;
     }
 }
 
@@ -100,7 +100,9 @@ void TfrmMemoHTML::MemoHTMLHotSpotClick(const std::string& url, bool& handled) {
     }
 }
 
-bool TfrmMemoHTML::SearchText(const std::string& text, bool matchCase) { return MemoHTML->SearchText(text, matchCase); }
+bool TfrmMemoHTML::SearchText(const std::string& text, bool matchCase) {
+    return MemoHTML->SearchText(text, matchCase);
+}
 void TfrmMemoHTML::SetViewImages(bool on) { MemoHTML->SetViewImages(on); }
 void TfrmMemoHTML::SetDefFontName(const std::string& name) { MemoHTML->SetDefFontName(name); }
 void TfrmMemoHTML::SetDefFontSize(int size) { MemoHTML->SetDefFontSize(size); }
@@ -136,9 +138,7 @@ TfrmASCII::TfrmASCII(HWND page) {
     v.EMFPrefix = "PRN";
 }
 
-TfrmASCII::~TfrmASCII() {
-    DestroyHandle();
-}
+TfrmASCII::~TfrmASCII() { DestroyHandle(); }
 
 LRESULT TfrmASCII::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT r = Form::HandleMessage(message, wParam, lParam);

@@ -1,7 +1,7 @@
 #include "views/rtf_view.h"
 
-#include "views/core/rich_text_scan.h"
 #include "base/stream.h"
+#include "views/core/rich_text_scan.h"
 
 namespace qv::views {
 

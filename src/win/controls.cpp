@@ -27,8 +27,7 @@ void Label::SetBold(int pixelHeight) {
     SetFont(boldFont_.get());
 }
 
-Button::Button(HWND parent, const std::string& caption, int x, int y, int width, int height, int id,
-               bool isDefault) {
+Button::Button(HWND parent, const std::string& caption, int x, int y, int width, int height, int id, bool isDefault) {
     CreateControl("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
                   parent, caption, x, y, width, height, id);
 }
@@ -91,8 +90,8 @@ LRESULT Edit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 UpDown::UpDown(HWND parent, Edit& buddy, int minimum, int maximum, int position, int id) {
-    CreateControl(UPDOWN_CLASSA, WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0,
-                  parent, "", 0, 0, 0, 0, id);
+    CreateControl(UPDOWN_CLASSA, WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, parent,
+                  "", 0, 0, 0, 0, id);
     ::SendMessageA(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.Handle()), 0);
     ::SendMessageA(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(minimum), static_cast<LPARAM>(maximum));
     ::SendMessageA(Handle(), UDM_SETPOS32, 0, static_cast<LPARAM>(position));
@@ -184,8 +183,8 @@ bool ComboBox::OnCommandNotify(WORD code, WORD) {
 }
 
 ListBox::ListBox(HWND parent, int x, int y, int width, int height, int id) {
-    CreateControl("LISTBOX", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                  WS_EX_CLIENTEDGE, parent, "", x, y, width, height, id);
+    CreateControl("LISTBOX", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE,
+                  parent, "", x, y, width, height, id);
 }
 void ListBox::Clear() { ::SendMessageA(Handle(), LB_RESETCONTENT, 0, 0); }
 int ListBox::Add(const std::string& item) {
@@ -205,7 +204,9 @@ ProgressBar::ProgressBar(HWND parent, int x, int y, int width, int height, int i
     CreateControl(PROGRESS_CLASSA, WS_CHILD | WS_VISIBLE, 0, parent, "", x, y, width, height, id);
     ::SendMessageA(Handle(), PBM_SETRANGE32, 0, 100);
 }
-void ProgressBar::SetPosition(int position) { ::SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0); }
+void ProgressBar::SetPosition(int position) {
+    ::SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
 int ProgressBar::Position() const { return static_cast<int>(::SendMessageA(Handle(), PBM_GETPOS, 0, 0)); }
 
 namespace {

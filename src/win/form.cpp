@@ -7,8 +7,8 @@ namespace qv::win {
 
 Form::~Form() { DestroyHandle(); }
 
-void Form::CreateTopLevel(const std::string& caption, int x, int y, int width, int height, DWORD style,
-                          DWORD exStyle, HWND owner, const char* className, MainMenu* menu) {
+void Form::CreateTopLevel(const std::string& caption, int x, int y, int width, int height, DWORD style, DWORD exStyle,
+                          HWND owner, const char* className, MainMenu* menu) {
     menu_ = menu;
     CreateOwn(className, style, exStyle, owner, caption, x, y, width, height, 0, CS_DBLCLKS,
               reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), menu ? menu->Handle() : nullptr);
@@ -54,31 +54,29 @@ ModalResult Form::ShowModal() {
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SIZE:
-        if (OnResize) OnResize();
-        return 0;
-    case WM_COMMAND:
-        if (lParam == 0 && menu_ && menu_->Dispatch(LOWORD(wParam))) return 0;
-        break;
-    case WM_INITMENUPOPUP:
-        break;
-    case WM_CLOSE: {
-        bool canClose = true;
-        if (OnCloseQuery) OnCloseQuery(canClose);
-        if (!canClose) return 0;
-        if (modal_) {
-            modalResult_ = ModalResult::Cancel;
+        case WM_SIZE:
+            if (OnResize) OnResize();
             return 0;
+        case WM_COMMAND:
+            if (lParam == 0 && menu_ && menu_->Dispatch(LOWORD(wParam))) return 0;
+            break;
+        case WM_INITMENUPOPUP: break;
+        case WM_CLOSE: {
+            bool canClose = true;
+            if (OnCloseQuery) OnCloseQuery(canClose);
+            if (!canClose) return 0;
+            if (modal_) {
+                modalResult_ = ModalResult::Cancel;
+                return 0;
+            }
+            break;  // DefWindowProc destroys the window
         }
-        break;  // DefWindowProc destroys the window
-    }
-    case WM_DESTROY:
-        // The menu stays with its owner object, which destroys it once.
-        if (menu_) ::SetMenu(Handle(), nullptr);
-        if (Application::Instance().MainForm() == this) Application::Instance().Terminate();
-        break;
-    default:
-        break;
+        case WM_DESTROY:
+            // The menu stays with its owner object, which destroys it once.
+            if (menu_) ::SetMenu(Handle(), nullptr);
+            if (Application::Instance().MainForm() == this) Application::Instance().Terminate();
+            break;
+        default: break;
     }
     return DefaultHandling(message, wParam, lParam);
 }

@@ -24,8 +24,8 @@ public:
     // the window's from its creation: one set later changes the frame, which under Wine
     // costs a round trip to the X server.
     void CreateTopLevel(const std::string& caption, int x, int y, int width, int height,
-                        DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DWORD exStyle = 0,
-                        HWND owner = nullptr, const char* className = "QuorvaleForm", MainMenu* menu = nullptr);
+                        DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, DWORD exStyle = 0, HWND owner = nullptr,
+                        const char* className = "QuorvaleForm", MainMenu* menu = nullptr);
     // A borderless child form inside `parent` (a page's window), at (0, 0).
     void CreateChild(HWND parent, int clientWidth, int clientHeight, DWORD extraStyle = 0);
 

@@ -12,7 +12,8 @@ void TabSheet::Create(const RECT& area) {
 }
 
 PageControl::PageControl(HWND parent, int x, int y, int width, int height, int id, bool tabsAtBottom) {
-    CreateControl(WC_TABCONTROLA, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (tabsAtBottom ? TCS_BOTTOM : 0),
+    CreateControl(WC_TABCONTROLA,
+                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (tabsAtBottom ? TCS_BOTTOM : 0),
                   WS_EX_CONTROLPARENT, parent, "", x, y, width, height, id);
 }
 
@@ -142,7 +143,8 @@ void PageControl::LayoutPages() {
     if (::EqualRect(&r, &displayArea_)) return;
     displayArea_ = r;
     for (auto& p : pages_)
-        if (p->HasWindow()) ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
+        if (p->HasWindow())
+            ::MoveWindow(p->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, p.get() == active_);
 }
 
 bool PageControl::OnNotify(NMHDR& header, LRESULT& result) {
@@ -160,22 +162,21 @@ bool PageControl::OnNotify(NMHDR& header, LRESULT& result) {
 // ones SyncTabs and DisplayArea send.
 bool PageControl::NeedsTabs(UINT message) {
     switch (message) {
-    case WM_PAINT:
-    case WM_NCPAINT:
-    case WM_ERASEBKGND:
-    case WM_PRINT:
-    case WM_PRINTCLIENT:
-    case WM_GETOBJECT:
-        return true;
-    case TCM_INSERTITEMA:
-    case TCM_INSERTITEMW:
-    case TCM_DELETEITEM:
-    case TCM_SETCURSEL:
-    case TCM_ADJUSTRECT:
-        return false;
-    default:
-        return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
-               (message >= TCM_FIRST && message < TCM_FIRST + 0x40);
+        case WM_PAINT:
+        case WM_NCPAINT:
+        case WM_ERASEBKGND:
+        case WM_PRINT:
+        case WM_PRINTCLIENT:
+        case WM_GETOBJECT: return true;
+        case TCM_INSERTITEMA:
+        case TCM_INSERTITEMW:
+        case TCM_DELETEITEM:
+        case TCM_SETCURSEL:
+        case TCM_ADJUSTRECT: return false;
+        default:
+            return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                   (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+                   (message >= TCM_FIRST && message < TCM_FIRST + 0x40);
     }
 }
 

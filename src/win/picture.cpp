@@ -11,9 +11,7 @@ namespace qv::win {
 
 namespace {
 
-[[noreturn]] void BadPicture(const std::string& path) {
-    throw qv::Exception("Cannot read the picture in " + path);
-}
+[[noreturn]] void BadPicture(const std::string& path) { throw qv::Exception("Cannot read the picture in " + path); }
 
 // Icons keep the size of their first image; LoadImage without a size asks for exactly that.
 Picture LoadIcon(const std::string& path) {
@@ -72,8 +70,8 @@ Picture Picture::LoadFromFile(const std::string& path) {
         return FromMetafile(OwnedMetafile(emf));
     }
     if (ext == ".BMP") {
-        HBITMAP bmp = static_cast<HBITMAP>(::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                        LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        HBITMAP bmp = static_cast<HBITMAP>(
+            ::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
         if (!bmp) BadPicture(path);
         return FromBitmap(OwnedBitmap(bmp));
     }
@@ -130,8 +128,7 @@ void Picture::Draw(HDC dc, int x, int y) const {
 }
 
 ImageControl::ImageControl(HWND parent, int x, int y, int width, int height, int id) {
-    CreateOwn("QuorvaleImage", WS_CHILD | WS_VISIBLE, 0, parent, "", x, y, width, height, id, CS_DBLCLKS,
-              nullptr);
+    CreateOwn("QuorvaleImage", WS_CHILD | WS_VISIBLE, 0, parent, "", x, y, width, height, id, CS_DBLCLKS, nullptr);
 }
 
 void ImageControl::ReleaseCanvas() {
@@ -170,26 +167,22 @@ HDC ImageControl::Canvas() {
 
 LRESULT ImageControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PaintDC paint(Handle());
-        HDC dc = paint.get();
-        RECT client{};
-        ::GetClientRect(Handle(), &client);
-        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-        if (canvasDC_) {
-            ::BitBlt(dc, 0, 0, picture_.Width(), picture_.Height(), canvasDC_.get(), 0, 0, SRCCOPY);
-        } else {
-            picture_.Draw(dc, 0, 0);
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PaintDC paint(Handle());
+            HDC dc = paint.get();
+            RECT client{};
+            ::GetClientRect(Handle(), &client);
+            ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+            if (canvasDC_) {
+                ::BitBlt(dc, 0, 0, picture_.Width(), picture_.Height(), canvasDC_.get(), 0, 0, SRCCOPY);
+            } else {
+                picture_.Draw(dc, 0, 0);
+            }
+            return 0;
         }
-        return 0;
-    }
-    case WM_DESTROY:
-        ReleaseCanvas();
-        break;
-    default:
-        break;
+        case WM_DESTROY: ReleaseCanvas(); break;
+        default: break;
     }
     return DefaultHandling(message, wParam, lParam);
 }
@@ -232,15 +225,15 @@ LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
         ::GetScrollInfo(Handle(), horizontal ? SB_HORZ : SB_VERT, &si);
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: pos -= 16; break;
-        case SB_LINEDOWN: pos += 16; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = horizontal ? rangeX_ : rangeY_; break;
-        default: break;
+            case SB_LINEUP: pos -= 16; break;
+            case SB_LINEDOWN: pos += 16; break;
+            case SB_PAGEUP: pos -= page; break;
+            case SB_PAGEDOWN: pos += page; break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+            case SB_TOP: pos = 0; break;
+            case SB_BOTTOM: pos = horizontal ? rangeX_ : rangeY_; break;
+            default: break;
         }
         if (horizontal) ScrollTo(pos, posY_);
         else ScrollTo(posX_, pos);

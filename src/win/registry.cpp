@@ -42,7 +42,8 @@ std::optional<std::string> Registry::ReadString(const std::string& name) const {
     for (;;) {
         buffer.assign(static_cast<std::size_t>(size) + 1, '\0');
         DWORD got = size;
-        r = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got);
+        r = ::RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                               &got);
         if (r == ERROR_MORE_DATA) {
             size = got > size ? got : size * 2 + 16;
             continue;

@@ -22,10 +22,10 @@ struct ClassIcons {
 };
 
 const ClassIcons& ModuleIcons() {
-    static const ClassIcons icons{
-        ::LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(1)),
-        static_cast<HICON>(::LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                        ::GetSystemMetrics(SM_CYSMICON), LR_SHARED))};
+    static const ClassIcons icons{::LoadIconA(ModuleInstance(), MAKEINTRESOURCEA(1)),
+                                  static_cast<HICON>(::LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                                                  ::GetSystemMetrics(SM_CXSMICON),
+                                                                  ::GetSystemMetrics(SM_CYSMICON), LR_SHARED))};
     return icons;
 }
 
@@ -76,9 +76,8 @@ Window* Window::FromHandle(HWND wnd) noexcept {
     return static_cast<Window*>(::GetPropA(wnd, kObjectProperty));
 }
 
-void Window::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
-                       int x, int y, int width, int height, int id, UINT classStyle, HBRUSH background,
-                       HMENU menu) {
+void Window::CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text, int x,
+                       int y, int width, int height, int id, UINT classStyle, HBRUSH background, HMENU menu) {
     RegisterOnce(className, classStyle, background, &ClassProc, (style & WS_CHILD) == 0);
     HMENU menuOrId = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : menu;
     HWND wnd = ::CreateWindowExA(exStyle, className, text.c_str(), style, x, y, width, height, parent, menuOrId,
@@ -90,14 +89,15 @@ void Window::CreateControl(const char* systemClass, DWORD style, DWORD exStyle, 
                            int x, int y, int width, int height, int id) {
     HWND wnd = ::CreateWindowExA(exStyle, systemClass, text.c_str(), style, x, y, width, height, parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ModuleInstance(), nullptr);
-    if (!wnd) throw qv::Exception("Cannot create control " + std::string(systemClass) + ": " +
-                                  SystemErrorMessage(::GetLastError()));
+    if (!wnd)
+        throw qv::Exception("Cannot create control " + std::string(systemClass) + ": " +
+                            SystemErrorMessage(::GetLastError()));
     UseClassicLookWithParts(wnd);
     hwnd_ = wnd;
     OwnWindows().Add(wnd, this);
     ::SetPropA(wnd, kObjectProperty, this);
-    original_ = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    original_ =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
 }
 
@@ -147,33 +147,32 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Window::ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case WM_COMMAND:
-        if (lParam) {
-            Window* control = FromHandle(reinterpret_cast<HWND>(lParam));
-            if (control && control != this && control->OnCommandNotify(HIWORD(wParam), LOWORD(wParam))) {
-                result = 0;
-                return true;
+        case WM_COMMAND:
+            if (lParam) {
+                Window* control = FromHandle(reinterpret_cast<HWND>(lParam));
+                if (control && control != this && control->OnCommandNotify(HIWORD(wParam), LOWORD(wParam))) {
+                    result = 0;
+                    return true;
+                }
             }
+            return false;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            Window* control = header ? FromHandle(header->hwndFrom) : nullptr;
+            return control && control != this && control->OnNotify(*header, result);
         }
-        return false;
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        Window* control = header ? FromHandle(header->hwndFrom) : nullptr;
-        return control && control != this && control->OnNotify(*header, result);
-    }
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        if (lParam) {
-            Window* control = FromHandle(reinterpret_cast<HWND>(lParam));
-            if (control && control != this &&
-                control->OnScrollNotify(message, LOWORD(wParam), static_cast<short>(HIWORD(wParam)))) {
-                result = 0;
-                return true;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            if (lParam) {
+                Window* control = FromHandle(reinterpret_cast<HWND>(lParam));
+                if (control && control != this &&
+                    control->OnScrollNotify(message, LOWORD(wParam), static_cast<short>(HIWORD(wParam)))) {
+                    result = 0;
+                    return true;
+                }
             }
-        }
-        return false;
-    default:
-        return false;
+            return false;
+        default: return false;
     }
 }
 

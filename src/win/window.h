@@ -54,8 +54,8 @@ protected:
     Window() = default;
 
     // A window of a class of ours; the class is registered on first use in this module.
-    void CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text,
-                   int x, int y, int width, int height, int id = 0, UINT classStyle = CS_DBLCLKS,
+    void CreateOwn(const char* className, DWORD style, DWORD exStyle, HWND parent, const std::string& text, int x,
+                   int y, int width, int height, int id = 0, UINT classStyle = CS_DBLCLKS,
                    HBRUSH background = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), HMENU menu = nullptr);
     // A system control (EDIT, BUTTON, a common control) wrapped by this object.
     void CreateControl(const char* systemClass, DWORD style, DWORD exStyle, HWND parent, const std::string& text,

@@ -65,7 +65,7 @@ TEST_F(DispatchFiles, ClassifiesByExtensionGroupThenByContent) {
         {"filter.flt", "", DispatchTarget::Binary},
         {"notes.txt", binaryBytes, DispatchTarget::Text},  // listed: bytes are not read
         {"res.rc", binaryBytes, DispatchTarget::Text},
-        {"main.c", binaryBytes, DispatchTarget::Text},   // known text extension of the test
+        {"main.c", binaryBytes, DispatchTarget::Text},  // known text extension of the test
         {"boot.BAT", binaryBytes, DispatchTarget::Text},
         {"memo.doc", binaryBytes, DispatchTarget::Unknown},  // no Office viewer: the byte test decides
         {"memo.xls", "a;b;c\r\n", DispatchTarget::Text},

@@ -40,12 +40,12 @@ TEST(StoredGeometry, MalformedOrEmptyValuesCountAsAbsent) {
     } cases[] = {
         {"10", "20", "610", "520", true},
         {"-8", "-8", "1288", "1032", true},
-        {"", "20", "610", "520", false},      // no left: no stored geometry
-        {"abc", "20", "610", "520", false},   // not a number
-        {"10", "20", "610", "0", false},      // bottom 0
+        {"", "20", "610", "520", false},     // no left: no stored geometry
+        {"abc", "20", "610", "520", false},  // not a number
+        {"10", "20", "610", "0", false},     // bottom 0
         {"10", "20", "610", "", false},
-        {"10", "20", "10", "520", false},     // zero width
-        {"10", "520", "610", "20", false},    // upside down
+        {"10", "20", "10", "520", false},   // zero width
+        {"10", "520", "610", "20", false},  // upside down
         {"10", "20", "99999999999", "520", false},
         {"0x10", "20", "610", "520", false},  // stored as decimal only
         {"1e3", "20", "610", "520", false},
@@ -65,14 +65,14 @@ TEST(StoredGeometry, RectanglesOffEveryScreenArePulledOntoTheNearest) {
     struct Case {
         ScreenRect in, out;
     } cases[] = {
-        {{100, 100, 700, 600}, {100, 100, 700, 600}},            // on screen: kept
-        {{1200, 100, 1800, 600}, {1200, 100, 1800, 600}},        // across both: kept
-        {{-5000, 100, -4400, 600}, {0, 100, 600, 600}},          // far left: onto the first
-        {{9000, 900, 9600, 1400}, {1960, 524, 2560, 1024}},      // far right and low: onto the second
+        {{100, 100, 700, 600}, {100, 100, 700, 600}},        // on screen: kept
+        {{1200, 100, 1800, 600}, {1200, 100, 1800, 600}},    // across both: kept
+        {{-5000, 100, -4400, 600}, {0, 100, 600, 600}},      // far left: onto the first
+        {{9000, 900, 9600, 1400}, {1960, 524, 2560, 1024}},  // far right and low: onto the second
         {{100, 3000, 700, 3500}, {100, 494, 700, 994}},
         {{-9000, -9000, 1000, 1000}, {-9000, -9000, 1000, 1000}},  // overlaps: kept
-        {{-32000, -32000, -31840, -31969}, {0, 0, 160, 31}},     // a minimised window's place
-        {{5000, 0, 8000, 2000}, {1280, 0, 2560, 1024}},          // bigger than the area: shrunk
+        {{-32000, -32000, -31840, -31969}, {0, 0, 160, 31}},       // a minimised window's place
+        {{5000, 0, 8000, 2000}, {1280, 0, 2560, 1024}},            // bigger than the area: shrunk
     };
     for (const auto& c : cases) {
         ScreenRect r = qv::app::PlaceOnWorkArea(c.in, two);
@@ -97,9 +97,9 @@ TEST(FontSettings, SizeChangesAreClampedForTheViewersAndIgnoredWhileTyping) {
         int size, viewerSize;
         const char* box;  // null: the box keeps its text
     } cases[] = {
-        {"", false, 0, 0, nullptr},  {"1", false, 0, 0, nullptr},   {"12", true, 12, 12, nullptr},
-        {"6", true, 6, 6, nullptr},  {"5", true, 5, 6, "6"},        {"30", true, 30, 30, nullptr},
-        {"40", true, 40, 30, "30"},  {"-3", true, -3, 6, "6"},      {"0", true, 0, 6, "6"},
+        {"", false, 0, 0, nullptr}, {"1", false, 0, 0, nullptr}, {"12", true, 12, 12, nullptr},
+        {"6", true, 6, 6, nullptr}, {"5", true, 5, 6, "6"},      {"30", true, 30, 30, nullptr},
+        {"40", true, 40, 30, "30"}, {"-3", true, -3, 6, "6"},    {"0", true, 0, 6, "6"},
     };
     for (const auto& c : cases) {
         auto d = qv::app::DecideFontSizeChange(c.text);

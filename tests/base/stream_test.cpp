@@ -1,5 +1,5 @@
-#include "base/errors.h"
 #include "base/stream.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 

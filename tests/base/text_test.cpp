@@ -1,5 +1,5 @@
-#include "base/errors.h"
 #include "base/text.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,23 @@ TEST(Text, StrToIntAcceptsDecimalAndHexAndRejectsTheRest) {
         int value;
     };
     const Case cases[] = {
-        {"10", true, 10},          {" 42 ", true, 42},        {"-7", true, -7},
-        {"+3", true, 3},           {"$1F", true, 31},         {"0x10", true, 16},
-        {"2147483647", true, 2147483647},                      {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0},  {"99999999999", false, 0}, {"abc", false, 0},
-        {"", false, 0},            {"  ", false, 0},          {"12a", false, 0},
-        {"-", false, 0},           {"$", false, 0},           {"1 2", false, 0},
+        {"10", true, 10},
+        {" 42 ", true, 42},
+        {"-7", true, -7},
+        {"+3", true, 3},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"99999999999", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"  ", false, 0},
+        {"12a", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"1 2", false, 0},
     };
     for (const auto& c : cases) {
         auto v = qv::TryStrToInt(c.text);

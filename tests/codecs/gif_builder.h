@@ -13,17 +13,17 @@ namespace qv::test {
 
 struct GifFrameFields {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;     // natural row order; interlacing is done here
+    std::vector<std::uint8_t> pixels;        // natural row order; interlacing is done here
     std::vector<std::uint32_t> localColors;  // 0xRRGGBB; a local table when not empty
     bool interlaced = false;
-    bool control = false;                 // write a graphic control extension
+    bool control = false;  // write a graphic control extension
     int disposal = 0;
     int delayCentiseconds = 0;
     bool transparent = false;
     int transparentIndex = 0;
-    int minCodeSize = 0;                  // 0: from the table size
-    std::string comment;                  // a comment extension before the frame
-    std::string rawData;                  // when set: the image data after the code size, as is
+    int minCodeSize = 0;  // 0: from the table size
+    std::string comment;  // a comment extension before the frame
+    std::string rawData;  // when set: the image data after the code size, as is
 };
 
 inline std::vector<std::uint8_t> Pattern(std::size_t count, int colours, unsigned seed) {
@@ -126,11 +126,11 @@ inline std::string GifFrame(const GifFrameFields& f, int globalBits) {
     std::string s;
     if (!f.comment.empty()) s += "\x21\xFE" + SubBlocks(f.comment);
     if (f.control) {
-        s += "\x21\xF9\x04";                                              // extension, block size 4
+        s += "\x21\xF9\x04";                                                          // extension, block size 4
         s.push_back(static_cast<char>((f.disposal << 2) | (f.transparent ? 1 : 0)));  // packed
-        Put16(s, f.delayCentiseconds);                                    // delay
-        s.push_back(static_cast<char>(f.transparentIndex));              // transparent index
-        s.push_back('\0');                                               // terminator
+        Put16(s, f.delayCentiseconds);                                                // delay
+        s.push_back(static_cast<char>(f.transparentIndex));                           // transparent index
+        s.push_back('\0');                                                            // terminator
     }
     s.push_back(',');
     Put16(s, f.left);
@@ -161,14 +161,15 @@ inline std::string GifFrame(const GifFrameFields& f, int globalBits) {
 
 // loopCount < 0: no NETSCAPE2.0 extension.
 inline std::string BuildGif(int screenWidth, int screenHeight, const std::vector<std::uint32_t>& globalColors,
-                            const std::vector<GifFrameFields>& frames, int loopCount = -1, const std::string& trailer = ";") {
+                            const std::vector<GifFrameFields>& frames, int loopCount = -1,
+                            const std::string& trailer = ";") {
     std::string s = "GIF89a";
     Put16(s, screenWidth);
     Put16(s, screenHeight);
     const int globalBits = globalColors.empty() ? 0 : TableBits(globalColors.size());
     s.push_back(static_cast<char>(globalBits ? 0x80 | (globalBits - 1) : 0));  // packed: table flag and size
-    s.push_back('\0');                                                       // background index
-    s.push_back('\0');                                                       // pixel ratio
+    s.push_back('\0');                                                         // background index
+    s.push_back('\0');                                                         // pixel ratio
     if (globalBits) PutTable(s, globalColors, globalBits);
     if (loopCount >= 0) {
         s += "\x21\xFF\x0BNETSCAPE2.0\x03\x01";

@@ -24,8 +24,8 @@ TEST(GifLzw, RoundTripsAtEveryCodeSize) {
             const std::string lzw = LzwEncode(pixels, m, clearWhenFull);
             std::vector<std::uint8_t> out(pixels.size(), 0xEE);
             bool damaged = true;
-            const std::size_t n = qv::codecs::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(lzw.data()), lzw.size(), m,
-                                                              out.data(), out.size(), damaged);
+            const std::size_t n = qv::codecs::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(lzw.data()),
+                                                                lzw.size(), m, out.data(), out.size(), damaged);
             EXPECT_EQ(n, pixels.size());
             EXPECT_FALSE(damaged);
             EXPECT_EQ(out, pixels);
@@ -53,8 +53,9 @@ TEST(GifLzw, DamageKeepsThePixelsBeforeIt) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> out(pixels.size(), 0xEE);
         bool damaged = false;
-        const std::size_t n = qv::codecs::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(c.data.data()), c.data.size(),
-                                                          c.minCodeSize, out.data(), out.size(), damaged);
+        const std::size_t n = qv::codecs::gif::DecodeRaster(reinterpret_cast<const std::uint8_t*>(c.data.data()),
+                                                            c.data.size(), c.minCodeSize, out.data(), out.size(),
+                                                            damaged);
         EXPECT_TRUE(damaged);
         EXPECT_LT(n, pixels.size());
         for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(out[i], pixels[i]) << "pixel " << i;

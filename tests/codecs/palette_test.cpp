@@ -23,7 +23,9 @@ struct Rows24 {
     std::size_t stride;
     std::vector<std::uint8_t> bytes;
     Rows24(int w, int h, std::size_t pad = 0)
-        : width(w), height(h), stride(static_cast<std::size_t>(w) * 3 + pad),
+        : width(w),
+          height(h),
+          stride(static_cast<std::size_t>(w) * 3 + pad),
           bytes(stride * static_cast<std::size_t>(h), 0x77) {}
     void Set(int x, int y, gfx::Color c) {
         std::uint8_t* p = bytes.data() + stride * static_cast<std::size_t>(y) + static_cast<std::size_t>(x) * 3;
@@ -39,7 +41,8 @@ struct Rows24 {
 };
 
 TEST(DisplayColors, ColorBitsByScreenDepth) {
-    const std::pair<int, int> cases[] = {{1, 4}, {4, 4}, {5, 8}, {7, 8}, {8, 8}, {15, 8}, {16, 24}, {24, 24}, {32, 24}};
+    const std::pair<int, int> cases[] = {{1, 4},  {4, 4},   {5, 8},   {7, 8},  {8, 8},
+                                         {15, 8}, {16, 24}, {24, 24}, {32, 24}};
     for (auto [depth, bits] : cases) EXPECT_EQ(ColorBitsForDepth(depth), bits) << depth;
 }
 
@@ -53,12 +56,12 @@ TEST(DisplayColors, SharedPaletteLayout) {
         gfx::Color color;
     };
     const Case cases[] = {
-        {0, gfx::Rgb(0, 1, 2)},        {9, gfx::Rgb(9, 1, 2)},          // system colours kept
-        {10, gfx::Rgb(55, 55, 55)},    {11, gfx::Rgb(115, 55, 55)},     // red varies fastest
-        {16, gfx::Rgb(55, 115, 55)},   {46, gfx::Rgb(55, 55, 115)},     // then green, then blue
+        {0, gfx::Rgb(0, 1, 2)},         {9, gfx::Rgb(9, 1, 2)},          // system colours kept
+        {10, gfx::Rgb(55, 55, 55)},     {11, gfx::Rgb(115, 55, 55)},     // red varies fastest
+        {16, gfx::Rgb(55, 115, 55)},    {46, gfx::Rgb(55, 55, 115)},     // then green, then blue
         {224, gfx::Rgb(235, 255, 255)},                                  // the cube without white
         {225, gfx::Rgb(135, 135, 135)}, {248, gfx::Rgb(250, 250, 250)},  // the grays
-        {249, gfx::Rgb(249, 1, 2)},    {255, gfx::Rgb(255, 1, 2)},
+        {249, gfx::Rgb(249, 1, 2)},     {255, gfx::Rgb(255, 1, 2)},
     };
     for (const Case& c : cases) EXPECT_EQ(p.entries[static_cast<std::size_t>(c.index)], c.color) << c.index;
     for (int i = 10; i <= 248; ++i) EXPECT_NE(p.entries[static_cast<std::size_t>(i)], gfx::colors::White) << i;
@@ -85,7 +88,10 @@ TEST(NearestColorSearch, WeightsGreenMostAndBreaksTiesToTheLowerIndex) {
     };
     const Case cases[] = {
         {"exact entry", {gfx::Rgb(1, 2, 3), gfx::Rgb(9, 9, 9), gfx::Rgb(4, 5, 6)}, gfx::Rgb(4, 5, 6), 2},
-        {"a duplicate entry: the first", {gfx::Rgb(0, 0, 0), gfx::Rgb(7, 7, 7), gfx::Rgb(7, 7, 7)}, gfx::Rgb(7, 7, 7), 1},
+        {"a duplicate entry: the first",
+         {gfx::Rgb(0, 0, 0), gfx::Rgb(7, 7, 7), gfx::Rgb(7, 7, 7)},
+         gfx::Rgb(7, 7, 7),
+         1},
         {"equally far: the lower index", {gfx::Rgb(10, 0, 0), gfx::Rgb(30, 0, 0)}, gfx::Rgb(20, 0, 0), 0},
         // 10 levels off in green cost more than 10 in red, and red more than blue.
         {"green off weighs more than red off", {gfx::Rgb(0, 10, 0), gfx::Rgb(10, 0, 0)}, gfx::Rgb(0, 0, 0), 1},
@@ -94,7 +100,8 @@ TEST(NearestColorSearch, WeightsGreenMostAndBreaksTiesToTheLowerIndex) {
         {"the far corner", {gfx::colors::Black, gfx::colors::White}, gfx::Rgb(255, 255, 255), 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NearestIndex(c.palette, gfx::RedOf(c.colour), gfx::GreenOf(c.colour), gfx::BlueOf(c.colour)), c.want)
+        EXPECT_EQ(NearestIndex(c.palette, gfx::RedOf(c.colour), gfx::GreenOf(c.colour), gfx::BlueOf(c.colour)),
+                  c.want)
             << c.what;
 }
 
@@ -137,13 +144,15 @@ TEST(PictureColours, DistinctColoursUpToTheLimitSortedAndPaddingIgnored) {
         for (int x = 0; x < 5; ++x) picture.Set(x, y, colours[(x + y) % 4]);
     const auto four = DistinctColours(picture.View(), 4);
     ASSERT_TRUE(four.has_value());
-    EXPECT_EQ(*four, (std::vector<gfx::Color>{gfx::Rgb(0, 0, 255), gfx::Rgb(1, 2, 2), gfx::Rgb(1, 2, 3), gfx::Rgb(9, 0, 0)}));
+    EXPECT_EQ(*four, (std::vector<gfx::Color>{gfx::Rgb(0, 0, 255), gfx::Rgb(1, 2, 2), gfx::Rgb(1, 2, 3),
+                                              gfx::Rgb(9, 0, 0)}));
     EXPECT_FALSE(DistinctColours(picture.View(), 3).has_value());
 }
 
 TEST(PictureColours, MedianCutKeepsFewColoursExactAndSplitsClusters) {
     Rows24 few(6, 1);
-    for (int x = 0; x < 6; ++x) few.Set(x, 0, x % 3 == 0 ? gfx::Rgb(250, 0, 0) : x % 3 == 1 ? gfx::Rgb(0, 250, 0) : gfx::Rgb(0, 0, 250));
+    for (int x = 0; x < 6; ++x)
+        few.Set(x, 0, x % 3 == 0 ? gfx::Rgb(250, 0, 0) : x % 3 == 1 ? gfx::Rgb(0, 250, 0) : gfx::Rgb(0, 0, 250));
     std::vector<gfx::Color> palette = MedianCutPalette(few.View(), 256);
     std::sort(palette.begin(), palette.end());
     EXPECT_EQ(palette, (std::vector<gfx::Color>{gfx::Rgb(250, 0, 0), gfx::Rgb(0, 250, 0), gfx::Rgb(0, 0, 250)}));
@@ -162,12 +171,13 @@ TEST(PictureColours, MedianCutKeepsFewColoursExactAndSplitsClusters) {
 }
 
 TEST(PaletteMapping, ExactColoursKeepTheirIndexOthersTheNearest) {
-    const std::vector<gfx::Color> palette = {gfx::Rgb(0, 0, 0), gfx::Rgb(255, 0, 0), gfx::Rgb(255, 0, 0), gfx::Rgb(0, 0, 255)};
+    const std::vector<gfx::Color> palette = {gfx::Rgb(0, 0, 0), gfx::Rgb(255, 0, 0), gfx::Rgb(255, 0, 0),
+                                             gfx::Rgb(0, 0, 255)};
     Rows24 row(4, 1);
-    row.Set(0, 0, gfx::Rgb(255, 0, 0));   // exact, listed twice: the first
-    row.Set(1, 0, gfx::Rgb(0, 0, 255));   // exact
-    row.Set(2, 0, gfx::Rgb(20, 10, 200)); // near blue
-    row.Set(3, 0, gfx::Rgb(30, 30, 30));  // near black
+    row.Set(0, 0, gfx::Rgb(255, 0, 0));    // exact, listed twice: the first
+    row.Set(1, 0, gfx::Rgb(0, 0, 255));    // exact
+    row.Set(2, 0, gfx::Rgb(20, 10, 200));  // near blue
+    row.Set(3, 0, gfx::Rgb(30, 30, 30));   // near black
     for (bool dither : {false, true}) {
         PaletteMapper mapper(palette, 4, dither);
         std::uint8_t indices[4] = {9, 9, 9, 9};

@@ -34,23 +34,23 @@ struct BmpFields {
 
 inline std::string Bmp(const BmpFields& b) {
     std::string info;
-    Le32(info, b.headerSize);                       // info header size
+    Le32(info, b.headerSize);  // info header size
     Le32(info, static_cast<std::uint32_t>(b.width));
     Le32(info, static_cast<std::uint32_t>(b.height));  // negative: top-down
     Le16(info, b.planes);
     Le16(info, b.bitCount);
-    Le32(info, b.compression);                      // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    Le32(info, b.compression);                                // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
     Le32(info, static_cast<std::uint32_t>(b.pixels.size()));  // image size
-    Le32(info, 2835);                               // pixels per metre, x and y
+    Le32(info, 2835);                                         // pixels per metre, x and y
     Le32(info, 2835);
     Le32(info, b.colorsUsed);
-    Le32(info, 0);                                  // important colours
+    Le32(info, 0);  // important colours
     info.resize(b.headerSize, '\0');
     std::string s = "BM";
     const std::uint32_t offBits = static_cast<std::uint32_t>(14 + info.size() + b.masks.size() + b.palette.size());
     Le32(s, static_cast<std::uint32_t>(offBits + b.pixels.size()));  // file size
-    Le32(s, 0);                                     // reserved
-    Le32(s, offBits);                               // pixel data offset
+    Le32(s, 0);                                                      // reserved
+    Le32(s, offBits);                                                // pixel data offset
     return s + info + b.masks + b.palette + b.pixels;
 }
 
@@ -60,7 +60,8 @@ inline std::string Bmp(const BmpFields& b) {
 //   bottom  1 1 1 2 2 2 | 2 2
 //   middle  3 4 5 0 0 0 | 0 0
 //   top     - - 5 3 3 3 | 3 3   (the delta skips the first two)
-constexpr std::uint32_t kRle8SampleColours[6] = {0x000000, 0xFF0000, 0x00C000, 0x0000FF, 0xFFFF00, 0xFFFFFF};  // RRGGBB
+constexpr std::uint32_t kRle8SampleColours[6] = {0x000000, 0xFF0000, 0x00C000,
+                                                 0x0000FF, 0xFFFF00, 0xFFFFFF};                           // RRGGBB
 constexpr int kRle8SampleIndices[3][6] = {{-1, -1, 5, 3, 3, 3}, {3, 4, 5, 0, 0, 0}, {1, 1, 1, 2, 2, 2}};  // top-down
 
 inline BmpFields Rle8Sample(std::string commands = {}) {
@@ -76,11 +77,12 @@ inline BmpFields Rle8Sample(std::string commands = {}) {
         b.palette.push_back('\0');
     }
     if (commands.empty())
-        commands = std::string("\x03\x01\x05\x02\x00\x00"                  // run 3, run 5 into the padding, end of line
-                               "\x00\x03\x03\x04\x05\x00\x05\x00\x00\x00"  // absolute 3 and its pad, run 5, end of line
-                               "\x00\x02\x02\x00\x01\x05\x05\x03\x00\x00"  // delta 2 right, run 1, run 5, end of line
-                               "\x00\x01",                                 // end of bitmap
-                               28);
+        commands = std::string(
+            "\x03\x01\x05\x02\x00\x00"                  // run 3, run 5 into the padding, end of line
+            "\x00\x03\x03\x04\x05\x00\x05\x00\x00\x00"  // absolute 3 and its pad, run 5, end of line
+            "\x00\x02\x02\x00\x01\x05\x05\x03\x00\x00"  // delta 2 right, run 1, run 5, end of line
+            "\x00\x01",                                 // end of bitmap
+            28);
     b.pixels = std::move(commands);
     return b;
 }
@@ -113,7 +115,8 @@ inline std::string PngHeader(std::uint32_t w, std::uint32_t h, int depth, int co
 }
 
 // SOI, a quantisation table segment and a baseline frame header; the probe reads no further.
-inline std::string JpegHeader(std::uint32_t w, std::uint32_t h, int components = 3, int marker = 0xC0, int sampling = 0x11) {
+inline std::string JpegHeader(std::uint32_t w, std::uint32_t h, int components = 3, int marker = 0xC0,
+                              int sampling = 0x11) {
     std::string s("\xFF\xD8", 2);
     s += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');  // DQT: 8-bit table 0
     s.push_back('\xFF');

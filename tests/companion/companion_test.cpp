@@ -154,8 +154,7 @@ protected:
     }
 };
 
-const std::string kHead =
-    "<HTML>\r\n<body bgcolor=\"#c0c0c0\"  >\r\n<TABLE border=\"1\" >\r\n<tr>\r\n";
+const std::string kHead = "<HTML>\r\n<body bgcolor=\"#c0c0c0\"  >\r\n<TABLE border=\"1\" >\r\n<tr>\r\n";
 
 TEST_F(ThumbFiles, OpenWritesTheHeadToBothAndLinesGoWhereAsked) {
     qv::WriteFileBytes(a, "old content that must go");

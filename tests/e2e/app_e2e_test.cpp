@@ -52,7 +52,9 @@ std::string ManualPath() {
     return folder + "\\document\\Index.htm";
 }
 
-std::string RtfBytes() { return "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\f0\\pard Hello {\\b bold} world\\par}"; }
+std::string RtfBytes() {
+    return "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\f0\\pard Hello {\\b bold} world\\par}";
+}
 
 class Pellim : public testing::Test {
 protected:
@@ -443,8 +445,8 @@ TEST_F(Pellim, DroppedFilesOpenOneOrFillTheSlideList) {
     auto drop = [&](const std::vector<const TempFile*>& files) {
         // Appended piece by piece: GCC 12 warns (falsely) about the chain of temporaries.
         std::string cmd = "/usr/bin/python3 ";
-        for (const std::string& part : {std::string(QV_DRAG_SOURCE), std::to_string(x), std::to_string(y),
-                                        qv::e2e::UnixPath(done)})
+        for (const std::string& part :
+             {std::string(QV_DRAG_SOURCE), std::to_string(x), std::to_string(y), qv::e2e::UnixPath(done)})
             cmd.append(part).push_back(' ');
         for (auto* f : files) cmd.append(qv::e2e::UnixPath(f->Path())).push_back(' ');
         bool finished = qv::e2e::RunLinuxProgram(cmd, done, 40000);
@@ -459,7 +461,7 @@ TEST_F(Pellim, DroppedFilesOpenOneOrFillTheSlideList) {
     EXPECT_TRUE(::IsWindowVisible(p->Control(ids::ToolBar2)));  // the slide band shows
     EXPECT_TRUE(p->ToolButtonEnabled(ids::ToolBar2, ids::btnSlideRight));
     EXPECT_FALSE(p->ToolButtonEnabled(ids::ToolBar1, ids::btnPrint));  // the show is running
-    EXPECT_EQ(p->StatusText(), ManualPath());  // a slide list opens nothing by itself
+    EXPECT_EQ(p->StatusText(), ManualPath());                          // a slide list opens nothing by itself
 
     ASSERT_EQ(drop({&b}), "ok\n");
     EXPECT_TRUE(StatusBecomes(*p, b.Path())) << p->StatusText();

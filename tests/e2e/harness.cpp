@@ -56,7 +56,8 @@ BOOL CALLBACK CollectMainPids(HWND w, LPARAM p) {
 // Wine's own environment for a program comes from the Unix process that starts it, so
 // the shell sets the variables and starts Pellim; the new process is then found by its
 // window, and opened by its id, so that it can be waited for and ended like any other.
-void PellimProcess::StartThroughShell(const std::string& parameters, const std::vector<std::string>& unixEnvironment) {
+void PellimProcess::StartThroughShell(const std::string& parameters,
+                                      const std::vector<std::string>& unixEnvironment) {
     std::vector<DWORD> before;
     ::EnumWindows(&CollectMainPids, reinterpret_cast<LPARAM>(&before));
     std::string vars;
@@ -171,9 +172,7 @@ HWND PellimProcess::WaitForMainWindow(int timeoutMs) {
     return main_;
 }
 
-HWND PellimProcess::Descendant(HWND root, int id) {
-    return qv::win::testing::FindControlById(root, id);
-}
+HWND PellimProcess::Descendant(HWND root, int id) { return qv::win::testing::FindControlById(root, id); }
 
 HWND PellimProcess::Control(int id) const { return main_ ? Descendant(main_, id) : nullptr; }
 

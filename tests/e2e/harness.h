@@ -42,12 +42,12 @@ public:
     HWND WaitForMainWindow(int timeoutMs = 20000);
     HWND MainWindow() const noexcept { return main_; }
 
-    HWND Control(int id) const;                 // any descendant of the main window
+    HWND Control(int id) const;  // any descendant of the main window
     static HWND Descendant(HWND root, int id);
     static std::string WindowText(HWND w);
     std::string StatusText() const;
     std::vector<std::string> VisibleTabs() const;
-    std::string ActivePage() const;              // the name of the page shown
+    std::string ActivePage() const;  // the name of the page shown
     HWND PageWindow(const std::string& name) const;
     std::vector<std::string> ComboItems(int id) const;
     bool ToolButtonEnabled(int toolBarId, int buttonId) const;

@@ -59,15 +59,16 @@ TEST(RichTextE2e, FilesTheControlCannotTakeShowWhyAndTheNextFileShows) {
         EXPECT_EQ(p.ActivePage(), "RTF");
         HWND rich = p.Control(qv::views::TfrmRTF::kRichEditId);
         ASSERT_TRUE(rich);
-        EXPECT_TRUE(WaitUntil([&] { return PellimProcess::WindowText(rich).find(c.reason) != std::string::npos; }, 5000))
+        EXPECT_TRUE(
+            WaitUntil([&] { return PellimProcess::WindowText(rich).find(c.reason) != std::string::npos; }, 5000))
             << PellimProcess::WindowText(rich);
         ASSERT_TRUE(p.Running());
         EXPECT_TRUE(p.MessageBoxes().empty());
 
         SendAtom(p, ordinary.Path());
         ASSERT_TRUE(WaitUntil([&] { return p.StatusText() == ordinary.Path(); }, 10000)) << p.StatusText();
-        EXPECT_TRUE(WaitUntil([&] { return PellimProcess::WindowText(rich).find("Hello bold world") != std::string::npos; },
-                              5000))
+        EXPECT_TRUE(WaitUntil(
+            [&] { return PellimProcess::WindowText(rich).find("Hello bold world") != std::string::npos; }, 5000))
             << PellimProcess::WindowText(rich);
         ASSERT_TRUE(p.Running());
     }

@@ -126,7 +126,8 @@ std::vector<std::vector<Word>> Paragraphs(const std::u32string& dump) {
         }
         std::size_t j = i;
         while (j < line.size() && line[j] < 0x80 && IsWordChar(line[j])) ++j;
-        if (j > i && j - i <= 4 && j + 1 < line.size() && line[j] == U'.' && line[j + 1] == U' ') line.erase(0, j + 1);
+        if (j > i && j - i <= 4 && j + 1 < line.size() && line[j] == U'.' && line[j + 1] == U' ')
+            line.erase(0, j + 1);
         AppendWords(line, out.back());
     }
     if (out.back().empty()) out.pop_back();
@@ -227,7 +228,8 @@ TEST(TextFidelity, TheViewersTextOfRealPagesHoldsTheWordsW3mShows) {
         std::string dumpName = page;
         std::replace(dumpName.begin(), dumpName.end(), '\\', '_');
         const std::string dumpPath = std::string(QV_FIDELITY_DUMPS) + "\\" + dumpName + ".txt";
-        ASSERT_TRUE(qv::FileExists(dumpPath)) << "no w3m dump at " << dumpPath << " (w3m is installed by scripts/setup.sh)";
+        ASSERT_TRUE(qv::FileExists(dumpPath))
+            << "no w3m dump at " << dumpPath << " (w3m is installed by scripts/setup.sh)";
 
         ATOM atom = ::GlobalAddAtomA(path.c_str());
         ::SendMessageA(p.MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
@@ -261,7 +263,8 @@ TEST(TextFidelity, TheViewersTextOfRealPagesHoldsTheWordsW3mShows) {
                 cursor = at;
             } else if (++lost <= 5) {
                 firstLost += "\n  ";
-                for (std::size_t i = 0; i < std::min<std::size_t>(para.size(), 12); ++i) firstLost += Narrow(para[i]) + " ";
+                for (std::size_t i = 0; i < std::min<std::size_t>(para.size(), 12); ++i)
+                    firstLost += Narrow(para[i]) + " ";
             }
         }
         std::printf("fidelity %-45s %6zu words, %6.2f%% in order, %zu of %zu paragraphs not whole\n", page,

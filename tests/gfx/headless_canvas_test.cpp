@@ -21,10 +21,10 @@ TEST(HeadlessCanvas, FillsLandInsideTheRectangleAfterOriginAndClip) {
         Rect expected;             // device pixels that change
     } cases[] = {
         {{0, 0}, std::nullopt, {10, 10, 20, 15}, {10, 10, 20, 15}},
-        {{0, 100}, std::nullopt, {10, 110, 20, 115}, {10, 10, 20, 15}},    // page origin moved down
+        {{0, 100}, std::nullopt, {10, 110, 20, 115}, {10, 10, 20, 15}},  // page origin moved down
         {{0, 0}, Rect{15, 0, 40, 12}, {10, 10, 20, 15}, {15, 10, 20, 12}},
         {{5, 5}, Rect{15, 15, 40, 40}, {10, 10, 20, 20}, {10, 10, 15, 15}},  // clip taken in logical units
-        {{0, 0}, std::nullopt, {-5, -5, 3, 3}, {0, 0, 3, 3}},               // off the device
+        {{0, 0}, std::nullopt, {-5, -5, 3, 3}, {0, 0, 3, 3}},                // off the device
         {{0, 0}, Rect{30, 30, 35, 35}, {10, 10, 20, 15}, {}},
     };
     for (const Case& c : cases) {
@@ -203,7 +203,10 @@ TEST(HeadlessCanvas, BlendedBitmapsMixWithTheDestinationAndPrintersCut) {
     } cases[] = {
         {"blended on a screen", blend, false, {0xFFFF0000u, 0xFFFFFFFFu, 0xFFBFBFFFu, 0xFF7F7FFFu, 0xFF3F3FFFu}},
         {"cut at half on a printer", blend, true, {0xFFFF0000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF0000FFu, 0xFF0000FFu}},
-        {"a bitmap without alpha is copied", plain, false, {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}},
+        {"a bitmap without alpha is copied",
+         plain,
+         false,
+         {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}},
     };
     for (const Case& c : cases) {
         DeviceCaps caps;

@@ -93,7 +93,9 @@ TEST(HeadlessMetrics, FitCountAgreesWithExtents) {
     HeadlessMetrics m(96);
     const std::vector<FontDesc> fonts = {Desc("Arial", 12), Desc("Times New Roman", 9, StyleItalic),
                                          Desc("Courier New", 14, StyleBold)};
-    const std::vector<std::string> texts = {"", "x", "Hello, world", "a b  c\xA0" "d\xE9t\xE9"};
+    const std::vector<std::string> texts = {"", "x", "Hello, world",
+                                            "a b  c\xA0"
+                                            "d\xE9t\xE9"};
     for (const FontDesc& d : fonts) {
         const Font& f = m.font(d);
         for (const std::string& s : texts) {

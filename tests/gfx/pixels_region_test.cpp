@@ -13,9 +13,8 @@ TEST(PixelBuffer, SizesAreCheckedBeforeAllocating) {
         std::int64_t w, h;
         bool allowed;
     } cases[] = {
-        {0, 0, true},        {1, 1, true},           {65535, 1, true},   {8192, 8192, true},
-        {65536, 1, false},   {-1, 10, false},        {10, -1, false},    {65535, 65535, false},
-        {1LL << 40, 1, false}, {1LL << 40, 1LL << 40, false},
+        {0, 0, true},    {1, 1, true},    {65535, 1, true},      {8192, 8192, true},    {65536, 1, false},
+        {-1, 10, false}, {10, -1, false}, {65535, 65535, false}, {1LL << 40, 1, false}, {1LL << 40, 1LL << 40, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PixelBuffer::sizeAllowed(c.w, c.h), c.allowed) << c.w << "x" << c.h;
     EXPECT_THROW(PixelBuffer(65535, 65535), std::bad_alloc);
@@ -35,12 +34,10 @@ TEST(PixelBuffer, CopyFromClipsOnBothSides) {
         Point probe;     // a destination pixel
         Pixel expected;  // 0 where nothing was copied
     } cases[] = {
-        {{0, 0, 4, 4}, {0, 0}, {3, 3}, 16},
-        {{0, 0, 4, 4}, {2, 2}, {2, 2}, 1},    // runs off the bottom right
+        {{0, 0, 4, 4}, {0, 0}, {3, 3}, 16},  {{0, 0, 4, 4}, {2, 2}, {2, 2}, 1},  // runs off the bottom right
         {{0, 0, 4, 4}, {-2, -1}, {0, 0}, 7},  // starts left of and above the target
         {{-2, -2, 2, 2}, {0, 0}, {2, 2}, 1},  // source rectangle partly outside the source
-        {{-2, -2, 2, 2}, {0, 0}, {1, 1}, 0},
-        {{1, 1, 3, 3}, {4, 4}, {3, 3}, 0},    // entirely outside
+        {{-2, -2, 2, 2}, {0, 0}, {1, 1}, 0}, {{1, 1, 3, 3}, {4, 4}, {3, 3}, 0},  // entirely outside
     };
     for (const Case& c : cases) {
         PixelBuffer dst(4, 4, 0);
@@ -88,7 +85,7 @@ TEST(PixelBuffer, AlphaContentAndCompositionOverAColour) {
     p.set(2, 0, 0x80FF0000u);
     EXPECT_EQ(p.alphaContent(), AlphaContent::Partial);
     p.set(1, 0, 0xFFFFFFFFu);
-    EXPECT_EQ(p.alphaContent(), AlphaContent::Partial);  // one partial pixel is enough
+    EXPECT_EQ(p.alphaContent(), AlphaContent::Partial);                        // one partial pixel is enough
     const PixelBuffer over = p.composedOver(PaletteRelative(Rgb(0, 0, 255)));  // flags do not matter
     EXPECT_EQ(over.at(0, 0), 0xFF000000u);
     EXPECT_EQ(over.at(1, 0), 0xFFFFFFFFu);
@@ -104,8 +101,8 @@ TEST(Region, CutOutCellsLeaveTheSpacing) {
     struct Probe {
         Point p;
         bool inside;
-    } probes[] = {{{0, 0}, true},  {{1, 5}, true},   {{5, 5}, false},   {{11, 5}, true},   {{12, 12}, true},
-                  {{16, 16}, false}, {{23, 23}, true}, {{22, 21}, true},  {{24, 0}, false},  {{-1, 0}, false}};
+    } probes[] = {{{0, 0}, true},    {{1, 5}, true},   {{5, 5}, false},  {{11, 5}, true},  {{12, 12}, true},
+                  {{16, 16}, false}, {{23, 23}, true}, {{22, 21}, true}, {{24, 0}, false}, {{-1, 0}, false}};
     for (const Probe& pr : probes) EXPECT_EQ(r.contains(pr.p), pr.inside) << pr.p.x << "," << pr.p.y;
     long long area = 0;
     for (const Rect& piece : r.rects()) area += static_cast<long long>(piece.width()) * piece.height();

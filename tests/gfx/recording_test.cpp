@@ -96,8 +96,8 @@ TEST(DisplayList, BlendedBitmapsKeepTheirAlphaThroughRecordingAndReplay) {
     rec.list().replay(replayed, {4, 2}, {0, 0, 4, 2});
     EXPECT_EQ(replayed.pixels(), device.pixels());
     EXPECT_EQ(replayed.pixels().at(3, 0), PixelFromColor(colors::Navy));  // the clear half
-    EXPECT_EQ(replayed.pixels().at(0, 0), 0xFF800040u);                  // half red over navy
-    EXPECT_EQ(replayed.pixels().at(1, 1), 0xFF000000u);                  // copied, alpha dropped
+    EXPECT_EQ(replayed.pixels().at(0, 0), 0xFF800040u);                   // half red over navy
+    EXPECT_EQ(replayed.pixels().at(1, 1), 0xFF000000u);                   // copied, alpha dropped
 }
 
 TEST(HeadlessMetafile, PlaysScaledIntoTheDestinationRectangle) {
@@ -131,7 +131,8 @@ TEST(HeadlessMetafile, TextAndPensScaleWithThePage) {
     HeadlessMetafileFactory factory;
     auto recorder = factory.record({200, 100}, "Quorvale", "", "");
     Canvas& page = recorder->canvas();
-    page.drawText({10, 10}, "MMMM", page.font(Times(12)), {colors::Black, std::nullopt, TextAnchor::TopLeft, std::nullopt});
+    page.drawText({10, 10}, "MMMM", page.font(Times(12)),
+                  {colors::Black, std::nullopt, TextAnchor::TopLeft, std::nullopt});
     auto mf = recorder->finish();
     HeadlessCanvas normal({400, 200}), doubled({400, 200});
     normal.playMetafile(*mf, {0, 0, 200, 100});

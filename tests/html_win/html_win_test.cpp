@@ -3,6 +3,7 @@
 #include "html/win/ilda32_decoder.h"
 #include "ilda32/ilda32.h"
 
+#include "alpha_pictures.h"
 #include "base/stream.h"
 #include "gif_builder.h"
 #include "stb_image_decoder.h"
@@ -14,7 +15,6 @@
 #include "win/gdi/gdi_canvas.h"
 #include "win/gdi/gdi_fonts.h"
 #include "win/gdi/gdi_metafile.h"
-#include "alpha_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,8 @@ int MaxDifference(const gfx::PixelBuffer& a, const gfx::PixelBuffer& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             for (int shift : {0, 8, 16}) {
-                const int d = std::abs(static_cast<int>((a.at(x, y) >> shift) & 0xFF) - static_cast<int>((b.at(x, y) >> shift) & 0xFF));
+                const int d = std::abs(static_cast<int>((a.at(x, y) >> shift) & 0xFF) -
+                                       static_cast<int>((b.at(x, y) >> shift) & 0xFF));
                 worst = std::max(worst, d);
             }
     return worst;
@@ -128,7 +129,8 @@ TEST(IldaDocument, AGifWithoutAnyColourTableShowsAndSoDoesTheNextPicture) {
     bare.pixels = {1, 0, 1, 0, 0, 1, 0, 1};
     IldaDocument d(24);
     ModelBuilder b(d.doc);
-    TImageObj& tableless = AddImage(b.Block(), Attrs({{attrSrc, d.folder.Write("bare.gif", qv::test::BuildGif(4, 2, {}, {bare}))}}), &d.doc);
+    TImageObj& tableless = AddImage(
+        b.Block(), Attrs({{attrSrc, d.folder.Write("bare.gif", qv::test::BuildGif(4, 2, {}, {bare}))}}), &d.doc);
     TImageObj& next = AddImage(b.Block(), Attrs({{attrSrc, d.folder.Write("next.gif", StillGif())}}), &d.doc);
     b.Finish();
     d.Layout();
@@ -227,7 +229,8 @@ TEST(Ilda32Decoder, ADecodingThreadKeepsOneApartmentFromItsFirstPicture) {
             EXPECT_EQ(ApartmentProbe(), S_OK);  // no COM before the first picture
             Ilda32Decoder decoder;
             for (int i = 0; i < 2; ++i) {
-                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, qv::codecs::ImageFormat::Gif89a, DecodeTarget{})
+                const auto pixels = byName ? decoder.DecodeFileFor(file, gif, qv::codecs::ImageFormat::Gif89a,
+                                                                   DecodeTarget{})
                                            : decoder.DecodeFor(gif, qv::codecs::ImageFormat::Gif89a, DecodeTarget{});
                 ASSERT_TRUE(pixels.has_value());
                 EXPECT_EQ(pixels->width(), 6);
@@ -268,7 +271,8 @@ TEST(PixelsOfBitmap, ReadsTwentyFourBitSectionsEitherWayUp) {
         ASSERT_EQ(pixels->width(), w);
         ASSERT_EQ(pixels->height(), h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) EXPECT_EQ(pixels->at(x, y), gfx::PixelFromColor(colour(x, y))) << x << "," << y;
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(pixels->at(x, y), gfx::PixelFromColor(colour(x, y))) << x << "," << y;
     }
 }
 
@@ -317,7 +321,8 @@ TEST(GdiPainting, PicturesWithAlphaInAPrintedPage) {
     const std::string bands = d.folder.Write("bands.png", qv::test::RgbaPng(qv::test::ThreeBands()));
     const std::string opaque = d.folder.Write("opaque.png", qv::test::PngPicture(4, 2, 0x102030));
     ModelBuilder b(d.doc);
-    TImageObj& image = AddImage(b.Block(), Attrs({{attrSrc, bands}, {attrAlign, "top"}, {attrWidth, "12"}, {attrHeight, "4"}}), &d.doc);
+    TImageObj& image = AddImage(
+        b.Block(), Attrs({{attrSrc, bands}, {attrAlign, "top"}, {attrWidth, "12"}, {attrHeight, "4"}}), &d.doc);
     AddImage(b.Block(), Attrs({{attrSrc, opaque}, {attrAlign, "top"}}), &d.doc);
     b.Finish();
     d.Layout();
@@ -350,7 +355,8 @@ TEST(GdiPainting, PicturesWithAlphaInAPrintedPage) {
     EXPECT_EQ(px.at(x + 5, 2), 0xFFFFFFFFu);
     const gfx::Pixel half = px.at(x + 9, 2), want = gfx::BlendOver(qv::test::kHalfBlue, 0xFFFFFFFFu);
     for (int shift : {0, 8, 16})
-        EXPECT_NEAR(static_cast<int>((half >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1) << std::hex << half;
+        EXPECT_NEAR(static_cast<int>((half >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 1)
+            << std::hex << half;
     EXPECT_EQ(px.at(x + 1, 15), grey);  // below the pictures the page leaves the grey
 }
 

@@ -64,10 +64,8 @@ int main(int argc, char** argv) {
         qv::html::THTMLViewer& v = *w.viewer;
         const long long heapBefore = HeapInUse();
         const double t0 = Now();
-        if (text)
-            v.LoadPlainFile(file);
-        else
-            v.LoadHTMLFile(file);
+        if (text) v.LoadPlainFile(file);
+        else v.LoadHTMLFile(file);
         const double loaded = Now();
         ::UpdateWindow(w.Panel());
         const double painted = Now();
@@ -103,8 +101,7 @@ int main(int argc, char** argv) {
         if (heapBefore >= 0 && heapAfter >= 0 && input > 0)
             std::printf("model_heap_bytes=%lld x_input=%.2f\n", heapAfter - heapBefore,
                         static_cast<double>(heapAfter - heapBefore) / static_cast<double>(input));
-        else
-            std::printf("model_heap_bytes=unknown\n");
+        else std::printf("model_heap_bytes=unknown\n");
         std::fflush(stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "viewer_host: %s\n", e.what());

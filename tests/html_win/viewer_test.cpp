@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "alpha_pictures.h"
 #include "base/errors.h"
 #include "base/stream.h"
 #include "gif_builder.h"
-#include "alpha_pictures.h"
 #include "stb_image_encoder.h"
 #include "viewer_window.h"
 #include "win/error_box.h"
@@ -51,9 +51,7 @@ protected:
         ::SendMessageA(w.viewer->Handle(), WM_KEYDOWN, key, 0);
         w.Pump();
     }
-    void Mouse(UINT message, int x, int y, WPARAM keys = 0) {
-        ::SendMessageA(w.Panel(), message, keys, At(x, y));
-    }
+    void Mouse(UINT message, int x, int y, WPARAM keys = 0) { ::SendMessageA(w.Panel(), message, keys, At(x, y)); }
     // A press and release at the same point (a click).
     void Click(int x, int y) {
         Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
@@ -91,7 +89,8 @@ TEST_F(Viewer, KeysAndBarsScrollTheDocument) {
         int expected;
     };
     const Step steps[] = {
-        {VK_NEXT, 16 + ph - 16}, {VK_PRIOR, 16}, {VK_UP, 0}, {VK_UP, 0}, {VK_END, last}, {VK_DOWN, last}, {VK_HOME, 0},
+        {VK_NEXT, 16 + ph - 16}, {VK_PRIOR, 16},  {VK_UP, 0},   {VK_UP, 0},
+        {VK_END, last},          {VK_DOWN, last}, {VK_HOME, 0},
     };
     for (const Step& s : steps) {
         Key(s.key);
@@ -100,7 +99,8 @@ TEST_F(Viewer, KeysAndBarsScrollTheDocument) {
 
     // The bar: its notifications come to the viewer and are handed to the bar's own object.
     auto bar = [&](WORD code) {
-        ::SendMessageA(v.Handle(), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(v.VScrollBar().Handle()));
+        ::SendMessageA(v.Handle(), WM_VSCROLL, MAKEWPARAM(code, 0),
+                       reinterpret_cast<LPARAM>(v.VScrollBar().Handle()));
         w.Pump();
     };
     bar(SB_LINEDOWN);
@@ -128,7 +128,8 @@ TEST_F(Viewer, HorizontalScrollingReachesTheRealContentWidth) {
     w.Pump();
     ASSERT_TRUE(v.HScrollBar().Visible());
     EXPECT_GT(v.ScrollWidth(), 2000);
-    ::SendMessageA(v.Handle(), WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), reinterpret_cast<LPARAM>(v.HScrollBar().Handle()));
+    ::SendMessageA(v.Handle(), WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0),
+                   reinterpret_cast<LPARAM>(v.HScrollBar().Handle()));
     w.Pump();
     const int right = v.HScrollPosition();
     EXPECT_EQ(right, v.HScrollBar().Max() - v.PaintPanel().ClientWidth());
@@ -145,7 +146,8 @@ TEST_F(Viewer, ResizingRelaysOutOnlyForANewWidthAndKeepsTheTextAtTheTop) {
     THTMLViewer& v = *w.viewer;
     std::string html = "<body>";
     for (int i = 0; i < 200; ++i)
-        html += "<p>Paragraph " + std::to_string(i) + " with enough words to wrap at narrow widths of the viewer.</p>";
+        html += "<p>Paragraph " + std::to_string(i) +
+                " with enough words to wrap at narrow widths of the viewer.</p>";
     ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_resize.htm", html)), LoadResult::Done);
     w.Pump();
     v.SetVScrollPosition(3000);
@@ -173,7 +175,8 @@ TEST_F(Viewer, ResizingRelaysOutOnlyForANewWidthAndKeepsTheTextAtTheTop) {
 
 TEST_F(Viewer, DragSelectsOnlyInAFocusedViewerAndCopyGivesTheText) {
     THTMLViewer& v = *w.viewer;
-    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_select.txt", "alpha beta gamma\nsecond line\nthird\n")), LoadResult::Done);
+    ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_select.txt", "alpha beta gamma\nsecond line\nthird\n")),
+              LoadResult::Done);
     w.Pump();
     // The first line's top part and the second line (lines are 16 pixels or less apart
     // at the default size, and more than 4).
@@ -229,8 +232,9 @@ TEST_F(Viewer, DragSelectsOnlyInAFocusedViewerAndCopyGivesTheText) {
 TEST_F(Viewer, ALinkClickRaisesTheEventsAndLoadsTheTarget) {
     THTMLViewer& v = *w.viewer;
     WriteTemp("qv_target.htm", "<title>Page B</title><body><p>the target</p>");
-    const std::string a = WriteTemp("qv_links.htm", "<title>Page A</title><body><a href=\"qv_target.htm\">go to b</a>"
-                                                    "<p>plain text</p>");
+    const std::string a = WriteTemp("qv_links.htm",
+                                    "<title>Page A</title><body><a href=\"qv_target.htm\">go to b</a>"
+                                    "<p>plain text</p>");
     v.SetHistoryMaxCount(5);
     std::vector<std::string> covered, clicked;
     int historyChanges = 0;
@@ -329,7 +333,11 @@ TEST_F(Viewer, SearchFindsSelectsAndShowsEachOccurrence) {
 TEST_F(Viewer, DocumentsInOtherEncodingsAreReadIntoTheSystemCodePage) {
     if (::GetACP() != 1252) GTEST_SKIP() << "the expected bytes are code page 1252's";
     THTMLViewer& v = *w.viewer;
-    const std::string utf16 = std::string("\xFF\xFE" "c\0a\0f\0\xE9\0\t\0\x14\x20" "x\0", 16);
+    const std::string utf16 = std::string(
+        "\xFF\xFE"
+        "c\0a\0f\0\xE9\0\t\0\x14\x20"
+        "x\0",
+        16);
     ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_utf16.txt", utf16)), LoadResult::Done);
     EXPECT_TRUE(v.SearchText("caf\xE9    \x97", true));
     EXPECT_EQ(v.SelText(), "caf\xE9    \x97");
@@ -337,11 +345,17 @@ TEST_F(Viewer, DocumentsInOtherEncodingsAreReadIntoTheSystemCodePage) {
     ASSERT_EQ(v.LoadPlainFile(WriteTemp("qv_utf8.txt", "\xEF\xBB\xBFna\xC3\xAFve\n")), LoadResult::Done);
     EXPECT_TRUE(v.SearchText("na\xEFve", true));
 
-    const std::string page = "<meta charset=utf-8><title>Men\xC3\xBC</title><style>p{}</style>"
-                             "<p>Chapter\xC2\xA0" "9 &mdash; &#x201C;caf\xC3\xA9&#8221;";
+    const std::string page =
+        "<meta charset=utf-8><title>Men\xC3\xBC</title><style>p{}</style>"
+        "<p>Chapter\xC2\xA0"
+        "9 &mdash; &#x201C;caf\xC3\xA9&#8221;";
     ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_utf8.htm", page)), LoadResult::Done);
     EXPECT_EQ(v.DocTitle(), "Men\xFC");
-    EXPECT_TRUE(v.SearchText("Chapter\xA0" "9 \x97 \x93" "caf\xE9\x94", true));
+    EXPECT_TRUE(
+        v.SearchText("Chapter\xA0"
+                     "9 \x97 \x93"
+                     "caf\xE9\x94",
+                     true));
     EXPECT_FALSE(v.SearchText("p{}", true));
 }
 
@@ -458,13 +472,13 @@ TEST_F(Viewer, ATinyBackdropTilesThePanel) {
     // The backdrop comes through the document's picture request, as an application's would.
     gfx::Size size{1, 1};
     int requests = 0;
-    v.SetOnBitmapRequest([&](THTMLViewer*, const std::string& src, std::unique_ptr<gfx::Bitmap>& bitmap,
-                             std::optional<gfx::Color>&) {
-        ++requests;
-        EXPECT_EQ(src, "tile" + std::to_string(size.width) + ".bmp");  // as written while a handler is set
-        gfx::PixelBuffer pixels(size.width, size.height, gfx::PixelFromColor(gfx::Rgb(200, 20, 30)));
-        bitmap = qv::win::gdi::GdiBitmap::fromPixels(pixels);
-    });
+    v.SetOnBitmapRequest(
+        [&](THTMLViewer*, const std::string& src, std::unique_ptr<gfx::Bitmap>& bitmap, std::optional<gfx::Color>&) {
+            ++requests;
+            EXPECT_EQ(src, "tile" + std::to_string(size.width) + ".bmp");  // as written while a handler is set
+            gfx::PixelBuffer pixels(size.width, size.height, gfx::PixelFromColor(gfx::Rgb(200, 20, 30)));
+            bitmap = qv::win::gdi::GdiBitmap::fromPixels(pixels);
+        });
     for (gfx::Size s : {gfx::Size{1, 1}, gfx::Size{3, 2}}) {
         size = s;
         // A distinct name per size: the cache would otherwise answer the first picture.
@@ -594,10 +608,10 @@ TEST_F(Viewer, PicturesWithAlphaShowThePageThroughThem) {
     frame.height = 1;
     frame.pixels = {0, 0};
     WriteTemp("qv_small.gif", qv::test::BuildGif(4, 2, {0x00FF00, 0x000000}, {frame}));
-    const std::string page = WriteTemp(
-        "qv_alpha.htm",
-        "<body bgcolor=\"#008080\"><img src=\"qv_bands.png\" width=24 height=8 align=top> "
-        "<img src=\"qv_small.gif\" width=16 height=8 align=top>");
+    const std::string page =
+        WriteTemp("qv_alpha.htm",
+                  "<body bgcolor=\"#008080\"><img src=\"qv_bands.png\" width=24 height=8 align=top> "
+                  "<img src=\"qv_small.gif\" width=16 height=8 align=top>");
     ASSERT_EQ(v.LoadHTMLFile(page), LoadResult::Done);
     ::InvalidateRect(w.Panel(), nullptr, FALSE);
     ::UpdateWindow(w.Panel());
@@ -627,7 +641,8 @@ TEST_F(Viewer, ABackdropWithAlphaLiesOverTheDocumentsColour) {
     tile.set(1, 0, 0x00000000u);
     tile.set(2, 0, 0x800000FFu);
     WriteTemp("qv_tile_alpha.png", qv::test::RgbaPng(tile));
-    const std::string page = WriteTemp("qv_tile_alpha.htm", "<body bgcolor=\"#008080\" background=\"qv_tile_alpha.png\">");
+    const std::string page = WriteTemp("qv_tile_alpha.htm",
+                                       "<body bgcolor=\"#008080\" background=\"qv_tile_alpha.png\">");
     ASSERT_EQ(v.LoadHTMLFile(page), LoadResult::Done);
     ::InvalidateRect(w.Panel(), nullptr, FALSE);
     ::UpdateWindow(w.Panel());
@@ -687,8 +702,9 @@ TEST_F(Viewer, AnAnimatedGifInADocumentPlaysAndStopsAfterItsLoops) {
 
 TEST_F(Viewer, CtrlAAndEmSetSelSelectTheWholeDocument) {
     THTMLViewer& v = *w.viewer;
-    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_all.htm", "<h1>Title</h1><p>one <b>two</b></p><table><tr><td>cell"
-                                                      "</table><p>last words")),
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_all.htm",
+                                       "<h1>Title</h1><p>one <b>two</b></p><table><tr><td>cell"
+                                       "</table><p>last words")),
               LoadResult::Done);
     w.Pump();
     // Every block, the table's cell among them, with the line ends of the gaps between.

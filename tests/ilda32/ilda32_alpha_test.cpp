@@ -70,18 +70,22 @@ TEST(Ilda32Alpha, PicturesComeWithTheirAlpha) {
         std::string data;
         PixelBuffer expected;
     } cases[] = {
-        {"PNG with an alpha channel", qv::test::RgbaPng(bands), [&] {
+        {"PNG with an alpha channel", qv::test::RgbaPng(bands),
+         [&] {
              PixelBuffer p = bands;
              p.fill(p.bounds().intersect({2, 0, 4, 2}), 0);  // clear pixels: the file's colour, black
              return p;
          }()},
-        {"indexed PNG with tRNS", qv::test::IndexedPngWithTrns(3, 1, {0xFF0000, 0x00FF00, 0x0000FF}, {255, 0, 128}, {0, 1, 2}),
-         trnsWant},
-        {"RGB PNG with a tRNS colour", qv::test::RgbPngWithTrns([] {
-             PixelBuffer p(2, 1, 0xFF102030u);
-             p.set(1, 0, 0xFF00FF00u);
-             return p;
-         }(), 0x00FF00),
+        {"indexed PNG with tRNS",
+         qv::test::IndexedPngWithTrns(3, 1, {0xFF0000, 0x00FF00, 0x0000FF}, {255, 0, 128}, {0, 1, 2}), trnsWant},
+        {"RGB PNG with a tRNS colour",
+         qv::test::RgbPngWithTrns(
+             [] {
+                 PixelBuffer p(2, 1, 0xFF102030u);
+                 p.set(1, 0, 0xFF00FF00u);
+                 return p;
+             }(),
+             0x00FF00),
          [] {
              PixelBuffer p(2, 1, 0xFF102030u);
              p.set(1, 0, 0x0000FF00u);

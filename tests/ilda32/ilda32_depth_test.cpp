@@ -2,8 +2,8 @@
 // called between bands, and a 0 answer fails the call with everything freed.
 #include "ilda32_support.h"
 #include "stb_image_decoder.h"
-#include "test_pixels.h"
 #include "test_data.h"
+#include "test_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,16 @@ using qv::html::PixelBuffer;
 using qv::test::DecodeBlock;
 using qv::test::Decoded;
 
-std::set<std::uint32_t> ColoursOf(const PixelBuffer& p) { return std::set<std::uint32_t>(p.data().begin(), p.data().end()); }
+std::set<std::uint32_t> ColoursOf(const PixelBuffer& p) {
+    return std::set<std::uint32_t>(p.data().begin(), p.data().end());
+}
 
 double MeanDifference(const PixelBuffer& a, const PixelBuffer& b) {
     double sum = 0;
     for (std::size_t i = 0; i < a.data().size(); ++i)
         for (int shift : {0, 8, 16})
-            sum += std::abs(static_cast<int>((a.data()[i] >> shift) & 0xFF) - static_cast<int>((b.data()[i] >> shift) & 0xFF));
+            sum += std::abs(static_cast<int>((a.data()[i] >> shift) & 0xFF) -
+                            static_cast<int>((b.data()[i] >> shift) & 0xFF));
     return sum / (3.0 * static_cast<double>(a.data().size()));
 }
 
@@ -50,11 +53,10 @@ TEST(Ilda32Depths, FewColoursStayExactAtTheirDepth) {
         int bits;
     };
     const Case cases[] = {
-        {"images/bmpsuite/g/pal8.bmp", 8},       // 252 colours
-        {"images/bmpsuite/g/pal4.bmp", 4},       // 12 colours
-        {"images/bmpsuite/g/pal4.bmp", 8},
-        {"images/bmpsuite/g/pal1.bmp", 4},
-        {"images/pngsuite/basn3p02.png", 4},     // 4 colours
+        {"images/bmpsuite/g/pal8.bmp", 8},  // 252 colours
+        {"images/bmpsuite/g/pal4.bmp", 4},  // 12 colours
+        {"images/bmpsuite/g/pal4.bmp", 8},   {"images/bmpsuite/g/pal1.bmp", 4},
+        {"images/pngsuite/basn3p02.png", 4},  // 4 colours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.bits));
@@ -84,7 +86,8 @@ TEST(Ilda32Depths, ManyColoursAreMappedToAPalette) {
     log->palNumEntries = 216;
     std::set<std::uint32_t> cube;
     for (int i = 0; i < 216; ++i) {
-        const BYTE r = static_cast<BYTE>(i % 6 * 51), g = static_cast<BYTE>(i / 6 % 6 * 51), b = static_cast<BYTE>(i / 36 * 51);
+        const BYTE r = static_cast<BYTE>(i % 6 * 51), g = static_cast<BYTE>(i / 6 % 6 * 51),
+                   b = static_cast<BYTE>(i / 36 * 51);
         log->palPalEntry[i] = PALETTEENTRY{r, g, b, 0};
         cube.insert(qv::test::Argb(r, g, b));
     }

@@ -44,8 +44,7 @@ inline Decoded DecodeBlock(const std::string& data, int colorBits, bool dither =
         d.result = rgifstream(data.data(), n, colorBits, dith, &d.bitmap, &d.palette, callback, 0, "lzw");
     else if (data.compare(0, 2, "\xFF\xD8") == 0)
         d.result = rjpgstream(data.data(), n, colorBits, 1, dith, &d.bitmap, &d.palette, callback, 0);
-    else
-        d.result = rpngstream(data.data(), n, colorBits, dith, &d.bitmap, &d.palette, callback, 0);
+    else d.result = rpngstream(data.data(), n, colorBits, dith, &d.bitmap, &d.palette, callback, 0);
     if (d.palette == paletteIn) d.palette = nullptr;  // still the caller's: not ours to free
     return d;
 }

@@ -33,7 +33,8 @@ int MaxDifference(const PixelBuffer& a, const PixelBuffer& b) {
     int worst = 0;
     for (std::size_t i = 0; i < a.data().size(); ++i)
         for (int shift : {0, 8, 16}) {
-            const int d = std::abs(static_cast<int>((a.data()[i] >> shift) & 0xFF) - static_cast<int>((b.data()[i] >> shift) & 0xFF));
+            const int d = std::abs(static_cast<int>((a.data()[i] >> shift) & 0xFF) -
+                                   static_cast<int>((b.data()[i] >> shift) & 0xFF));
             worst = std::max(worst, d);
         }
     return worst;
@@ -154,11 +155,13 @@ TEST(Ilda32, GifFirstFrameLandsOnTheLogicalScreen) {
         // what the frame leaves of the screen in that colour too, or black when the frame
         // has none.
         PixelBuffer want = ours.ComposedPicture();
-        const qv::gfx::Rect placed{c.frame.left, c.frame.top, c.frame.left + c.frame.width, c.frame.top + c.frame.height};
+        const qv::gfx::Rect placed{c.frame.left, c.frame.top, c.frame.left + c.frame.width,
+                                   c.frame.top + c.frame.height};
         const std::uint32_t uncovered = c.frame.transparent ? 0xFF808080u : 0xFF000000u;
         for (int y = 0; y < want.height(); ++y)
             for (int x = 0; x < want.width(); ++x)
-                if (qv::gfx::AlphaOf(want.at(x, y)) == 0) want.set(x, y, placed.contains({x, y}) ? 0xFF808080u : uncovered);
+                if (qv::gfx::AlphaOf(want.at(x, y)) == 0)
+                    want.set(x, y, placed.contains({x, y}) ? 0xFF808080u : uncovered);
         for (int bits : {24, 8}) {
             Decoded d = DecodeBlock(data, bits);
             ASSERT_EQ(d.result, 1) << bits;
@@ -208,7 +211,8 @@ TEST(Ilda32, FileFormsReadTheFileAndCheckTheName) {
     EXPECT_LT(rpng(name.c_str(), 24, 1, &bitmap, &palette, nullptr, 0), 1);  // gone now
     EXPECT_EQ(rpng(nullptr, 24, 1, &bitmap, &palette, nullptr, 0), IldaBadArgument);
     EXPECT_EQ(rpngstream(png.data(), 0, 24, 1, &bitmap, &palette, nullptr, 0), IldaBadArgument);
-    EXPECT_EQ(rpngstream(png.data(), static_cast<int>(png.size()), 24, 1, nullptr, &palette, nullptr, 0), IldaBadArgument);
+    EXPECT_EQ(rpngstream(png.data(), static_cast<int>(png.size()), 24, 1, nullptr, &palette, nullptr, 0),
+              IldaBadArgument);
 }
 
 TEST(Ilda32, HostileFilesAreRefusedByOurProbe) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "modal_driver.h"
 #include "find_control.h"
+#include "modal_driver.h"
 #include "win/application.h"
 
 namespace {
@@ -211,14 +211,14 @@ TEST_F(OptionsDialog, EachWayOfClosingGivesItsResult) {
         HWND w = dialog.Handle();
         bool ownerEnabledWhileShown = true;
         HWND focusAtOpen = nullptr;
-        ModalResult result = qv::test::RunModal(
-            dialog, {[&] {
-                ownerEnabledWhileShown = owner.Enabled();
-                focusAtOpen = ::GetFocus();
-                HWND target = c.target ? Control(w, c.target) : w;
-                if (c.message == WM_KEYDOWN || c.message == WM_SYSCHAR) ::SetFocus(target);
-                ::PostMessageA(target, c.message, c.wParam, c.lParam);
-            }});
+        ModalResult result = qv::test::RunModal(dialog, {[&] {
+                                                    ownerEnabledWhileShown = owner.Enabled();
+                                                    focusAtOpen = ::GetFocus();
+                                                    HWND target = c.target ? Control(w, c.target) : w;
+                                                    if (c.message == WM_KEYDOWN || c.message == WM_SYSCHAR)
+                                                        ::SetFocus(target);
+                                                    ::PostMessageA(target, c.message, c.wParam, c.lParam);
+                                                }});
         EXPECT_EQ(result, c.expected);
         EXPECT_FALSE(ownerEnabledWhileShown);
         EXPECT_TRUE(owner.Enabled());

@@ -62,10 +62,10 @@ bool MayInclude(const AreaRule& rule, std::string_view target) {
 
 // The platform's headers that do not begin with "win" (those all count).
 constexpr std::string_view kOtherWin32Headers[] = {
-    "commctrl.h", "commdlg.h", "dbghelp.h", "digitalv.h", "dwmapi.h",  "imm.h",     "mmsystem.h",
-    "objbase.h",  "objidl.h",  "ole2.h",    "oleauto.h",  "olectl.h",  "propidl.h", "psapi.h",
-    "richedit.h", "shellapi.h", "shlobj.h", "shlwapi.h",  "tlhelp32.h", "unknwn.h", "uxtheme.h",
-    "vfw.h",      "wtypes.h",  "direct.h",  "io.h",       "process.h", "tchar.h",   "mmreg.h",
+    "commctrl.h", "commdlg.h",  "dbghelp.h", "digitalv.h", "dwmapi.h",   "imm.h",     "mmsystem.h",
+    "objbase.h",  "objidl.h",   "ole2.h",    "oleauto.h",  "olectl.h",   "propidl.h", "psapi.h",
+    "richedit.h", "shellapi.h", "shlobj.h",  "shlwapi.h",  "tlhelp32.h", "unknwn.h",  "uxtheme.h",
+    "vfw.h",      "wtypes.h",   "direct.h",  "io.h",       "process.h",  "tchar.h",   "mmreg.h",
 };
 
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -128,8 +128,9 @@ std::string Blank(std::string_view in, bool keepDirectives) {
             i = e;
             continue;
         }
-        if (c == '"' && i > 0 && in[i - 1] == 'R' && (i < 2 || !IsIdentChar(in[i - 2]) || in[i - 2] == '8' ||
-                                                     in[i - 2] == 'L' || in[i - 2] == 'u' || in[i - 2] == 'U')) {
+        if (c == '"' && i > 0 && in[i - 1] == 'R' &&
+            (i < 2 || !IsIdentChar(in[i - 2]) || in[i - 2] == '8' || in[i - 2] == 'L' || in[i - 2] == 'u' ||
+             in[i - 2] == 'U')) {
             const std::size_t open = in.find('(', i);
             if (open == std::string_view::npos) {
                 blank(i, n);
@@ -267,7 +268,8 @@ std::vector<Finding> CheckIncludes(std::string_view path, std::string_view text,
         const std::string name(l.substr(1, end - 1));
         if (closer == '>') {
             if (rule->portable && IsWin32Header(name))
-                found.push_back({file, lineNo, "portable folder " + area + "/ includes the platform header <" + name + ">"});
+                found.push_back(
+                    {file, lineNo, "portable folder " + area + "/ includes the platform header <" + name + ">"});
             continue;
         }
         std::string target = name;
@@ -295,8 +297,8 @@ std::vector<FunctionSpan> FindFunctions(std::string_view text, std::string* erro
         int line;
         std::string name;
     };
-    std::vector<Open> open;   // namespace and class levels, then at most one block being skipped
-    int skipDepth = 0;        // braces open inside a function or an initialiser
+    std::vector<Open> open;  // namespace and class levels, then at most one block being skipped
+    int skipDepth = 0;       // braces open inside a function or an initialiser
     std::size_t headerBegin = 0;
     int line = 1;
     auto fail = [&](const std::string& what) {

@@ -42,9 +42,18 @@ class IncludeRules : public testing::TestWithParam<IncludeCase> {};
 // Paths that exist in the made-up tree.
 bool MadeUpTreeHas(std::string_view p) {
     static const std::set<std::string, std::less<>> files = {
-        "base/text.h",          "gfx/canvas.h",           "codecs/gif_reader.h",     "html/markup/symbols.h",
-        "html/parse/parser.h",  "html/layout/sections.h", "html/paint/draw_utils.h", "html/viewer/viewer_links.h",
-        "html/win/viewer.h",    "html/image/image_cache.h", "win/window.h",          "app/core/dispatch.h",
+        "base/text.h",
+        "gfx/canvas.h",
+        "codecs/gif_reader.h",
+        "html/markup/symbols.h",
+        "html/parse/parser.h",
+        "html/layout/sections.h",
+        "html/paint/draw_utils.h",
+        "html/viewer/viewer_links.h",
+        "html/win/viewer.h",
+        "html/image/image_cache.h",
+        "win/window.h",
+        "app/core/dispatch.h",
         "html/layout/local.h",
     };
     return files.count(p) != 0;
@@ -68,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"html/layout/sections.h", "  #  include \"html/viewer/viewer_links.h\"\n", 1},
         IncludeCase{"html/layout/sections.h", "#include \"html/win/viewer.h\"\n#include \"win/window.h\"\n", 2},
         // Parsing builds the model but never paints.
-        IncludeCase{"html/parse/parser.cpp", "#include \"html/layout/sections.h\"\n#include \"html/paint/draw_utils.h\"\n", 1},
+        IncludeCase{"html/parse/parser.cpp",
+                    "#include \"html/layout/sections.h\"\n#include \"html/paint/draw_utils.h\"\n", 1},
         // The platform's headers only outside the portable folders, whatever their case.
         IncludeCase{"html/image/image_cache.cpp", "#include <windows.h>\n", 1},
         IncludeCase{"html/markup/symbols.cpp", "#include <Windows.h>\n#include <commctrl.h>\n#include <vector>\n", 2},
@@ -83,13 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         IncludeCase{"base/text.cpp", "#include \"gfx/canvas.h\"\n", 1},
         IncludeCase{"gfx/canvas.cpp", "#include \"html/markup/symbols.h\"\n#include \"base/text.h\"\n", 1},
         // Includes in comments and strings are no includes; one beside its file is read there.
-        IncludeCase{"html/layout/tables.cpp", "// #include \"html/paint/draw_utils.h\"\n/*\n#include <windows.h>\n*/\n", 0},
+        IncludeCase{"html/layout/tables.cpp",
+                    "// #include \"html/paint/draw_utils.h\"\n/*\n#include <windows.h>\n*/\n", 0},
         IncludeCase{"html/layout/tables.cpp", "const char* s = \"#include <windows.h>\";\n", 0},
         IncludeCase{"html/layout/tables.cpp", "#include \"local.h\"\n", 0},
         // An include that names nothing, and a folder the table does not know, are faults too.
         IncludeCase{"html/layout/tables.cpp", "#include \"html/layout/missing.h\"\n", 1},
-        IncludeCase{"html/tables.cpp", "#include \"base/text.h\"\n", 1},
-        IncludeCase{"newlayer/thing.cpp", "", 1}));
+        IncludeCase{"html/tables.cpp", "#include \"base/text.h\"\n", 1}, IncludeCase{"newlayer/thing.cpp", "", 1}));
 
 TEST(IncludeRules, AFileTakesTheRulesOfItsDeepestFolder) {
     EXPECT_EQ(AreaOf("html/win/viewer.cpp"), "html/win");
@@ -102,7 +112,8 @@ TEST(IncludeRules, AFileTakesTheRulesOfItsDeepestFolder) {
 }
 
 TEST(IncludeRules, PlatformHeaders) {
-    for (const char* h : {"windows.h", "WINDOWS.H", "winspool.h", "windowsx.h", "objbase.h", "shellapi.h", "mmsystem.h"})
+    for (const char* h :
+         {"windows.h", "WINDOWS.H", "winspool.h", "windowsx.h", "objbase.h", "shellapi.h", "mmsystem.h"})
         EXPECT_TRUE(IsWin32Header(h)) << h;
     for (const char* h : {"vector", "string_view", "sys/stat.h", "gtest/gtest.h", "cstdint"})
         EXPECT_FALSE(IsWin32Header(h)) << h;
@@ -150,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "void f() {\n    s = \"{{{\";\n    c = '{';\n    // }\n    /* } } */\n    r = R\"x({)x\";\n}\n",
                  {{"f", 7}}},
         ScanCase{"a constructor with brace initialisers",
-                 "Foo::Foo(int a) : a_{a}, b_(2), c_{} {\n" + Lines(4) + "}\n", {{"Foo::Foo", 6}}},
+                 "Foo::Foo(int a) : a_{a}, b_(2), c_{} {\n" + Lines(4) + "}\n",
+                 {{"Foo::Foo", 6}}},
         ScanCase{"tables, enums and initialisers are no functions",
                  "constexpr Item kItems[] = {\n    {\"a\", f(1)},\n    {\"b\", 2},\n};\nenum class E { A, B };\n"
                  "int v{3};\nvoid g() {}\n",
@@ -160,8 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "}\nstruct S {\n    S& operator=(const S&) {\n        return *this;\n    }\n};\n",
                  {{"operator()", 3}, {"operator=", 3}}},
         ScanCase{"preprocessor lines and digit separators",
-                 "#define OPEN {\n#if 0\n#endif\nint f() {\n    return 1'000'000;\n}\n", {{"f", 3}}},
-        ScanCase{"extern blocks are transparent", "extern \"C\" {\nint __stdcall rpng(int x) {\n" + Lines(150) + "}\n}\n",
+                 "#define OPEN {\n#if 0\n#endif\nint f() {\n    return 1'000'000;\n}\n",
+                 {{"f", 3}}},
+        ScanCase{"extern blocks are transparent",
+                 "extern \"C\" {\nint __stdcall rpng(int x) {\n" + Lines(150) + "}\n}\n",
                  {{"rpng", 152}}}));
 
 TEST(FunctionScan, UnbalancedBracesAreReportedNotGuessed) {
@@ -224,9 +238,11 @@ TEST(SourceTree, EveryIncludeFollowsTheDependencyTable) {
     std::set<std::pair<std::string, std::string>> knownSeen;
     for (const SourceFile& f : files) {
         for (Finding& finding : CheckIncludes(f.underSrc, f.text, exists)) {
-            const auto known = std::find_if(KnownIncludes().begin(), KnownIncludes().end(), [&](const KnownInclude& k) {
-                return f.underSrc == k.file && finding.what.find(std::string("\"") + k.include + "\"") != std::string::npos;
-            });
+            const auto known =
+                std::find_if(KnownIncludes().begin(), KnownIncludes().end(), [&](const KnownInclude& k) {
+                    return f.underSrc == k.file &&
+                           finding.what.find(std::string("\"") + k.include + "\"") != std::string::npos;
+                });
             if (known != KnownIncludes().end()) knownSeen.insert({known->file, known->include});
             else faults.push_back(std::move(finding));
         }
@@ -245,7 +261,8 @@ TEST(SourceTree, EverySourceIsListedByNameWithoutPatterns) {
         if (!entry.is_regular_file()) continue;
         const fs::path& p = entry.path();
         if (p.filename() == "CMakeLists.txt") {
-            if (GlobsFiles(ReadFile(p))) faults.push_back("src/" + fs::relative(p, src).generic_string() + ": gathers files by pattern");
+            if (GlobsFiles(ReadFile(p)))
+                faults.push_back("src/" + fs::relative(p, src).generic_string() + ": gathers files by pattern");
             continue;
         }
         const std::string ext = p.extension().string();
@@ -276,12 +293,11 @@ TEST(SourceTree, NoFunctionIsLongerThanTheLimit) {
         if (!error.empty()) faults.push_back("src/" + f.underSrc + ": cannot be scanned: " + error);
         for (const FunctionSpan& s : spans) {
             if (s.lines <= kMaxFunctionLines) continue;
-            const auto known = std::find_if(KnownLongFunctions().begin(), KnownLongFunctions().end(),
-                                            [&](const KnownLongFunction& k) {
-                                                const std::string name = s.name;
-                                                return f.underSrc == k.file &&
-                                                       (name == k.name || name.ends_with(std::string("::") + k.name));
-                                            });
+            const auto known = std::find_if(
+                KnownLongFunctions().begin(), KnownLongFunctions().end(), [&](const KnownLongFunction& k) {
+                    const std::string name = s.name;
+                    return f.underSrc == k.file && (name == k.name || name.ends_with(std::string("::") + k.name));
+                });
             if (known != KnownLongFunctions().end()) {
                 knownSeen.insert({known->file, known->name});
                 continue;

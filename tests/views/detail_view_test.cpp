@@ -58,9 +58,11 @@ TEST_F(DetailPage, AProgramShowsItsVersionStringsAndFlags) {
         int label;
         const char* value;
     } rows[] = {
-        {26, "Brennet"},        {25, "Quorvale file viewer"},  {24, "1.0.0.0"},  {21, "Pellim.exe"},
-        {23, "Pellim"},         {22, "Copyright (C) Brennet"}, {28, ""},         {20, "Quorvale"},
-        {19, "1.0"},            {30, "Shows and prints HTML, text, pictures, sound and more"},
+        {26, "Brennet"}, {25, "Quorvale file viewer"},
+        {24, "1.0.0.0"}, {21, "Pellim.exe"},
+        {23, "Pellim"},  {22, "Copyright (C) Brennet"},
+        {28, ""},        {20, "Quorvale"},
+        {19, "1.0"},     {30, "Shows and prints HTML, text, pictures, sound and more"},
     };
     for (const auto& r : rows) EXPECT_EQ(Text(TfrmDetail::kVersionValue + r.label), r.value) << "Label" << r.label;
     EXPECT_EQ(detail->VersionValue("CompanyName"), "Brennet");
@@ -92,8 +94,9 @@ TEST_F(DetailPage, TimeAndAttributesComeFromTheFile) {
     ::SystemTimeToFileTime(&local, &lft);
     ::LocalFileTimeToFileTime(&lft, &ft);
     {
-        const qv::win::OwnedHandle h = qv::win::OwnFileHandle(::CreateFileA(
-            path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        const qv::win::OwnedHandle h = qv::win::OwnFileHandle(::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                                                            FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                                            nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(h);
         ::SetFileTime(h.get(), nullptr, nullptr, &ft);
     }

@@ -12,9 +12,10 @@ namespace {
 
 using qv::html::DocumentKind;
 
-const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
-                       "D\x01\x00;",
-                       35);
+const std::string kGif(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+    "D\x01\x00;",
+    35);
 
 std::string Write(const std::string& name, const std::string& bytes) {
     const std::string path = testing::TempDir() + name;
@@ -35,10 +36,10 @@ TEST(HtmlView, OpenFileChoosesHtmlPictureOrTextByExtension) {
         std::string bytes;
         DocumentKind kind;
     } cases[] = {
-        {"qv_v.htm", "<b>x</b>", DocumentKind::Html},     {"qv_v.HTML", "<b>x</b>", DocumentKind::Html},
-        {"qv_v.asp", "<b>x</b>", DocumentKind::Html},     {"qv_v.htr", "<b>x</b>", DocumentKind::Html},
+        {"qv_v.htm", "<b>x</b>", DocumentKind::Html},      {"qv_v.HTML", "<b>x</b>", DocumentKind::Html},
+        {"qv_v.asp", "<b>x</b>", DocumentKind::Html},      {"qv_v.htr", "<b>x</b>", DocumentKind::Html},
         {"qv_v.hhc", "<b>x</b>", DocumentKind::PlainText}, {"qv_v.txt", "<b>x</b>", DocumentKind::PlainText},
-        {"qv_v.gif", kGif, DocumentKind::Picture},        {"qv_v.JPEG", kGif, DocumentKind::Picture},
+        {"qv_v.gif", kGif, DocumentKind::Picture},         {"qv_v.JPEG", kGif, DocumentKind::Picture},
     };
     for (const Case& c : cases) {
         const std::string path = Write(c.name, c.bytes);

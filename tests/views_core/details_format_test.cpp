@@ -9,10 +9,8 @@ TEST(DetailsFormat, ModificationTimeHasNoLeadingZerosAndTwelveHourClock) {
         int y, mo, d, h, mi, s;
         const char* expected;
     } cases[] = {
-        {1999, 12, 31, 0, 30, 0, "12/31/1999  0:30:0 AM"},
-        {1999, 12, 31, 12, 0, 0, "12/31/1999  12:0:0 PM"},
-        {2024, 1, 5, 13, 15, 7, "1/5/2024  1:15:7 PM"},
-        {2024, 7, 4, 11, 59, 59, "7/4/2024  11:59:59 AM"},
+        {1999, 12, 31, 0, 30, 0, "12/31/1999  0:30:0 AM"}, {1999, 12, 31, 12, 0, 0, "12/31/1999  12:0:0 PM"},
+        {2024, 1, 5, 13, 15, 7, "1/5/2024  1:15:7 PM"},    {2024, 7, 4, 11, 59, 59, "7/4/2024  11:59:59 AM"},
         {2024, 7, 4, 23, 5, 9, "7/4/2024  11:5:9 PM"},
     };
     for (const auto& c : cases) EXPECT_EQ(qv::views::FormatModifiedTime(c.y, c.mo, c.d, c.h, c.mi, c.s), c.expected);

@@ -56,9 +56,10 @@ TEST(RichTextScan, VerdictsOnDocumentsOfEveryShape) {
          kHead + Repeat("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row ", 300) + "\\pard x\\par}",
          RichTextVerdict::Readable},
         {"rows defined before and after their cells",
-         kHead + Repeat("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\pard\\intbl"
-                        "{\\trowd\\cellx1000\\cellx2000\\row}",
-                        300) +
+         kHead +
+             Repeat("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\pard\\intbl"
+                    "{\\trowd\\cellx1000\\cellx2000\\row}",
+                    300) +
              "\\pard x\\par}",
          RichTextVerdict::Readable},
         {"a row defined only after its cells",
@@ -70,9 +71,10 @@ TEST(RichTextScan, VerdictsOnDocumentsOfEveryShape) {
         {"tables nested 3 deep", NestedTables(3), RichTextVerdict::Readable},
         {"tables nested at the limit", NestedTables(64), RichTextVerdict::Readable},
         {"tables nested one past it", NestedTables(65), RichTextVerdict::TablesTooDeep},
-        {"cells nested 10,000 deep",
-         kHead + Repeat("\\trowd\\cellx1000\\intbl x", 10000) + "\\cell\\row\\par}", RichTextVerdict::RowInsideOpenCell},
-        {"a row inside a cell, once", kHead + "\\trowd\\cellx1000\\intbl x\\trowd\\cellx1000\\intbl y\\cell\\row\\par}",
+        {"cells nested 10,000 deep", kHead + Repeat("\\trowd\\cellx1000\\intbl x", 10000) + "\\cell\\row\\par}",
+         RichTextVerdict::RowInsideOpenCell},
+        {"a row inside a cell, once",
+         kHead + "\\trowd\\cellx1000\\intbl x\\trowd\\cellx1000\\intbl y\\cell\\row\\par}",
          RichTextVerdict::RowInsideOpenCell},
         {"one cell more than defined, the most taken",
          kHead + "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard x\\par}",

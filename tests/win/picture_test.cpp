@@ -14,9 +14,7 @@ using qv::win::Picture;
 
 std::string Temp(const char* name) { return testing::TempDir() + name; }
 
-int ScreenDpi() {
-    return ::GetDeviceCaps(qv::win::WindowDC(nullptr).get(), LOGPIXELSX);
-}
+int ScreenDpi() { return ::GetDeviceCaps(qv::win::WindowDC(nullptr).get(), LOGPIXELSX); }
 
 TEST(Picture, EnhancedMetafileTakesTheSizeOfItsFrame) {
     std::string path = Temp("qv_picture.emf");
@@ -50,11 +48,11 @@ TEST(Picture, PlaceableWindowsMetafileIsSizedFromItsHeader) {
     };
     put16(0, 0xCDD7);  // key
     put16(2, 0x9AC6);
-    put16(6, 0);       // left, top, right, bottom
+    put16(6, 0);  // left, top, right, bottom
     put16(8, 0);
     put16(10, 1440);
     put16(12, 720);
-    put16(14, 1440);   // units per inch: 1 by 0.5 inches
+    put16(14, 1440);  // units per inch: 1 by 0.5 inches
     std::string path = Temp("qv_picture.wmf");
     qv::WriteFileBytes(path, std::string(reinterpret_cast<char*>(header), 22) + bits);
     Picture p = Picture::LoadFromFile(path);

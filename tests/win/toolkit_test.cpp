@@ -83,7 +83,9 @@ int IconSide(HICON icon) {
 
 TEST_F(Toolkit, TopLevelClassesShareTheModuleIconsAndChildClassesHaveNone) {
     auto big = [](const Window& w) { return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICON)); };
-    auto small = [](const Window& w) { return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICONSM)); };
+    auto small = [](const Window& w) {
+        return reinterpret_cast<HICON>(::GetClassLongPtrA(w.Handle(), GCLP_HICONSM));
+    };
     ASSERT_NE(big(form), nullptr);
     EXPECT_EQ(IconSide(big(form)), ::GetSystemMetrics(SM_CXICON));
     EXPECT_EQ(IconSide(small(form)), ::GetSystemMetrics(SM_CXSMICON));
@@ -128,8 +130,8 @@ TEST_F(Toolkit, ExceptionsStopAtTheWindowProcedure) {
     ::SendMessageA(button.Handle(), BM_CLICK, 0, 0);
     ::SendMessageA(button.Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(errors, (std::vector<std::string>{"'abc' is not a valid integer value",
-                                                "'abc' is not a valid integer value"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"'abc' is not a valid integer value", "'abc' is not a valid integer value"}));
     EXPECT_EQ(Window::FromHandle(button.Handle()), &button);
     EXPECT_EQ(Window::FromHandle(::GetDesktopWindow()), nullptr);
 }
@@ -232,7 +234,8 @@ TEST_F(Toolkit, AHandleFindsItsObjectOnlyWhileTheWindowLives) {
     EXPECT_EQ(Window::FromHandle(childWnd), child.get());
     EXPECT_EQ(Window::FromHandle(innerWnd), &inner);
     EXPECT_EQ(Window::FromHandle(aloneWnd), alone.get());
-    HWND foreign = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, form.Handle(), nullptr, nullptr, nullptr);
+    HWND foreign = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, form.Handle(), nullptr, nullptr,
+                                     nullptr);
     ASSERT_NE(foreign, nullptr);
     EXPECT_EQ(Window::FromHandle(foreign), nullptr);
     ::DestroyWindow(foreign);
@@ -253,8 +256,9 @@ TEST_F(Toolkit, AHandleFindsItsObjectOnlyWhileTheWindowLives) {
 // height, and keep doing so.
 TEST_F(Toolkit, AComboBoxDropsDownToItsGivenHeight) {
     ComboBox ours(form.Handle(), 10, 80, 200, 200);
-    HWND made = ::CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWN,
-                                  220, 80, 200, 200, form.Handle(), nullptr, nullptr, nullptr);
+    HWND made = ::CreateWindowExA(0, "COMBOBOX", "",
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_AUTOHSCROLL | CBS_DROPDOWN, 220, 80, 200,
+                                  200, form.Handle(), nullptr, nullptr, nullptr);
     ASSERT_NE(made, nullptr);
     ::SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     auto dropped = [](HWND box) {
@@ -312,7 +316,8 @@ TEST_F(Toolkit, MenuItemsWithFixedIdsDispatchBesideAutomaticOnes) {
     menu.AddPopup("&View");
     int first = 0, fixed = 0, last = 0;
     MenuItem& a = menu.AddItem("&Find...", [&] { ++first; });
-    MenuItem& b = menu.AddItem("&Options", [&] { ++fixed; }, 3201);
+    MenuItem& b = menu.AddItem(
+        "&Options", [&] { ++fixed; }, 3201);
     MenuItem& c = menu.AddItem("&About", [&] { ++last; });
     EXPECT_EQ(b.Id(), 3201);
     EXPECT_NE(a.Id(), c.Id());
@@ -352,7 +357,8 @@ TEST(RegistryIniFile, SectionsAreSubkeysAndAbsentValuesReadTheDefault) {
         HKEY raw = nullptr;
         ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, (key + "\\Printer").c_str(), 0, KEY_WRITE, &raw), ERROR_SUCCESS);
         const OwnedKey printer(raw);
-        ::RegSetValueExA(printer.get(), "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+        ::RegSetValueExA(printer.get(), "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                         sizeof number);
         // A string stored without its closing NUL still reads whole.
         ::RegSetValueExA(printer.get(), "NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
     }
@@ -468,7 +474,8 @@ struct TabItemMessages {
             ++count;
         return ::CallNextHookEx(nullptr, code, w, l);
     }
-    explicit TabItemMessages(HWND w) : hook(::SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, ::GetCurrentThreadId())) {
+    explicit TabItemMessages(HWND w)
+        : hook(::SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, ::GetCurrentThreadId())) {
         target = w;
         count = 0;
     }
@@ -577,7 +584,9 @@ TEST_F(Toolkit, AWindowOfOursWithAFrameStillHasItPainted) {
 // A system control made through the toolkit, as the HTML view makes its scroll bars.
 class ScrollBarControl : public Window {
 public:
-    explicit ScrollBarControl(HWND parent) { CreateControl("SCROLLBAR", WS_CHILD | SBS_VERT, 0, parent, "", 0, 0, 16, 100); }
+    explicit ScrollBarControl(HWND parent) {
+        CreateControl("SCROLLBAR", WS_CHILD | SBS_VERT, 0, parent, "", 0, 0, 16, 100);
+    }
 };
 
 // Without a version-6 manifest Windows draws the program's controls in the classic look;
@@ -637,13 +646,20 @@ TEST_F(Toolkit, ControlsAndTheirPartsTakeTheClassicLook) {
     const struct {
         const char* what;
         HWND wnd;
-    } windows[] = {{"tab control", pages.Handle()},  {"band bar", coolBar.Handle()},
-                   {"tool bar", bar.Handle()},       {"tooltip", tooltip},
-                   {"status bar", status.Handle()},  {"edit", edit.Handle()},
-                   {"up-down", upDown.Handle()},     {"combo box", combo.Handle()},
-                   {"combo list", comboParts.hwndList}, {"combo edit", comboParts.hwndItem},
-                   {"list box", list.Handle()},      {"progress bar", progress.Handle()},
-                   {"button", button.Handle()},      {"scroll bar", scrollBar.Handle()},
+    } windows[] = {{"tab control", pages.Handle()},
+                   {"band bar", coolBar.Handle()},
+                   {"tool bar", bar.Handle()},
+                   {"tooltip", tooltip},
+                   {"status bar", status.Handle()},
+                   {"edit", edit.Handle()},
+                   {"up-down", upDown.Handle()},
+                   {"combo box", combo.Handle()},
+                   {"combo list", comboParts.hwndList},
+                   {"combo edit", comboParts.hwndItem},
+                   {"list box", list.Handle()},
+                   {"progress bar", progress.Handle()},
+                   {"button", button.Handle()},
+                   {"scroll bar", scrollBar.Handle()},
                    {"form", form.Handle()}};
     for (const auto& w : windows) {
         SCOPED_TRACE(w.what);

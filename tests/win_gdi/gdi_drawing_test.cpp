@@ -72,7 +72,8 @@ TEST(GdiCanvas, ShapesLandWhereTheHeadlessBackendPutsThem) {
     gfx::HeadlessCanvas headless({40, 40});
     paint(headless);
     gfx::PixelBuffer gdi = surface.pixels();
-    const gfx::Point probes[] = {{2, 2}, {9, 2}, {10, 2}, {10, 10}, {19, 19}, {20, 15}, {15, 15}, {25, 25}, {28, 28}, {29, 29}, {31, 3}, {39, 11}};
+    const gfx::Point probes[] = {{2, 2},   {9, 2},   {10, 2},  {10, 10}, {19, 19}, {20, 15},
+                                 {15, 15}, {25, 25}, {28, 28}, {29, 29}, {31, 3},  {39, 11}};
     for (gfx::Point p : probes) EXPECT_EQ(At(gdi, p.x, p.y), At(headless.pixels(), p.x, p.y)) << p.x << "," << p.y;
 }
 
@@ -136,7 +137,8 @@ TEST(GdiCanvas, BlendedBitmapsMixWithTheDestinationAndPagesCut) {
             }
     };
     GdiFontSource fonts;
-    for (const gfx::Bitmap* b : {static_cast<const gfx::Bitmap*>(blend.get()), static_cast<const gfx::Bitmap*>(&foreign)}) {
+    for (const gfx::Bitmap* b :
+         {static_cast<const gfx::Bitmap*>(blend.get()), static_cast<const gfx::Bitmap*>(&foreign)}) {
         Surface surface(10, 2, gfx::colors::Silver);
         {
             GdiCanvas canvas(surface.dc(), fonts);
@@ -246,7 +248,8 @@ TEST(GdiMetafile, TextAndOriginAreRecorded) {
     gfx::FontDesc times;
     times.face = "Times New Roman";
     times.points = 14;
-    page.drawText({10, 520}, "Page text", page.font(times), {gfx::colors::Black, std::nullopt, gfx::TextAnchor::TopLeft, std::nullopt});
+    page.drawText({10, 520}, "Page text", page.font(times),
+                  {gfx::colors::Black, std::nullopt, gfx::TextAnchor::TopLeft, std::nullopt});
     auto mf = recorder->finish();
     Surface surface(300, 100);
     {

@@ -40,7 +40,8 @@ TEST(GdiText, InkLiesInsideTheMeasuredBox) {
         EXPECT_GT(ink.width(), box.width() / 2) << c.font.face;
         // Glyphs may reach a pixel or two beyond their advance box (antialiasing, italics).
         const int margin = 2;
-        EXPECT_EQ(CountChangedOutside(px, {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin},
+        EXPECT_EQ(CountChangedOutside(px,
+                                      {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin},
                                       gfx::colors::White),
                   0)
             << c.font.face;
@@ -81,9 +82,12 @@ TEST(GdiText, MetricsAreSensibleAndFitAgreesWithExtents) {
 // size and style, including the upper half of the code page and kerning pairs.
 TEST(GdiText, MeasuringByAdvancesAgreesWithGdi) {
     const gfx::FontDesc faces[] = {
-        Face("Times New Roman", 12),  Face("Times New Roman", 24, gfx::StyleItalic),
-        Face("Arial", 10),            Face("Arial", 7, gfx::StyleBold),
-        Face("Arial", 36, gfx::StyleBold | gfx::StyleItalic), Face("Courier New", 10),
+        Face("Times New Roman", 12),
+        Face("Times New Roman", 24, gfx::StyleItalic),
+        Face("Arial", 10),
+        Face("Arial", 7, gfx::StyleBold),
+        Face("Arial", 36, gfx::StyleBold | gfx::StyleItalic),
+        Face("Courier New", 10),
         Face("Courier New", 13, gfx::StyleUnderline | gfx::StyleStrikeOut),
     };
     std::string upper;
@@ -134,10 +138,10 @@ TEST(GdiText, UnderlinedAndStruckFacesTakeTheAdvancesOfTheirPlainTwin) {
     ASSERT_NE(plain.knownAdvances(), nullptr);
     ASSERT_NE(small.knownAdvances(), nullptr);
     const std::string texts[] = {"The quick brown fox", "caf\xE9 cr\xE8me", "\xA9 and \xAE"};
-    for (const gfx::FontDesc& d : {Face("Times New Roman", 20, gfx::StyleUnderline),
-                                   Face("Times New Roman", 20, gfx::StyleStrikeOut | gfx::StyleUnderline),
-                                   Face("Times New Roman", 13, gfx::StyleStrikeOut),
-                                   Face("Arial", 20, gfx::StyleUnderline)}) {
+    for (const gfx::FontDesc& d :
+         {Face("Times New Roman", 20, gfx::StyleUnderline),
+          Face("Times New Roman", 20, gfx::StyleStrikeOut | gfx::StyleUnderline),
+          Face("Times New Roman", 13, gfx::StyleStrikeOut), Face("Arial", 20, gfx::StyleUnderline)}) {
         SCOPED_TRACE(d.face + " " + std::to_string(d.points) + " style " + std::to_string(d.style));
         const GdiFont& f = font(d);
         const GdiFont* twin = fonts.measuredTwin(f);
@@ -215,7 +219,8 @@ TEST(GdiFontCache, SameDescriptionSameFontAndFewHandles) {
         // A document of 50,000 font switches among four fonts.
         for (int i = 0; i < 50000; ++i) {
             const gfx::Font& f = canvas.font(descs[i % 4]);
-            canvas.drawText({0, 0}, "ab", f, {gfx::colors::Black, std::nullopt, gfx::TextAnchor::TopLeft, std::nullopt});
+            canvas.drawText({0, 0}, "ab", f,
+                            {gfx::colors::Black, std::nullopt, gfx::TextAnchor::TopLeft, std::nullopt});
             if (i % 97 == 0) {
                 auto& g = static_cast<const GdiFont&>(f);
                 seen.insert(fonts.acquire(g));
@@ -237,8 +242,10 @@ TEST(GdiFontCache, SameDescriptionSameFontAndFewHandles) {
     {
         GdiCanvas canvas(surface.dc(), fonts);
         for (int size = 1; size <= 2000; ++size) {
-            const gfx::Font& f = canvas.font(Face("Arial", 6 + size % 400, size % 2 ? gfx::StyleBold : gfx::StyleNone));
-            canvas.drawText({0, 0}, "x", f, {gfx::colors::Black, std::nullopt, gfx::TextAnchor::TopLeft, std::nullopt});
+            const gfx::Font& f =
+                canvas.font(Face("Arial", 6 + size % 400, size % 2 ? gfx::StyleBold : gfx::StyleNone));
+            canvas.drawText({0, 0}, "x", f,
+                            {gfx::colors::Black, std::nullopt, gfx::TextAnchor::TopLeft, std::nullopt});
             many.push_back(&static_cast<const GdiFont&>(f));
         }
         EXPECT_LE(fonts.liveHandles(), fonts.maxHandles());
@@ -254,7 +261,8 @@ TEST(GdiFontCache, SameDescriptionSameFontAndFewHandles) {
         // A dropped font measures as before once it is realised again.
         const gfx::Font& again = canvas.font(Face("Arial", 7, gfx::StyleBold));
         EXPECT_GT(canvas.textWidth(again, "Width"), 0);
-        EXPECT_EQ(canvas.textWidth(again, "Width"), canvas.textWidth(canvas.font(Face("Arial", 7, gfx::StyleBold)), "Width"));
+        EXPECT_EQ(canvas.textWidth(again, "Width"),
+                  canvas.textWidth(canvas.font(Face("Arial", 7, gfx::StyleBold)), "Width"));
     }
     if (gdiBefore > 0) {
         EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + fonts.maxHandles() + 20);

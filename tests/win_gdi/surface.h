@@ -19,7 +19,8 @@ public:
         bmi.bmiHeader.biPlanes = 1;
         bmi.bmiHeader.biBitCount = 32;
         bmi.bmiHeader.biCompression = BI_RGB;
-        bitmap_ = OwnedBitmap(CreateDIBSection(dc_.get(), &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0));
+        bitmap_ = OwnedBitmap(
+            CreateDIBSection(dc_.get(), &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0));
         old_ = SelectObject(dc_.get(), bitmap_.get());
         for (int i = 0; i < width * height; ++i) bits_[i] = gfx::PixelFromColor(background);
     }

@@ -36,20 +36,20 @@ constexpr std::array<std::string_view, 6> kKnownText = {".C", ".CPP", ".H", ".IN
 
 const char* TargetName(DispatchTarget target) noexcept {
     switch (target) {
-    case DispatchTarget::Binary: return "Binary";
-    case DispatchTarget::Html: return "Html";
-    case DispatchTarget::HtmlPicture: return "HtmlPicture";
-    case DispatchTarget::PascalSource: return "PascalSource";
-    case DispatchTarget::FormFile: return "FormFile";
-    case DispatchTarget::Table: return "Table";
-    case DispatchTarget::Picture: return "Picture";
-    case DispatchTarget::Cursor: return "Cursor";
-    case DispatchTarget::Media: return "Media";
-    case DispatchTarget::RichText: return "RichText";
-    case DispatchTarget::StatusOnly: return "StatusOnly";
-    case DispatchTarget::Office: return "Office";
-    case DispatchTarget::Text: return "Text";
-    case DispatchTarget::Unknown: return "Unknown";
+        case DispatchTarget::Binary: return "Binary";
+        case DispatchTarget::Html: return "Html";
+        case DispatchTarget::HtmlPicture: return "HtmlPicture";
+        case DispatchTarget::PascalSource: return "PascalSource";
+        case DispatchTarget::FormFile: return "FormFile";
+        case DispatchTarget::Table: return "Table";
+        case DispatchTarget::Picture: return "Picture";
+        case DispatchTarget::Cursor: return "Cursor";
+        case DispatchTarget::Media: return "Media";
+        case DispatchTarget::RichText: return "RichText";
+        case DispatchTarget::StatusOnly: return "StatusOnly";
+        case DispatchTarget::Office: return "Office";
+        case DispatchTarget::Text: return "Text";
+        case DispatchTarget::Unknown: return "Unknown";
     }
     return "?";
 }

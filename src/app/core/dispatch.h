@@ -15,20 +15,20 @@ namespace qv::app {
 
 // What the main window does with a file, row by row of the dispatch table.
 enum class DispatchTarget {
-    Binary,       // a binary kind: details page, every other document tab hidden
-    Html,         // HTML page, loaded by the frame viewer
-    HtmlPicture,  // HTML page, shown as a one-image document
-    PascalSource, // HTML view created empty; the file goes to the ASCII page
-    FormFile,     // HTML view created empty; the active page stays
-    Table,        // DBTable page, through the companion library
-    Picture,      // BMP page: icon or metafile in the image control
-    Cursor,       // BMP page: the cursor drawn on an empty canvas
-    Media,        // MultiMedia page, played by the media player
-    RichText,     // RTF page
-    StatusOnly,   // only the status line (and file list) change
-    Office,       // tried in an Office viewer first, then as any other file
-    Text,         // HTML page, shown as plain text
-    Unknown,      // details page, the other tabs stay as they are
+    Binary,        // a binary kind: details page, every other document tab hidden
+    Html,          // HTML page, loaded by the frame viewer
+    HtmlPicture,   // HTML page, shown as a one-image document
+    PascalSource,  // HTML view created empty; the file goes to the ASCII page
+    FormFile,      // HTML view created empty; the active page stays
+    Table,         // DBTable page, through the companion library
+    Picture,       // BMP page: icon or metafile in the image control
+    Cursor,        // BMP page: the cursor drawn on an empty canvas
+    Media,         // MultiMedia page, played by the media player
+    RichText,      // RTF page
+    StatusOnly,    // only the status line (and file list) change
+    Office,        // tried in an Office viewer first, then as any other file
+    Text,          // HTML page, shown as plain text
+    Unknown,       // details page, the other tabs stay as they are
 };
 
 const char* TargetName(DispatchTarget target) noexcept;

@@ -48,8 +48,8 @@ std::string StoredFontNameOrDefault(const std::string& stored);
 // is not an integer.
 struct FontSizeChange {
     bool apply = false;
-    int size = 0;       // the size as typed (for the table view)
-    int viewerSize = 0; // the size for the two viewers, clamped
+    int size = 0;                        // the size as typed (for the table view)
+    int viewerSize = 0;                  // the size for the two viewers, clamped
     std::optional<std::string> boxText;  // new text for the box, when clamped
 };
 FontSizeChange DecideFontSizeChange(const std::string& boxText);

@@ -37,19 +37,20 @@ public:
     virtual std::optional<PixelBuffer> Decode(std::string_view data, codecs::ImageFormat kind) = 0;
     // Decodes for a display. A decoder that cannot map colours decodes in its own colours;
     // the engine maps them afterwards.
-    virtual std::optional<PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) {
+    virtual std::optional<PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind,
+                                                 const DecodeTarget& target) {
         return Decode(data, kind);
     }
     // A file that the engine has read whole into `data`; a decoder that reads files by
     // name itself may use the name instead.
-    virtual std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data, codecs::ImageFormat kind,
-                                                     const DecodeTarget& target) {
+    virtual std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data,
+                                                     codecs::ImageFormat kind, const DecodeTarget& target) {
         return DecodeFor(data, kind, target);
     }
 };
 
 struct DecodedPicture {
-    codecs::ImageProbe probe;                  // what the probe found (and why it refused)
+    codecs::ImageProbe probe;           // what the probe found (and why it refused)
     std::optional<PixelBuffer> pixels;  // set when the picture was decoded
 };
 

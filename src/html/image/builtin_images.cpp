@@ -26,64 +26,26 @@ constexpr gfx::Pixel Black = 0xFF000000u;
 constexpr gfx::Pixel White = 0xFFFFFFFFu;
 
 const char* const kSign[16] = {
-    ".......XX.......",
-    "......XyyX......",
-    "......XyyX......",
-    ".....XyyyyX.....",
-    ".....XyXXyX.....",
-    "....XyyXXyyX....",
-    "....XyyXXyyX....",
-    "...XyyyXXyyyX...",
-    "...XyyyXXyyyX...",
-    "..XyyyyXXyyyyX..",
-    "..XyyyyyyyyyyX..",
-    ".XyyyyyXXyyyyyX.",
-    ".XyyyyyXXyyyyyX.",
-    "XyyyyyyyyyyyyyyX",
-    "XXXXXXXXXXXXXXXX",
-    "................",
+    ".......XX.......", "......XyyX......", "......XyyX......", ".....XyyyyX.....",
+    ".....XyXXyX.....", "....XyyXXyyX....", "....XyyXXyyX....", "...XyyyXXyyyX...",
+    "...XyyyXXyyyX...", "..XyyyyXXyyyyX..", "..XyyyyyyyyyyX..", ".XyyyyyXXyyyyyX.",
+    ".XyyyyyXXyyyyyX.", "XyyyyyyyyyyyyyyX", "XXXXXXXXXXXXXXXX", "................",
 };
 
 const char* const kGlobe[16] = {
-    "................",
-    ".....bbbbbb.....",
-    "...bbggbbbbbb...",
-    "..bbgggbbbggbb..",
-    "..bggggbbbgggb..",
-    ".bbggggbbbbggbb.",
-    ".bbbgggbbbbbgbb.",
-    ".bbbbggbbbbbbbb.",
-    ".bbbbbbggbbbbbb.",
-    ".bbbbbbgggbbbbb.",
-    ".bbbbbbgggggbbb.",
-    "..bbbbbbgggbbb..",
-    "..bbbbbbbggbbb..",
-    "...bbbbbbgbbb...",
-    ".....bbbbbb.....",
-    "................",
+    "................", ".....bbbbbb.....", "...bbggbbbbbb...", "..bbgggbbbggbb..",
+    "..bggggbbbgggb..", ".bbggggbbbbggbb.", ".bbbgggbbbbbgbb.", ".bbbbggbbbbbbbb.",
+    ".bbbbbbggbbbbbb.", ".bbbbbbgggbbbbb.", ".bbbbbbgggggbbb.", "..bbbbbbgggbbb..",
+    "..bbbbbbbggbbb..", "...bbbbbbgbbb...", ".....bbbbbb.....", "................",
 };
 
 // X black outline, o white, anything else leaves the screen.
 const char* const kHand[] = {
-    "             XX",
-    "            XooX",
-    "            XooX",
-    "            XooX",
-    "            XooX",
-    "            XooXXX",
-    "            XooXooXXX",
-    "            XooXooXooXX",
-    "         XX XooXooXooXoX",
-    "         XoXXooooooooooX",
-    "         XooXooooooooooX",
-    "          XoXooooooooooX",
-    "          XooooooooooooX",
-    "           XoooooooooooX",
-    "           XooooooooooX",
-    "            XoooooooooX",
-    "            XoooooooooX",
-    "             XooooooooX",
-    "             XXXXXXXXXX",
+    "             XX",          "            XooX",         "            XooX",         "            XooX",
+    "            XooX",         "            XooXXX",       "            XooXooXXX",    "            XooXooXooXX",
+    "         XX XooXooXooXoX", "         XoXXooooooooooX", "         XooXooooooooooX", "          XoXooooooooooX",
+    "          XooooooooooooX", "           XoooooooooooX", "           XooooooooooX",  "            XoooooooooX",
+    "            XoooooooooX",  "             XooooooooX",  "             XXXXXXXXXX",
 };
 constexpr int kHandTop = 9;  // the finger tip's row
 
@@ -111,7 +73,8 @@ CursorPicture HandCursor() {
             const std::size_t byte = static_cast<std::size_t>(y * (CursorPicture::Width / 8) + x / 8);
             const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (x % 8));
             c.AndMask[byte] = static_cast<std::uint8_t>(c.AndMask[byte] & ~bit);
-            if (row[static_cast<std::size_t>(x)] == 'o') c.XorMask[byte] = static_cast<std::uint8_t>(c.XorMask[byte] | bit);
+            if (row[static_cast<std::size_t>(x)] == 'o')
+                c.XorMask[byte] = static_cast<std::uint8_t>(c.XorMask[byte] | bit);
         }
     }
     return c;

@@ -162,7 +162,8 @@ void TGIFImage::DisposeFrame(int n) {
     if (f.width <= 0 || f.height <= 0) return;
     ++pictureVersion_;
     if (f.Disposal == 2) {
-        composed_.fill(gfx::Rect{f.left, f.top, f.left + f.width, f.top + f.height}, IsTransparent() ? Clear : OpaqueBlack);
+        composed_.fill(gfx::Rect{f.left, f.top, f.left + f.width, f.top + f.height},
+                       IsTransparent() ? Clear : OpaqueBlack);
     } else if (f.Disposal == 3 && savedFrame_ == n) {
         for (int y = 0; y < f.height; ++y)
             std::memcpy(composed_.row(f.top + y) + f.left, savedUnder_.row(y), static_cast<std::size_t>(f.width) * 4);
@@ -173,9 +174,11 @@ const PixelBuffer* TGIFImage::FirstFrameBitmap() {
     if (!data_ || data_->surveyOnly) return nullptr;
     if (!firstFrame_) {
         const codecs::gif::TFrame& f = Frame(1);
-        auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height, IsTransparent() ? Clear : OpaqueBlack);
+        auto picture = std::make_unique<PixelBuffer>(data_->width, data_->height,
+                                                     IsTransparent() ? Clear : OpaqueBlack);
         for (int y = 0; y < f.height; ++y) {
-            const std::uint8_t* src = f.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
+            const std::uint8_t* src = f.indices.data() +
+                                      static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width);
             std::uint32_t* dst = picture->row(f.top + y) + f.left;
             for (int x = 0; x < f.width; ++x)
                 if (!f.transparent || src[x] != f.TransparentIndex) dst[x] = f.colors[src[x]];

@@ -81,7 +81,9 @@ public:
     // uncovered (which stays transparent until a frame covers it).
     bool IsTransparent() const noexcept;
     int LoopCount() const noexcept { return data_ ? data_->LoopCount : 1; }
-    const codecs::gif::TFrame& Frame(int n) const { return data_->frames.at(static_cast<std::size_t>(n - 1)); }  // 1-based
+    const codecs::gif::TFrame& Frame(int n) const {
+        return data_->frames.at(static_cast<std::size_t>(n - 1));
+    }  // 1-based
     bool IsCopy() const noexcept { return IsCopy_; }
     // How many images hold these decoded frames (this one and its copies).
     long SharedFrameUsers() const noexcept { return data_.use_count(); }

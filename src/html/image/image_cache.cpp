@@ -39,30 +39,24 @@ void TStringBitmapList::AgeImages() {
     for (auto it = items_.begin(); it != items_.end();) {
         TBitmapItem& item = *it->second;
         ++item.AgeCount;
-        if (item.AgeCount > limit_ && item.UserCount <= 0)
-            it = items_.erase(it);
-        else
-            ++it;
+        if (item.AgeCount > limit_ && item.UserCount <= 0) it = items_.erase(it);
+        else ++it;
     }
 }
 
 void TStringBitmapList::SetLimit(int n) {
     n = std::clamp(n, 0, MaxLimit);
     for (auto it = items_.begin(); it != items_.end();) {
-        if (it->second->AgeCount > n && it->second->UserCount <= 0)
-            it = items_.erase(it);
-        else
-            ++it;
+        if (it->second->AgeCount > n && it->second->UserCount <= 0) it = items_.erase(it);
+        else ++it;
     }
     limit_ = n;
 }
 
 void TStringBitmapList::PurgeUnused() {
     for (auto it = items_.begin(); it != items_.end();) {
-        if (it->second->UserCount <= 0)
-            it = items_.erase(it);
-        else
-            ++it;
+        if (it->second->UserCount <= 0) it = items_.erase(it);
+        else ++it;
     }
 }
 
@@ -108,7 +102,10 @@ gfx::PixelBuffer MakeMask(const gfx::PixelBuffer& picture, bool useColor, gfx::C
 
 ImageEngine::ImageEngine(gfx::BitmapFactory& bitmaps, ImageDecoder& decoder, const MillisecondClock& clock,
                          const ScreenColors& screen, const BuiltinPictures& builtins)
-    : bitmaps_(bitmaps), decoder_(decoder), clock_(clock), colorBits_(codecs::ColorBitsForDepth(screen.bitsPerPixel)) {
+    : bitmaps_(bitmaps),
+      decoder_(decoder),
+      clock_(clock),
+      colorBits_(codecs::ColorBitsForDepth(screen.bitsPerPixel)) {
     if (colorBits_ == 8) {
         displayPalette_ = codecs::MakeDisplayPalette(screen.systemPalette);
         displayColors_.emplace(displayPalette_->entries);
@@ -230,7 +227,8 @@ ImageEngine::Loaded ImageEngine::LoadImageFile(const std::string& fileName, int&
     return LoadImageFile(fileName, *data, transparency);
 }
 
-ImageEngine::Loaded ImageEngine::LoadImageFile(const std::string& fileName, std::string_view data, int& transparency) {
+ImageEngine::Loaded ImageEngine::LoadImageFile(const std::string& fileName, std::string_view data,
+                                               int& transparency) {
     return Load(data, fileName, transparency);
 }
 

@@ -18,12 +18,12 @@
 // decode, and adding looks the name up again (the first entry added under a name wins).
 #pragma once
 
+#include "codecs/palette.h"
 #include "gfx/bitmap.h"
 #include "gfx/color.h"
-#include "html/image/builtin_images.h"
-#include "codecs/palette.h"
-#include "html/image/gif_image.h"
 #include "html/host/image_decoder.h"
+#include "html/image/builtin_images.h"
+#include "html/image/gif_image.h"
 
 #include <cstdint>
 #include <functional>
@@ -114,11 +114,10 @@ gfx::PixelBuffer MakeMask(const gfx::PixelBuffer& picture, bool useColor, gfx::C
 // The viewer's image request events. OnBitmapRequest hands a bitmap over to the cache
 // (and may name its transparent colour); OnImageRequest points at a memory stream that
 // stays the application's and must live until the call returns.
-using TGetBitmapEvent = std::function<void(THTMLViewer* sender, const std::string& source,
-                                           std::unique_ptr<gfx::Bitmap>& bitmap,
-                                           std::optional<gfx::Color>& transparentColor)>;
-using TGetImageEvent =
-    std::function<void(THTMLViewer* sender, const std::string& source, qv::MemoryStream*& stream)>;
+using TGetBitmapEvent =
+    std::function<void(THTMLViewer* sender, const std::string& source, std::unique_ptr<gfx::Bitmap>& bitmap,
+                       std::optional<gfx::Color>& transparentColor)>;
+using TGetImageEvent = std::function<void(THTMLViewer* sender, const std::string& source, qv::MemoryStream*& stream)>;
 
 // A picture as a document receives it.
 struct FetchedImage {

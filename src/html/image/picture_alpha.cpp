@@ -45,7 +45,8 @@ bool BmpMayHaveAlpha(std::string_view d) {
     constexpr std::size_t info = 14, alphaMask = info + 52;
     if (d.size() < alphaMask + 4) return false;
     const std::uint32_t headerSize = U32le(d, info);
-    const unsigned bitCount = static_cast<unsigned char>(d[info + 14]) | (static_cast<unsigned char>(d[info + 15]) << 8);
+    const unsigned bitCount = static_cast<unsigned char>(d[info + 14]) |
+                              (static_cast<unsigned char>(d[info + 15]) << 8);
     const std::uint32_t compression = U32le(d, info + 16);
     constexpr std::uint32_t BitFields = 3;
     return headerSize >= 56 && bitCount == 32 && compression == BitFields && U32le(d, alphaMask) != 0;

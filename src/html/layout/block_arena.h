@@ -134,7 +134,8 @@ public:
 
 private:
     void Reallocate(BlockArena& arena, std::size_t n) {
-        if (n > std::numeric_limits<std::uint32_t>::max() / sizeof(T)) throw std::length_error("ArenaVector: too long");
+        if (n > std::numeric_limits<std::uint32_t>::max() / sizeof(T))
+            throw std::length_error("ArenaVector: too long");
         T* fresh = static_cast<T*>(arena.Allocate(n * sizeof(T)));
         // n is never below size_: the values always get room (the check tells GCC so).
         if (size_ && fresh) std::memcpy(static_cast<void*>(fresh), data_, size_ * sizeof(T));
@@ -159,7 +160,8 @@ public:
     BlockText() = default;
     BlockText(const BlockText&) = delete;
     BlockText& operator=(const BlockText&) = delete;
-    BlockText(BlockText&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(other.size_), exact_(other.exact_) {
+    BlockText(BlockText&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(other.size_), exact_(other.exact_) {
         other.size_ = 0;
         other.exact_ = 0;
     }

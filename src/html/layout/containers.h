@@ -188,7 +188,6 @@ private:
         data_ = nullptr;
         size_ = capacity_ = 0;
     }
-
 };
 
 // A list that owns its items: Clear and destruction free every item, first to last,

@@ -124,7 +124,8 @@ const gfx::Bitmap* TSectionList::GetBackgroundBitmap() {
         if (fetched.Bitmap) {
             Backdrop = fetched.Bitmap;
             if (transparency == kTransparencyGiven && fetched.Mask && !fetched.Bitmap->keepsAlpha() && Imaging)
-                if (SharedBitmap blended = WithMaskAsAlpha(*fetched.Bitmap, *fetched.Mask)) Backdrop = std::move(blended);
+                if (SharedBitmap blended = WithMaskAsAlpha(*fetched.Bitmap, *fetched.Mask))
+                    Backdrop = std::move(blended);
             backdropKey_ = fetched.Key;
             backdropHoldsUse_ = fetched.HoldsCacheUse;
         } else if (fetched.HoldsCacheUse && Imaging) {

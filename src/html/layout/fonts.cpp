@@ -84,7 +84,9 @@ TSharedFont::TSharedFont(const TMyFont& font, gfx::TextMetrics& screen) : font_(
 
 namespace {
 
-std::size_t Mix(std::size_t h, std::size_t v) noexcept { return h ^ (v + static_cast<std::size_t>(0x9e3779b97f4a7c15ull) + (h << 6) + (h >> 2)); }
+std::size_t Mix(std::size_t h, std::size_t v) noexcept {
+    return h ^ (v + static_cast<std::size_t>(0x9e3779b97f4a7c15ull) + (h << 6) + (h >> 2));
+}
 
 }  // namespace
 
@@ -98,10 +100,11 @@ std::size_t TFontTable::Hash(const TMyFont& font) noexcept {
     return Mix(h, static_cast<std::size_t>(font.NominalSize()));
 }
 
-std::size_t TFontTable::CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
-                                  std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept {
+std::size_t TFontTable::CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color, std::uint8_t charset,
+                                  bool fixedPitch, std::size_t nameLength) noexcept {
     std::uint64_t h = static_cast<std::uint64_t>(style) | static_cast<std::uint64_t>(charset) << 8 |
-                      static_cast<std::uint64_t>(fixedPitch) << 16 | static_cast<std::uint64_t>(nameLength & 0xff) << 24 |
+                      static_cast<std::uint64_t>(fixedPitch) << 16 |
+                      static_cast<std::uint64_t>(nameLength & 0xff) << 24 |
                       static_cast<std::uint64_t>(static_cast<std::uint32_t>(nominal)) << 32;
     h ^= static_cast<std::uint64_t>(color) * 0xff51afd7ed558ccdULL;
     h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(points)) * 0xc4ceb9fe1a85ec53ULL;
@@ -135,8 +138,8 @@ bool TFontTable::IsDerived(const TMyFont& have, const TMyFont& font, std::uint8_
 
 const TSharedFont* TFontTable::InternDerived(const TMyFont& font, std::uint8_t addStyle, int nominal, int points) {
     const std::uint8_t style = static_cast<std::uint8_t>(font.Style() | addStyle);
-    const TSharedFont* cached =
-        cache_[CacheSlot(style, nominal, points, font.Color(), font.Charset(), font.FixedPitch(), font.Name().size())];
+    const TSharedFont* cached = cache_[CacheSlot(style, nominal, points, font.Color(), font.Charset(),
+                                                 font.FixedPitch(), font.Name().size())];
     if (cached && IsDerived(cached->Font(), font, addStyle, nominal, points)) return cached;
     TMyFont derived(font);
     derived.AddStyle(addStyle);
@@ -197,9 +200,10 @@ const TUrlTarget TRun::kNoLink;
 // ---- TFontList ------------------------------------------------------------------------
 
 TFontObj& TFontList::AddFirstRun(TFontTable& table, const TMyFont& font, std::uint8_t emphasis,
-                                  const TUrlTarget& link) {
+                                 const TUrlTarget& link) {
     return runs_.emplace_back(
-        table.Blocks(), table.Style(*table.InternDerived(font, emphasis, font.NominalSize(), font.Size()), table.InternLink(link)),
+        table.Blocks(),
+        table.Style(*table.InternDerived(font, emphasis, font.NominalSize(), font.Size()), table.InternLink(link)),
         0);
 }
 const TFontObj* TFontList::RunAt(int p, std::size_t* index) const {
@@ -283,8 +287,8 @@ TFontList TFontList::Clone(const TFontTable& from, TFontTable& into) const {
     for (const auto& obj : runs_) {
         const TRun run = from.Run(obj);
         const TSharedFont& font = &into == &from ? run.Shared() : *into.Intern(run.Font());
-        const TUrlTarget* link =
-            run.SharedLink() && &into != &from ? into.InternLink(*run.SharedLink()) : run.SharedLink();
+        const TUrlTarget* link = run.SharedLink() && &into != &from ? into.InternLink(*run.SharedLink())
+                                                                    : run.SharedLink();
         TFontObj& c = copy.runs_.emplace_back(into.Blocks(), into.Style(font, link), run.Pos);
         c.Shift = obj.Shift;
     }

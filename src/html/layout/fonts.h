@@ -62,8 +62,8 @@ struct TFontDefaults {
 };
 
 // Nominal sizes, in twelfths of FontSize.
-inline constexpr int kBodyNominalSize = 12;        // body text, BASEFONT start
-inline constexpr int kFixedPitchNominalSize = 10;  // PRE, TT, CODE, KBD, SAMP, plain text
+inline constexpr int kBodyNominalSize = 12;                                // body text, BASEFONT start
+inline constexpr int kFixedPitchNominalSize = 10;                          // PRE, TT, CODE, KBD, SAMP, plain text
 inline constexpr int kProportionalSizes[7] = {8, 10, 12, 14, 18, 24, 36};  // FONT SIZE 1..7
 inline constexpr int kPreformattedSizes[7] = {7, 8, 10, 12, 15, 20, 30};   // FONT SIZE 1..7 in PRE
 inline constexpr int kHeadingSizes[6] = {24, 18, 15, 12, 10, 8};           // H1..H6
@@ -80,9 +80,9 @@ int ShiftedNominal(int nominal) noexcept;
 int NominalToPoints(int fontSize, int nominal) noexcept;
 
 // Fixed fonts of the engine outside documents.
-inline constexpr int kFormControlPoints = 10;    // form controls, in PreFontName
+inline constexpr int kFormControlPoints = 10;  // form controls, in PreFontName
 inline constexpr const char* kAltTextFace = "Arial";
-inline constexpr int kAltTextPoints = 8;         // ALT text and image placeholders
+inline constexpr int kAltTextPoints = 8;  // ALT text and image placeholders
 
 // The font of ALT texts, measured by layout and drawn by painting.
 inline gfx::FontDesc AltTextFont() {
@@ -317,8 +317,8 @@ private:
     // string.
     static constexpr std::size_t kCacheSlots = 64;
     const TSharedFont* cache_[kCacheSlots] = {};
-    static std::size_t CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color,
-                                 std::uint8_t charset, bool fixedPitch, std::size_t nameLength) noexcept;
+    static std::size_t CacheSlot(std::uint8_t style, int nominal, int points, gfx::Color color, std::uint8_t charset,
+                                 bool fixedPitch, std::size_t nameLength) noexcept;
     static std::size_t CacheSlot(const TMyFont& font) noexcept;
     // Held by value in blocks: entries never move, and the few thousand of a document lie
     // together, so comparing a link with its entry does not miss the cache.
@@ -342,13 +342,17 @@ class TFontObj {
 public:
     TFontObj(std::uint32_t style, int pos) : Pos(pos), style_(style) {}
 
-    int Pos = 0;                              // buffer index of the run's first character
-    std::uint32_t Shift : 2 = kShiftNormal;   // normal, subscript, superscript
+    int Pos = 0;                             // buffer index of the run's first character
+    std::uint32_t Shift : 2 = kShiftNormal;  // normal, subscript, superscript
 
     std::uint32_t StyleNumber() const noexcept { return style_; }
     // Entries of `table`, the table of the list holding the run.
-    void SetFont(TFontTable& table, const TSharedFont& font) { style_ = table.Style(font, table.StyleAt(style_).Link); }
-    void SetLink(TFontTable& table, const TUrlTarget* link) { style_ = table.Style(*table.StyleAt(style_).Font, link); }
+    void SetFont(TFontTable& table, const TSharedFont& font) {
+        style_ = table.Style(font, table.StyleAt(style_).Link);
+    }
+    void SetLink(TFontTable& table, const TUrlTarget* link) {
+        style_ = table.Style(*table.StyleAt(style_).Font, link);
+    }
 
 private:
     std::uint32_t style_ : 30;

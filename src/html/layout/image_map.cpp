@@ -131,7 +131,8 @@ void TMapItem::AddArea(const TAttributeList& attributes) {
             case attrTarget: area.Target = a.StrValue; break;
             case attrShape: {
                 // Only the first four letters count ("circle" and "circ" alike).
-                const std::optional<int> k = KeywordIndex(std::string_view(a.StrValue).substr(0, 4), {"circ", "poly"});
+                const std::optional<int> k = KeywordIndex(std::string_view(a.StrValue).substr(0, 4),
+                                                          {"circ", "poly"});
                 area.Shape = !k ? AreaShape::Rectangle : *k == 0 ? AreaShape::Circle : AreaShape::Polygon;
                 break;
             }

@@ -23,7 +23,7 @@ namespace qv::html {
 enum class AreaShape : std::uint8_t { Rectangle, Circle, Polygon };
 
 struct MapArea {
-    std::string Url;     // empty: a NOHREF area, which hides the areas below it
+    std::string Url;  // empty: a NOHREF area, which hides the areas below it
     std::string Target;
     AreaShape Shape = AreaShape::Rectangle;
     std::vector<std::int32_t> Coords;  // left, top, right, bottom / x, y, r / x1, y1, x2, y2, ...

@@ -45,7 +45,8 @@ TImageObj::TImageObj(TSectionList& doc, const TAttributeList& attributes) : DocL
                 constexpr ImagePlacement kPlacements[] = {ImagePlacement::Top, ImagePlacement::Middle,
                                                           ImagePlacement::Middle, ImagePlacement::Left,
                                                           ImagePlacement::Right};
-                if (const std::optional<int> k = KeywordIndex(a.StrValue, {"top", "middle", "absmiddle", "left", "right"}))
+                if (const std::optional<int> k = KeywordIndex(a.StrValue,
+                                                              {"top", "middle", "absmiddle", "left", "right"}))
                     Placement = kPlacements[*k];
                 break;
             }
@@ -167,7 +168,8 @@ void TImageObj::TakeAnimation(const TGIFImage& cached) {
     if (!still) {
         std::unique_ptr<TGIFImage> first = TGIFImage::CreateCopy(cached);
         still = SharedBitmap(engine.Bitmaps().createBitmap(first->ComposedPicture()));
-        if (first->IsTransparent()) stillMask = SharedBitmap(engine.Bitmaps().createBitmap(first->ComposedPicture().maskFromAlpha()));
+        if (first->IsTransparent())
+            stillMask = SharedBitmap(engine.Bitmaps().createBitmap(first->ComposedPicture().maskFromAlpha()));
         if (item) {
             item->GifStill = still;
             item->GifStillMask = stillMask;

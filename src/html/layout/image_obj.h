@@ -34,7 +34,7 @@ public:
     TImageObj(TSectionList& doc, const TAttributeList& attributes);
     ~TImageObj() override;
 
-    int Pos = 0;  // buffer index of the placeholder in its block
+    int Pos = 0;                      // buffer index of the placeholder in its block
     int AskWidth = 0, AskHeight = 0;  // 0: not given
     int PicWidth = 0, PicHeight = 0;
     int Transparency = kTransparencyNone;
@@ -81,7 +81,7 @@ private:
     SharedBitmap printPicture_;  // a picture that keeps alpha, laid over the paper
     std::unique_ptr<TGIFImage> gif_;
     std::unique_ptr<AnimationPlacement> placement_;  // on the document's AnimList while gif_ animates
-    std::int64_t animationPixels_ = 0;      // counted in the document's AnimationPixels
+    std::int64_t animationPixels_ = 0;               // counted in the document's AnimationPixels
     PooledText cacheKey_;
 };
 

@@ -44,10 +44,8 @@ int IndentManager::AddFloat(int y, FloatSide side, int boxWidth, int boxHeight, 
 }
 
 void IndentManager::AddFloatRect(int y, int width, int align, int height) {
-    if (align == 1)
-        Recs().Left.push_back({LeftIndent(y) + width - LeftEdge, y, y + height, 0});
-    else if (align == 3)
-        Recs().Right.push_back({RightIndent(y) - RightEdge - width, y, y + height, 0});
+    if (align == 1) Recs().Left.push_back({LeftIndent(y) + width - LeftEdge, y, y + height, 0});
+    else if (align == 3) Recs().Right.push_back({RightIndent(y) - RightEdge - width, y, y + height, 0});
 }
 
 void IndentManager::SetLevel(int y, int level) {

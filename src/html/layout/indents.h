@@ -18,10 +18,10 @@ class TCell;
 inline constexpr int kOpenLevelBottom = 9999999;
 
 struct IndentRec {
-    int Edge = 0;     // left: distance of the text limit from LeftEdge; right: (negative) offset from RightEdge
-    int TopY = 0;     // covers TopY <= y < BottomY
+    int Edge = 0;  // left: distance of the text limit from LeftEdge; right: (negative) offset from RightEdge
+    int TopY = 0;  // covers TopY <= y < BottomY
     int BottomY = 0;
-    int Level = 0;    // 0 for floats and closed levels, otherwise the open list level
+    int Level = 0;  // 0 for floats and closed levels, otherwise the open list level
 };
 
 // What a floating object tells the indent manager about itself.
@@ -33,7 +33,9 @@ class IndentManager {
 public:
     IndentManager() = default;
     IndentManager(const IndentManager& other)
-        : ContentWidth(other.ContentWidth), PreClipWidth(other.PreClipWidth), LeftEdge(other.LeftEdge),
+        : ContentWidth(other.ContentWidth),
+          PreClipWidth(other.PreClipWidth),
+          LeftEdge(other.LeftEdge),
           RightEdge(other.RightEdge),
           recs_(other.recs_ ? std::make_unique<Records>(*other.recs_) : nullptr) {}
     IndentManager& operator=(const IndentManager& other) {
@@ -43,8 +45,8 @@ public:
     IndentManager(IndentManager&&) noexcept = default;
     IndentManager& operator=(IndentManager&&) noexcept = default;
 
-    int ContentWidth = 0;   // width given to the cell's layout
-    int PreClipWidth = 0;   // pre-formatted text is clipped to this width while painting
+    int ContentWidth = 0;  // width given to the cell's layout
+    int PreClipWidth = 0;  // pre-formatted text is clipped to this width while painting
     int LeftEdge = 0;
     int RightEdge = 0;
 

@@ -9,8 +9,7 @@ namespace {
 
 template <class Entries>
 std::size_t FirstAtOrAfter(const Entries& entries, int pos) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), pos,
-                               [](const auto& e, int p) { return e.Pos < p; });
+    auto it = std::lower_bound(entries.begin(), entries.end(), pos, [](const auto& e, int p) { return e.Pos < p; });
     return static_cast<std::size_t>(it - entries.begin());
 }
 

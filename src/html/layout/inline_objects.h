@@ -39,11 +39,11 @@ public:
 
     // A page can hold hundreds of images: the narrow fields come last, where an image
     // kind's own narrow fields follow them without a gap.
-    int BoxWidth = 0;    // room taken in the line (picture plus a link frame)
+    int BoxWidth = 0;  // room taken in the line (picture plus a link frame)
     int BoxHeight = 0;
-    int SideSpace = 5;   // gap between a floating image and the text beside it
-    int FloatX = 0;      // floating images: X relative to the cell's content left (set by layout)
-    int PaintedX = 0;    // screen X and document Y of the picture at the last paint
+    int SideSpace = 5;  // gap between a floating image and the text beside it
+    int FloatX = 0;     // floating images: X relative to the cell's content left (set by layout)
+    int PaintedX = 0;   // screen X and document Y of the picture at the last paint
     int PaintedY = 0;
     InlineControl* InputControl = nullptr;  // the image input this image belongs to
     TCell* OwnerCell = nullptr;
@@ -52,16 +52,13 @@ public:
     bool Framed = false;      // inside a link: the box includes a 1-pixel frame on each side
     bool ServerMap = false;   // ISMAP: clicks add "?x,y" to the link
 
-    bool Floating() const noexcept {
-        return Placement == ImagePlacement::Left || Placement == ImagePlacement::Right;
-    }
+    bool Floating() const noexcept { return Placement == ImagePlacement::Left || Placement == ImagePlacement::Right; }
 
     // Sizes the image for a line of `referenceWidth` pixels (0 from the width range).
     virtual void SizeFor(TSectionList& doc, gfx::TextMetrics& metrics, int referenceWidth, const TRun& run) = 0;
     // Draws the image at screen X `x`; topRef and baseRef are the document Y of the text top
     // and the baseline of the line (for floats both are the top of the box).
-    virtual void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef,
-                       const TRun& run) = 0;
+    virtual void Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef, int baseRef, const TRun& run) = 0;
     // A client-side image map: true when the image names a map the document has; `link` is
     // then set when one of its areas contains the offset (dx, dy) inside the picture.
     virtual bool MapLinkAt(const TSectionList& doc, int dx, int dy, std::optional<TUrlTarget>& link) const {

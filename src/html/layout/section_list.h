@@ -126,7 +126,7 @@ public:
     // Layout bookkeeping, for memoising within one pass and for tests of the work done.
     unsigned LayoutPass = 0;
     bool InLayout = false;  // width ranges are memoised only while a pass runs
-    long CellLayouts = 0;  // cells laid out in the last pass
+    long CellLayouts = 0;   // cells laid out in the last pass
 
     // The whole document at width, starting at y; answers the height. `reportedWidth`
     // receives the widest width a section asked for.

@@ -203,7 +203,8 @@ void TSection::AddText(std::string_view s) {
 void TSection::ChangeFont(const TMyFont& font) {
     const TSectionList& doc = *DocList;
     // The same font again after some text: a new run would change nothing but memory.
-    if (!Fonts.Empty() && Fonts.Last().Pos < Length() && Fonts.LastHas(Table(), doc, font, doc.EmphasisFlags, doc.VerticalShift))
+    if (!Fonts.Empty() && Fonts.Last().Pos < Length() &&
+        Fonts.LastHas(Table(), doc, font, doc.EmphasisFlags, doc.VerticalShift))
         return;
     Fonts.ChangeFont(Table(), doc, font, Length(), doc.EmphasisFlags, doc.VerticalShift);
 }
@@ -383,8 +384,8 @@ std::unique_ptr<TSectionBase> TDListItem::Clone(TSectionList& into) const {
     return InArena<TDListItem>(into, [&](void* room) { return ::new (room) TDListItem(into, *this); });
 }
 
-TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font,
-                       char numberStyle, int number)
+TOListItem::TOListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font, char numberStyle,
+                       int number)
     : TUListItem(doc, level, link, font, MarkerKind::Number), NumberStyle(numberStyle) {
     ItemNumber = number;
 }
@@ -394,9 +395,8 @@ std::unique_ptr<TSectionBase> TOListItem::Clone(TSectionList& into) const {
 }
 
 std::string ListMarkerText(char numberStyle, int number) {
-    static const char* const kRoman[20] = {"I",   "II",   "III",   "IV",  "V",   "VI",  "VII",
-                                           "VIII", "IX",  "X",     "XI",  "XII", "XIII", "XIV",
-                                           "XV",  "XVI",  "XVII",  "XVIII", "XIX", "XX"};
+    static const char* const kRoman[20] = {"I",  "II",  "III",  "IV",  "V",  "VI",  "VII",  "VIII",  "IX",  "X",
+                                           "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX", "XX"};
     std::string s;
     // Letters and numerals have no form for numbers below 1: those are written in digits.
     if (number >= 1 && (numberStyle == 'A' || numberStyle == 'a')) {

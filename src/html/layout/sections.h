@@ -118,14 +118,14 @@ protected:
 // One laid-out line of a text block. Where the last paint put it is the block's to answer
 // (TSection::PaintedX): every line of a block is painted from the same X.
 struct LineRec {
-    int Start = 0;       // buffer index of the first character
+    int Start = 0;  // buffer index of the first character
     int Count = 0;
     int TextHeight = 0;  // tallest run line height; 0 for a line of only images and controls
     int Descent = 0;
-    int GapAbove = 0;    // room for inline images and controls taller than the text
+    int GapAbove = 0;  // room for inline images and controls taller than the text
     int GapBelow = 0;
-    int PaintHeight = 0; // extent including floats that start on the line
-    int LineLeft = 0;    // X of the first character relative to the cell's content left
+    int PaintHeight = 0;  // extent including floats that start on the line
+    int LineLeft = 0;     // X of the first character relative to the cell's content left
 
     int Advance() const noexcept { return GapAbove + TextHeight + GapBelow; }
 };
@@ -210,13 +210,15 @@ private:
         std::int8_t Descent;
 
         static bool Fits(const LineRec& l) noexcept {
-            return l.GapAbove == 0 && l.GapBelow == 0 && l.PaintHeight == l.TextHeight && In<std::uint16_t>(l.Start) &&
-                   In<std::uint16_t>(l.Count) && In<std::int16_t>(l.LineLeft) && In<std::uint8_t>(l.TextHeight) &&
-                   In<std::int8_t>(l.Descent);
+            return l.GapAbove == 0 && l.GapBelow == 0 && l.PaintHeight == l.TextHeight &&
+                   In<std::uint16_t>(l.Start) && In<std::uint16_t>(l.Count) && In<std::int16_t>(l.LineLeft) &&
+                   In<std::uint8_t>(l.TextHeight) && In<std::int8_t>(l.Descent);
         }
         explicit TinyLine(const LineRec& l) noexcept
-            : Start(static_cast<std::uint16_t>(l.Start)), Count(static_cast<std::uint16_t>(l.Count)),
-              LineLeft(static_cast<std::int16_t>(l.LineLeft)), TextHeight(static_cast<std::uint8_t>(l.TextHeight)),
+            : Start(static_cast<std::uint16_t>(l.Start)),
+              Count(static_cast<std::uint16_t>(l.Count)),
+              LineLeft(static_cast<std::int16_t>(l.LineLeft)),
+              TextHeight(static_cast<std::uint8_t>(l.TextHeight)),
               Descent(static_cast<std::int8_t>(l.Descent)) {}
         LineRec Line() const noexcept { return {Start, Count, TextHeight, Descent, 0, 0, TextHeight, LineLeft}; }
     };
@@ -234,9 +236,13 @@ private:
                    In<std::int8_t>(l.GapBelow);
         }
         explicit SmallLine(const LineRec& l) noexcept
-            : Start(l.Start), Count(static_cast<std::uint16_t>(l.Count)), LineLeft(static_cast<std::int16_t>(l.LineLeft)),
-              PaintHeight(static_cast<std::int16_t>(l.PaintHeight)), TextHeight(static_cast<std::int16_t>(l.TextHeight)),
-              GapAbove(static_cast<std::int16_t>(l.GapAbove)), Descent(static_cast<std::int8_t>(l.Descent)),
+            : Start(l.Start),
+              Count(static_cast<std::uint16_t>(l.Count)),
+              LineLeft(static_cast<std::int16_t>(l.LineLeft)),
+              PaintHeight(static_cast<std::int16_t>(l.PaintHeight)),
+              TextHeight(static_cast<std::int16_t>(l.TextHeight)),
+              GapAbove(static_cast<std::int16_t>(l.GapAbove)),
+              Descent(static_cast<std::int8_t>(l.Descent)),
               GapBelow(static_cast<std::int8_t>(l.GapBelow)) {}
         LineRec Line() const noexcept {
             return {Start, Count, TextHeight, Descent, GapAbove, GapBelow, PaintHeight, LineLeft};
@@ -253,9 +259,14 @@ private:
                    In<std::int16_t>(l.GapBelow);
         }
         explicit NarrowLine(const LineRec& l) noexcept
-            : Start(l.Start), Count(l.Count), PaintHeight(l.PaintHeight), LineLeft(l.LineLeft),
-              TextHeight(static_cast<std::int16_t>(l.TextHeight)), Descent(static_cast<std::int16_t>(l.Descent)),
-              GapAbove(static_cast<std::int16_t>(l.GapAbove)), GapBelow(static_cast<std::int16_t>(l.GapBelow)) {}
+            : Start(l.Start),
+              Count(l.Count),
+              PaintHeight(l.PaintHeight),
+              LineLeft(l.LineLeft),
+              TextHeight(static_cast<std::int16_t>(l.TextHeight)),
+              Descent(static_cast<std::int16_t>(l.Descent)),
+              GapAbove(static_cast<std::int16_t>(l.GapAbove)),
+              GapBelow(static_cast<std::int16_t>(l.GapBelow)) {}
         LineRec Line() const noexcept {
             return {Start, Count, TextHeight, Descent, GapAbove, GapBelow, PaintHeight, LineLeft};
         }
@@ -264,14 +275,14 @@ private:
 
     // The narrowest form the line fits.
     static Form FormOf(const LineRec& l) noexcept {
-        return TinyLine::Fits(l)    ? Form::Tiny
+        return TinyLine::Fits(l)     ? Form::Tiny
                : SmallLine::Fits(l)  ? Form::Small
                : NarrowLine::Fits(l) ? Form::Narrow
                                      : Form::Whole;
     }
     static constexpr std::size_t SizeOf(Form f) noexcept {
-        return f == Form::Tiny    ? sizeof(TinyLine)
-               : f == Form::Small ? sizeof(SmallLine)
+        return f == Form::Tiny     ? sizeof(TinyLine)
+               : f == Form::Small  ? sizeof(SmallLine)
                : f == Form::Narrow ? sizeof(NarrowLine)
                                    : sizeof(LineRec);
     }
@@ -414,8 +425,8 @@ protected:
     bool onlyFloatsSoFar_ : 1 = true;
 
 private:
-    bool painted_ : 1 = false;  // painted since the last layout
-    bool inArena_ : 1 = false;  // made by InArena
+    bool painted_ : 1 = false;     // painted since the last layout
+    bool inArena_ : 1 = false;     // made by InArena
     bool hasObjects_ : 1 = false;  // has an entry in the document's BlockObjectTable
 
 protected:
@@ -557,7 +568,7 @@ public:
     TUListItem(TSectionList& doc, int level, const TUrlTarget* link, const TMyFont& font);
     std::size_t ArenaBytes() const noexcept override { return BytesIfInArena(sizeof(*this)); }
     bool NoBullet = false;
-    int LeftAtTop = 0;  // the left indent at the item's top, where its marker goes
+    int LeftAtTop = 0;                        // the left indent at the item's top, where its marker goes
     const TSharedFont* MarkerFont = nullptr;  // the item's first font, for numbers
     std::unique_ptr<TSectionBase> Clone(TSectionList& into) const override;
     void RefreshFonts() override;

@@ -54,9 +54,7 @@ constexpr std::size_t PercentRounds(std::size_t columns) { return 2 * columns + 
 // a * b / c rounded, with 0 for a zero divisor.
 int Scale(int a, int b, int c) { return c == 0 ? 0 : MulDiv(a, b, c); }
 
-int Clamp(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxDocumentY, kMaxDocumentY));
-}
+int Clamp(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -kMaxDocumentY, kMaxDocumentY)); }
 
 int SumOf(const std::vector<int>& v, std::size_t from, std::size_t n) {
     std::int64_t s = 0;
@@ -102,7 +100,8 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
             if (slot.Real()) visits.push_back({slot.ColSpan, c, &slot});
         }
     auto narrower = [](const Visit& a, const Visit& b) { return a.span < b.span; };
-    if (!std::is_sorted(visits.begin(), visits.end(), narrower)) std::stable_sort(visits.begin(), visits.end(), narrower);
+    if (!std::is_sorted(visits.begin(), visits.end(), narrower))
+        std::stable_sort(visits.begin(), visits.end(), narrower);
     for (const Visit& v : visits) {
         const int span = v.span;
         const std::size_t c = v.c;
@@ -126,15 +125,19 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
             } else {
                 int sumMin = SumOf(r.Min, c, s), sumMax = SumOf(r.Max, c, s);
                 for (std::size_t k = c; k < c + s; ++k) {
-                    if (sumMin < mn) r.Min[k] = sumMin == 0 ? mn / static_cast<int>(s) : r.Min[k] + Scale(r.Min[k], mn - sumMin, sumMin);
-                    if (sumMax < mx) r.Max[k] = sumMax == 0 ? mx / static_cast<int>(s) : r.Max[k] + Scale(r.Max[k], mx - sumMax, sumMax);
+                    if (sumMin < mn)
+                        r.Min[k] = sumMin == 0 ? mn / static_cast<int>(s)
+                                               : r.Min[k] + Scale(r.Min[k], mn - sumMin, sumMin);
+                    if (sumMax < mx)
+                        r.Max[k] = sumMax == 0 ? mx / static_cast<int>(s)
+                                               : r.Max[k] + Scale(r.Max[k], mx - sumMax, sumMax);
                 }
             }
             continue;
         }
-        int p = slot->AskPercent ? slot->AskWidth
+        int p = slot->AskPercent                      ? slot->AskWidth
                 : slot->AskWidth > 0 && reference > 0 ? std::min(kWhole, Scale(slot->AskWidth, kWhole, reference))
-                                                        : 0;
+                                                      : 0;
         if (s == 1) {
             r.Min[c] = std::max(r.Min[c], mn);
             r.Max[c] = std::max(r.Max[c], mx);
@@ -173,10 +176,8 @@ void ThtmlTable::ColumnWidthRanges(gfx::TextMetrics& metrics, bool pixelVariant,
 void ThtmlTable::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     Prepare();
     ColumnRanges r;
-    if (HasPixelCells && AskWidth == 0)
-        ColumnWidthRanges(metrics, true, 0, r);
-    else
-        ColumnWidthRanges(metrics, false, AskPercent ? 0 : AskWidth, r);
+    if (HasPixelCells && AskWidth == 0) ColumnWidthRanges(metrics, true, 0, r);
+    else ColumnWidthRanges(metrics, false, AskPercent ? 0 : AskWidth, r);
     int totalMin = Clamp(std::int64_t{r.TotalMin} + Spacing), totalMax = Clamp(std::int64_t{r.TotalMax} + Spacing);
     if (AskWidth > 0 && !AskPercent) {
         totalMin = std::max(totalMin, AskWidth);
@@ -292,7 +293,9 @@ void ThtmlTable::ComputeColumnWidths(gfx::TextMetrics& metrics, int avail) {
             if (r.Pct[c] == 0) nonPcMax = Clamp(std::int64_t{nonPcMax} + r.Max[c]);
             else pcNeed = std::max(pcNeed, Scale(r.Max[c], kWhole, r.Pct[c]));
         }
-        int nonPcNeed = totalPc < kWhole ? Scale(nonPcMax, kWhole, kWhole - totalPc) : nonPcMax > 0 ? kUnreachableWidth : 0;
+        int nonPcNeed = totalPc < kWhole ? Scale(nonPcMax, kWhole, kWhole - totalPc)
+                        : nonPcMax > 0   ? kUnreachableWidth
+                                         : 0;
         int need = std::max(pcNeed, nonPcNeed);
         if (w >= need) {
             int rest = Scale(need, kWhole - totalPc, kWhole);
@@ -366,7 +369,9 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     }
     // Row heights, span by span and row by row: a row with no slot of a span is left as it is
     // by that span, so only the rows that have one are visited.
-    auto before = [](const Spanning& a, const Spanning& b) { return a.span != b.span ? a.span < b.span : a.row < b.row; };
+    auto before = [](const Spanning& a, const Spanning& b) {
+        return a.span != b.span ? a.span < b.span : a.row < b.row;
+    };
     if (!std::is_sorted(bySpan.begin(), bySpan.end(), before)) std::stable_sort(bySpan.begin(), bySpan.end(), before);
     std::vector<int> heights(rows, around);
     for (std::size_t i = 0; i < bySpan.size();) {
@@ -418,7 +423,8 @@ int ThtmlTable::Layout(gfx::TextMetrics& metrics, int y, IndentManager& indents,
     BlockHeight = AddY(BlockHeight, Spacing);
     GridHeight = AddY(gridRows, Spacing);
     if (!CaptionOnTop) {
-        CaptionHeight = CaptionCell() ? CaptionCell()->Layout(metrics, TopY + GridHeight, OuterWidth, pos, ignored) : 0;
+        CaptionHeight = CaptionCell() ? CaptionCell()->Layout(metrics, TopY + GridHeight, OuterWidth, pos, ignored)
+                                      : 0;
         BlockHeight = AddY(BlockHeight, CaptionHeight);
     }
     Shift = 0;

@@ -58,8 +58,8 @@ TCellObj::TCellObj(TSectionList& doc, const TAttributeList& attributes, int vAli
 }
 
 std::unique_ptr<TCellObj> TCellObj::Make(TSectionList& doc, const TAttributeList& attributes, int vAlign) {
-    TCellObj* slot = MakeInArena<TCellObj>(doc.FontTable.Blocks(),
-                                            [&](void* room) { return ::new (room) TCellObj(doc, attributes, vAlign); });
+    TCellObj* slot = MakeInArena<TCellObj>(
+        doc.FontTable.Blocks(), [&](void* room) { return ::new (room) TCellObj(doc, attributes, vAlign); });
     slot->inArena_ = true;
     return std::unique_ptr<TCellObj>(slot);
 }
@@ -124,10 +124,8 @@ TCellList TCellList::Clone(TSectionList& into) const {
 
 // ---- the table ----
 
-ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification,
-                       const TAttributeList& attributes)
-    : TSectionBase(doc), Align(justification),
-      NestLevel(std::clamp(level, 0, kMaxNestingDepth)), OwnerCell(cell) {
+ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justification, const TAttributeList& attributes)
+    : TSectionBase(doc), Align(justification), NestLevel(std::clamp(level, 0, kMaxNestingDepth)), OwnerCell(cell) {
     for (const TAttribute& a : attributes) {
         switch (a.Code) {
             case attrAlign:
@@ -164,7 +162,9 @@ ThtmlTable::ThtmlTable(TSectionList& doc, int level, TCell* cell, int justificat
                     if (InRange(a.IntValue, kPercentRange)) AskWidth = a.IntValue;
                 }
                 break;
-            case attrHspace: SideSpace = static_cast<int>(std::min<std::int64_t>(kMaxSideSpace, std::llabs(a.IntValue))); break;
+            case attrHspace:
+                SideSpace = static_cast<int>(std::min<std::int64_t>(kMaxSideSpace, std::llabs(a.IntValue)));
+                break;
             default: break;
         }
     }

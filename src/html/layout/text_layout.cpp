@@ -6,9 +6,9 @@
 // fits whole), and runs, images and controls are found with cursors and binary searches
 // over their ordered lists.
 #include "base/muldiv.h"
+#include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/sections.h"
-#include "html/layout/layout_limits.h"
 #include "html/layout/tables.h"
 
 #include <algorithm>
@@ -23,8 +23,7 @@ constexpr int kUnlimitedWidth = std::numeric_limits<int>::max() / 4;
 
 // The largest n <= length whose extent (minus the overhang) fits into room; extent receives
 // that width.
-int FitStretch(gfx::TextMetrics& metrics, const TRun& run, const char* text, int length, int room,
-               int& extent) {
+int FitStretch(gfx::TextMetrics& metrics, const TRun& run, const char* text, int length, int room, int& extent) {
     int n = 0;
     extent = 0;
     if (room < 0) return 0;
@@ -68,8 +67,12 @@ private:
 // cursors that only move forward: successive stretches of one block cost no searches.
 struct ForwardMeasure {
     ForwardMeasure(const TSection& block, int p)
-        : s(block), images(block.Images()), controls(block.Controls()), runs(block.DocList->FontTable, block.Fonts, p),
-          nextImage(images.LowerBound(p)), nextControl(controls.LowerBound(p)) {}
+        : s(block),
+          images(block.Images()),
+          controls(block.Controls()),
+          runs(block.DocList->FontTable, block.Fonts, p),
+          nextImage(images.LowerBound(p)),
+          nextControl(controls.LowerBound(p)) {}
 
     // Inlined into the width range's loop, the hottest of layout: called, it costs the
     // loop's registers on every word.
@@ -163,9 +166,9 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
             InlineImage& image = *images[nextImage].Image;
             if (image.Floating()) {
                 if (atLineStart) {
-                    image.FloatX = indents.AddFloat(y, image.Placement == ImagePlacement::Left ? FloatSide::Left
-                                                                                                : FloatSide::Right,
-                                                    image.BoxWidth, image.BoxHeight, image.SideSpace);
+                    image.FloatX = indents.AddFloat(
+                        y, image.Placement == ImagePlacement::Left ? FloatSide::Left : FloatSide::Right,
+                        image.BoxWidth, image.BoxHeight, image.SideSpace);
                     used += image.BoxWidth + image.SideSpace;
                     state.tallestFloat = std::max(state.tallestFloat, image.BoxHeight);
                 } else {
@@ -192,7 +195,8 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
             if (preformatted_) {
                 // Nothing breaks a pre-formatted line: measure, never fit.
                 n = stretch;
-                extent = metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(n))) -
+                extent = metrics.textWidth(run.Realised(),
+                                           std::string_view(Text.data() + p, static_cast<std::size_t>(n))) -
                          run.Overhang();
             } else {
                 n = FitStretch(metrics, run, Text.data() + p, stretch, width - used, extent);
@@ -215,8 +219,7 @@ int TSection::FitCount(gfx::TextMetrics& metrics, IndentManager& indents, int p,
     }
 }
 
-void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y,
-                          FitState& state) {
+void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y, FitState& state) {
     const TImageList& images = Images();
     const TFormControlList& controls = Controls();
     LineRec line;
@@ -258,10 +261,8 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
         const InlineControl& control = *controls[i].Control;
         if (!control.HasWidget()) continue;
         int h = control.WidgetHeight();
-        if (control.BaselineAligned())
-            line.GapAbove = std::max(line.GapAbove, h - (line.TextHeight - lastDescent));
-        else
-            line.GapAbove = std::max(line.GapAbove, h - line.TextHeight);
+        if (control.BaselineAligned()) line.GapAbove = std::max(line.GapAbove, h - (line.TextHeight - lastDescent));
+        else line.GapAbove = std::max(line.GapAbove, h - line.TextHeight);
     }
     int x = indents.LeftIndent(y);
     if (Justification == 1) {
@@ -278,9 +279,9 @@ void TSection::FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int
     y = AddY(y, advance);
     line.PaintHeight = std::max(advance, state.tallestFloat);
     for (InlineImage* image : state.deferred) {
-        image->FloatX = indents.AddFloat(
-            y, image->Placement == ImagePlacement::Left ? FloatSide::Left : FloatSide::Right, image->BoxWidth,
-            image->BoxHeight, image->SideSpace);
+        image->FloatX =
+            indents.AddFloat(y, image->Placement == ImagePlacement::Left ? FloatSide::Left : FloatSide::Right,
+                             image->BoxWidth, image->BoxHeight, image->SideSpace);
         line.PaintHeight = std::max(line.PaintHeight, image->BoxHeight + advance);
     }
     state.deferred.clear();
@@ -441,7 +442,8 @@ int TSection::RunWidth(gfx::TextMetrics& metrics, int p, int n, bool ignoreTrail
     if (p >= end) return 0;
     if (Images().Empty() && Controls().Empty() && Fonts.Count() == 1) {
         const TRun run = Table().Run(Fonts[0]);
-        return metrics.textWidth(run.Realised(), std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
+        return metrics.textWidth(run.Realised(),
+                                 std::string_view(Text.data() + p, static_cast<std::size_t>(end - p))) -
                run.Overhang();
     }
     return ForwardMeasure(*this, p).Width(metrics, p, end);
@@ -501,10 +503,8 @@ void TSection::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
     for (const auto& e : Images()) {
         e.Image->SizeFor(*DocList, metrics, 0, Table().Run(*Fonts.RunAt(e.Pos)));
         if (e.Image->AskPercent) continue;
-        if (e.Image->Floating())
-            floats += e.Image->BoxWidth + e.Image->SideSpace;
-        else
-            min = std::max(min, e.Image->BoxWidth);
+        if (e.Image->Floating()) floats += e.Image->BoxWidth + e.Image->SideSpace;
+        else min = std::max(min, e.Image->BoxWidth);
     }
     // One pass: words (cut at spaces and images; controls stay inside their word) and the
     // spaces between them, each measured once; the whole width is their sum.

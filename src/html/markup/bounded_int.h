@@ -22,7 +22,9 @@ inline constexpr IntRange kCountRange{0, 1000000};
 // Percentages of a width that tables, cells, images and rules take.
 inline constexpr IntRange kPercentRange{1, 100};
 
-constexpr bool InRange(std::int64_t value, IntRange range) noexcept { return value >= range.Low && value <= range.High; }
+constexpr bool InRange(std::int64_t value, IntRange range) noexcept {
+    return value >= range.Low && value <= range.High;
+}
 
 // The one way an integer from a document becomes a number the engine computes with:
 // clamped into the range of its use, so no later sum or product can overflow.

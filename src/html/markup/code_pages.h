@@ -37,9 +37,7 @@ public:
 
     int Number() const noexcept { return number_; }
     // The character of a byte; kReplacementCharacter for a byte the page leaves undefined.
-    char32_t ToUnicode(unsigned char byte) const noexcept {
-        return byte < 0x80 ? byte : high_[byte - 0x80];
-    }
+    char32_t ToUnicode(unsigned char byte) const noexcept { return byte < 0x80 ? byte : high_[byte - 0x80]; }
     // The byte of `c` in this page, or -1.
     int FromUnicode(char32_t c) const noexcept;
     // Appends `c` as this page writes it: its byte, else the best-fit form, else "?".

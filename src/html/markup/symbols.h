@@ -109,7 +109,7 @@ inline constexpr Symbol attrMarginwidth = 162, attrMarginheight = 163;
 
 struct TagCodes {
     Symbol start;
-    Symbol end;    // meaningful only when hasEnd
+    Symbol end;  // meaningful only when hasEnd
     bool hasEnd;
     bool keepsAttributes;  // KeepsAttributes(start)
 };

@@ -49,7 +49,9 @@ void DrawFormControlFrame(gfx::Canvas& canvas, int left, int top, int right, int
     const bool mono = canvas.caps().monochrome();
     canvas.fillRect({left, top, right - 1, bottom - 1}, gfx::colors::White);
     const gfx::Color topLeft = mono ? gfx::colors::Black : raised ? gfx::colors::Silver : gfx::colors::ButtonShadow;
-    const gfx::Color bottomRight = mono ? gfx::colors::Black : raised ? gfx::colors::ButtonShadow : gfx::colors::Silver;
+    const gfx::Color bottomRight = mono     ? gfx::colors::Black
+                                   : raised ? gfx::colors::ButtonShadow
+                                            : gfx::colors::Silver;
     const int penWidth = mono ? 1 : 2;
     const std::array<gfx::Point, 3> upper{{{left, bottom - 1}, {left, top}, {right - 1, top}}};
     const std::array<gfx::Point, 3> lower{{{right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}}};

@@ -175,7 +175,8 @@ int FindIn(std::string_view buffer, int from, int to, std::string_view text, boo
         char c = buffer[static_cast<std::size_t>(i)];
         if (c != lower && c != upper) continue;
         int k = 1;
-        while (k < l && LowerChar(buffer[static_cast<std::size_t>(i + k)]) == LowerChar(text[static_cast<std::size_t>(k)]))
+        while (k < l &&
+               LowerChar(buffer[static_cast<std::size_t>(i + k)]) == LowerChar(text[static_cast<std::size_t>(k)]))
             ++k;
         if (k == l) return i;
     }

@@ -50,8 +50,8 @@ void TImageObj::Paint(gfx::Canvas& canvas, TSectionList& doc, int x, int topRef,
     }
     if (Framed) {
         if (placeholder) writeAlt(textColor);
-        canvas.drawRectangle(gfx::Rect::fromSize({x, y}, {BoxWidth, BoxHeight}), gfx::Pen{textColor, 1, gfx::PenStyle::Solid},
-                             gfx::Brush::none());
+        canvas.drawRectangle(gfx::Rect::fromSize({x, y}, {BoxWidth, BoxHeight}),
+                             gfx::Pen{textColor, 1, gfx::PenStyle::Solid}, gfx::Brush::none());
     }
 }
 
@@ -81,10 +81,8 @@ void TImageObj::PaintBehind(gfx::Canvas& canvas, const gfx::Rect& r) const {
     for (std::int64_t ty = firstAt(r.top, originY, tile.height); ty < r.bottom; ty += tile.height)
         for (std::int64_t tx = firstAt(r.left, 0, tile.width); tx < r.right; tx += tile.width) {
             const gfx::Rect at = gfx::Rect::fromSize({static_cast<int>(tx), static_cast<int>(ty)}, tile);
-            if (blend)
-                canvas.drawBlended(*backdrop, {0, 0, tile.width, tile.height}, at);
-            else
-                canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height}, at);
+            if (blend) canvas.drawBlended(*backdrop, {0, 0, tile.width, tile.height}, at);
+            else canvas.drawBitmap(*backdrop, {0, 0, tile.width, tile.height}, at);
         }
 }
 
@@ -106,8 +104,7 @@ void TImageObj::DrawPicture(gfx::Canvas& canvas, int px, int py) {
             MarkAnimationShown();
             gif_->SetShown(true);
             gif_->SetAnimating(true);
-            gif_->DrawImage(canvas, bitmaps, dst,
-                            [this](gfx::Canvas& c, const gfx::Rect& r) { PaintBehind(c, r); });
+            gif_->DrawImage(canvas, bitmaps, dst, [this](gfx::Canvas& c, const gfx::Rect& r) { PaintBehind(c, r); });
             return;
         }
         const gfx::Bitmap* frame = gif_->PictureBitmap(bitmaps);

@@ -1,11 +1,11 @@
 // Painting of cells, text blocks, rules and page markers. The hit tests that map points back
 // into them are in hit_test.cpp.
 #include "base/muldiv.h"
-#include "html/paint/draw_utils.h"
-#include "html/paint/page_break.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/section_list.h"
 #include "html/layout/sections.h"
+#include "html/paint/draw_utils.h"
+#include "html/paint/page_break.h"
 
 #include <algorithm>
 #include <utility>
@@ -59,7 +59,6 @@ int TCell::PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t fir
     }
     return y;
 }
-
 
 // ---- text blocks ----
 
@@ -121,8 +120,8 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     const int baseY = ly + line.GapAbove + line.TextHeight;
     const int baseline = baseY - line.Descent;
     const int mx = Marker != MarkerKind::None ? x + static_cast<const TUListItem*>(this)->LeftAtTop : x;
-    const TSharedFont* markerFont =
-        Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont : nullptr;
+    const TSharedFont* markerFont = Marker == MarkerKind::Number ? static_cast<const TOListItem*>(this)->MarkerFont
+                                                                 : nullptr;
     if (first && markerFont) {
         const TOListItem* item = static_cast<const TOListItem*>(this);
         std::string text = ListMarkerText(item->NumberStyle, item->ItemNumber);
@@ -241,7 +240,6 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     }
 }
 
-
 // ---- rules and page markers ----
 
 int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& indents, int x, int y) {
@@ -266,7 +264,8 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
         const gfx::DeviceCaps caps = canvas.caps();
         const bool mono = doc.Printing && caps.monochrome();
         const bool light = doc.Printing ||
-                           (!gfx::IsSystemColor(doc.Background) && gfx::RgbPart(doc.Background) == gfx::colors::White) ||
+                           (!gfx::IsSystemColor(doc.Background) &&
+                            gfx::RgbPart(doc.Background) == gfx::colors::White) ||
                            (doc.Background == gfx::colors::Window &&
                             gfx::RgbPart(canvas.systemColor(gfx::SystemColor::Window)) == gfx::colors::White);
         gfx::Color dark = mono ? gfx::colors::Black : gfx::colors::ButtonShadow;

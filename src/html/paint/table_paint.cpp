@@ -51,12 +51,10 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
                     cell.Paint(canvas, clip, rowTop + Spacing + Padding + ContentShift(slot), cx + Spacing + Padding,
                                width - Spacing - 2 * Padding);
                     if (Bordered)
-                        Draw3DFrame(frame, canvas, cx + Spacing, top, cx + width, screenTop + slot.SlotHeight,
-                                    false);
+                        Draw3DFrame(frame, canvas, cx + Spacing, top, cx + width, screenTop + slot.SlotHeight, false);
                     if (borderColor) {
                         int grow = Bordered ? 1 : 0;
-                        border.subtract({cx + Spacing, top, cx + width + grow,
-                                         screenTop + slot.SlotHeight + grow});
+                        border.subtract({cx + Spacing, top, cx + width + grow, screenTop + slot.SlotHeight + grow});
                     }
                 }
                 if (c < ColWidths.size()) cx += ColWidths[c];
@@ -70,7 +68,8 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
         for (const auto& row : Rows) gridBottom = AddY(gridBottom, row.RowHeight);
         Draw3DFrame(frame, canvas, x0, gridTop - scroll, x0 + GridWidth, gridBottom + Spacing - scroll, true);
     }
-    if (!CaptionOnTop && CaptionCell()) CaptionCell()->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
+    if (!CaptionOnTop && CaptionCell())
+        CaptionCell()->Paint(canvas, clip, gridTop + GridHeight, x + Shift, OuterWidth);
     return result;
 }
 
@@ -98,7 +97,8 @@ bool ThtmlTable::RoutePoint(int x, int y, TCell*& cell, int& cellY, int& offsetY
         int cx = x0;
         for (std::size_t c = 0; c < row.Count(); ++c) {
             TCellObj& slot = row[c];
-            if (slot.Real() && x >= cx && x < cx + SlotWidth(c, slot) && gy >= rowTop && gy < rowTop + slot.SlotHeight) {
+            if (slot.Real() && x >= cx && x < cx + SlotWidth(c, slot) && gy >= rowTop &&
+                gy < rowTop + slot.SlotHeight) {
                 cell = slot.Cell.get();
                 int inner = rowTop + Spacing + Padding + ContentShift(slot);
                 cellY = gy - inner;

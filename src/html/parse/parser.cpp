@@ -31,14 +31,14 @@ const SymbolSet kAlignEnds = MakeSet({symCenterEnd, symDivEnd});
 
 // Everything ParseCommon handles (TABLE included).
 const SymbolSet kCommon = MakeSet({
-    symText,     symP,        symPEnd,       symBR,       symHeading,   symHeadingEnd, symB,        symBEnd,
-    symStrong,   symStrongEnd, symI,         symIEnd,     symEm,        symEmEnd,      symCite,     symCiteEnd,
-    symVar,      symVarEnd,   symU,          symUEnd,     symS,         symSEnd,       symStrike,   symStrikeEnd,
-    symSub,      symSubEnd,   symSup,        symSupEnd,   symTT,        symTTEnd,      symCode,     symCodeEnd,
-    symKbd,      symKbdEnd,   symSamp,       symSampEnd,  symFont,      symFontEnd,    symBasefont, symBig,
-    symBigEnd,   symSmall,    symSmallEnd,   symAddress,  symAddressEnd, symA,         symAEnd,     symImg,
-    symPre,      symTable,    symPage,       symForm,     symFormEnd,   symInput,      symSelect,   symTextArea,
-    symTextAreaEnd, symMap,   symScript,
+    symText,        symP,         symPEnd,     symBR,      symHeading,    symHeadingEnd, symB,        symBEnd,
+    symStrong,      symStrongEnd, symI,        symIEnd,    symEm,         symEmEnd,      symCite,     symCiteEnd,
+    symVar,         symVarEnd,    symU,        symUEnd,    symS,          symSEnd,       symStrike,   symStrikeEnd,
+    symSub,         symSubEnd,    symSup,      symSupEnd,  symTT,         symTTEnd,      symCode,     symCodeEnd,
+    symKbd,         symKbdEnd,    symSamp,     symSampEnd, symFont,       symFontEnd,    symBasefont, symBig,
+    symBigEnd,      symSmall,     symSmallEnd, symAddress, symAddressEnd, symA,          symAEnd,     symImg,
+    symPre,         symTable,     symPage,     symForm,    symFormEnd,    symInput,      symSelect,   symTextArea,
+    symTextAreaEnd, symMap,       symScript,
 });
 
 // Forms and their controls, image maps and scripts: their readers come later.
@@ -104,7 +104,8 @@ bool HasControlByte(std::string_view text) noexcept {
             if (ControlLanes(LoadWord<std::uint64_t>(p + i))) return true;
         return ControlLanes(LoadWord<std::uint64_t>(p + n - 8)) != 0;
     }
-    if (n >= 4) return (ControlLanes(LoadWord<std::uint32_t>(p)) | ControlLanes(LoadWord<std::uint32_t>(p + n - 4))) != 0;
+    if (n >= 4)
+        return (ControlLanes(LoadWord<std::uint32_t>(p)) | ControlLanes(LoadWord<std::uint32_t>(p + n - 4))) != 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
         if (b < 32 || b == 127) return true;
@@ -287,9 +288,7 @@ void HtmlParser::AddText(std::string_view text, bool preformatted) {
     section.AddText(visible);
 }
 
-void HtmlParser::AddImage() {
-    html::AddImage(*currentSection_, reader_.Attributes, currentCell_);
-}
+void HtmlParser::AddImage() { html::AddImage(*currentSection_, reader_.Attributes, currentCell_); }
 
 int HtmlParser::ParagraphAlignment() const {
     if (reader_.Sym == symP || reader_.Sym == symHeading) return AlignValue(reader_.Attributes, justification_);
@@ -325,9 +324,7 @@ void HtmlParser::ParseBody(int level, const Stop& stop) {
             case symDir:
             case symMenu:
             case symDL:
-            case symBlockquote:
-                OpenList(1, sym, stop);
-                break;
+            case symBlockquote: OpenList(1, sym, stop); break;
             case symCenter:
             case symDiv:
                 if (MayOpen(openAlignBlocks_)) ParseAlignmentBlock(level, stop);
@@ -726,8 +723,8 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
             case symLI:
                 FinishSection();
                 if (listSym == symOL) {
-                    currentSection_ =
-                        MakeBlock<TOListItem>(doc_, level, &currentLink_, CurrentFont(), typeChar, number);
+                    currentSection_ = MakeBlock<TOListItem>(doc_, level, &currentLink_, CurrentFont(), typeChar,
+                                                            number);
                     if (number < std::numeric_limits<int>::max()) ++number;
                 } else {
                     auto item = MakeBlock<TUListItem>(doc_, level, &currentLink_, CurrentFont());
@@ -753,9 +750,7 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
             case symDir:
             case symMenu:
             case symDL:
-            case symBlockquote:
-                OpenList(level + 1, sym, stop);
-                break;
+            case symBlockquote: OpenList(level + 1, sym, stop); break;
             case symCenter:
             case symDiv:
                 if (!MayOpen(openAlignBlocks_)) {
@@ -791,10 +786,10 @@ void HtmlParser::ParseList(int level, Symbol listSym, const Stop& stop) {
 
 // The table being read: where it stands, what to restore after it, its open row and cell.
 struct HtmlParser::TableReading {
-    TCell* outer;               // the cell the table stands in
-    int fontTop;                // the font stack before the table
-    int justification;          // the alignment in force before the table
-    std::uint8_t emphasis;      // the emphasis in force before the table
+    TCell* outer;           // the cell the table stands in
+    int fontTop;            // the font stack before the table
+    int justification;      // the alignment in force before the table
+    std::uint8_t emphasis;  // the emphasis in force before the table
     std::unique_ptr<ThtmlTable> table;
     std::unique_ptr<TCellList> row;
     std::unique_ptr<TCellObj> cell;  // the cell being read, until it is finished
@@ -889,8 +884,7 @@ inline void HtmlParser::ParseTableCaption(TableReading& t) {
     HtmlTokenizer& r = reader_;
     ResetTableCellState(t);
     FinishTableCell(t);
-    if (const TAttribute* a = r.Attributes.Find(attrAlign))
-        t.table->CaptionOnTop = !SameText(a->StrValue, "bottom");
+    if (const TAttribute* a = r.Attributes.Find(attrAlign)) t.table->CaptionOnTop = !SameText(a->StrValue, "bottom");
     currentCell_ = t.table->CaptionSlot().Cell.get();
     justification_ = 2;
     NextSymbol();
@@ -918,8 +912,8 @@ inline void HtmlParser::ParseTextBetweenCells(TableReading& t) {
     // White space between table tags leaves an empty block: no need to keep it
     // (unless an anchor marks it).
     if (currentSection_ && currentSection_.get() != lastAnchored_ && currentSection_->Text.empty() &&
-        currentSection_->Images().Empty() && currentSection_->Controls().Empty() &&
-        currentSection_->ClearSide == 0 && currentSection_->Marker == MarkerKind::None) {
+        currentSection_->Images().Empty() && currentSection_->Controls().Empty() && currentSection_->ClearSide == 0 &&
+        currentSection_->Marker == MarkerKind::None) {
         currentSection_.reset();
     }
     FinishSection();
@@ -1114,42 +1108,49 @@ void Text(HtmlParser& p) { p.RunText(); }
 }  // namespace
 
 void ParseHtmlFile(TSectionList& doc, TNameList& names, const std::string& fileName, ParseResults& results) {
-    RunParse(doc, names, results, CommentError::Keep, [&](HtmlTokenizer& t) { t.StartTextFile(fileName); }, Html);
+    RunParse(
+        doc, names, results, CommentError::Keep, [&](HtmlTokenizer& t) { t.StartTextFile(fileName); }, Html);
 }
 
 void ParseHtmlStrings(TSectionList& doc, TNameList& names, const qv::StringList& strings, ParseResults& results) {
-    RunParse(doc, names, results, CommentError::PassOn, [&](HtmlTokenizer& t) { t.StartStrings(strings); }, Html);
+    RunParse(
+        doc, names, results, CommentError::PassOn, [&](HtmlTokenizer& t) { t.StartStrings(strings); }, Html);
 }
 
 void ParseHtmlBuffer(TSectionList& doc, TNameList& names, const char* data, std::size_t length,
                      ParseResults& results) {
-    RunParse(doc, names, results, CommentError::PassOn, [&](HtmlTokenizer& t) { t.StartBuffer(data, length); },
-             Html);
+    RunParse(
+        doc, names, results, CommentError::PassOn, [&](HtmlTokenizer& t) { t.StartBuffer(data, length); }, Html);
 }
 
 void ParseHtmlStream(TSectionList& doc, TNameList& names, qv::Stream& stream, ParseResults& results) {
-    RunParse(doc, names, results, CommentError::PassOn, [&](HtmlTokenizer& t) { t.StartStream(stream); }, Html);
+    RunParse(
+        doc, names, results, CommentError::PassOn, [&](HtmlTokenizer& t) { t.StartStream(stream); }, Html);
 }
 
 void ParseTextFile(TSectionList& doc, TNameList& names, const std::string& fileName, ParseResults& results) {
-    RunParse(doc, names, results, CommentError::Keep,
-             [&](HtmlTokenizer& t) { t.StartTextFile(fileName, ReadMode::PlainText); }, Text);
+    RunParse(
+        doc, names, results, CommentError::Keep,
+        [&](HtmlTokenizer& t) { t.StartTextFile(fileName, ReadMode::PlainText); }, Text);
 }
 
 void ParseTextStrings(TSectionList& doc, TNameList& names, const qv::StringList& strings, ParseResults& results) {
-    RunParse(doc, names, results, CommentError::PassOn,
-             [&](HtmlTokenizer& t) { t.StartStrings(strings, ReadMode::PlainText); }, Text);
+    RunParse(
+        doc, names, results, CommentError::PassOn,
+        [&](HtmlTokenizer& t) { t.StartStrings(strings, ReadMode::PlainText); }, Text);
 }
 
 void ParseTextBuffer(TSectionList& doc, TNameList& names, const char* data, std::size_t length,
                      ParseResults& results) {
-    RunParse(doc, names, results, CommentError::PassOn,
-             [&](HtmlTokenizer& t) { t.StartBuffer(data, length, ReadMode::PlainText); }, Text);
+    RunParse(
+        doc, names, results, CommentError::PassOn,
+        [&](HtmlTokenizer& t) { t.StartBuffer(data, length, ReadMode::PlainText); }, Text);
 }
 
 void BuildPictureDocument(TSectionList& doc, TNameList& names, const std::string& fileName, ParseResults& results) {
-    RunParse(doc, names, results, CommentError::PassOn, [](HtmlTokenizer&) {},
-             [&](HtmlParser& p) { p.RunPicture(fileName); });
+    RunParse(
+        doc, names, results, CommentError::PassOn, [](HtmlTokenizer&) {},
+        [&](HtmlParser& p) { p.RunPicture(fileName); });
 }
 
 }  // namespace qv::html

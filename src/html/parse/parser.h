@@ -193,9 +193,9 @@ private:
     int justification_ = 1;
     bool released_ = false;
 
-    int lastLevel_ = 0;  // the list level of the last block made
+    int lastLevel_ = 0;                       // the list level of the last block made
     const TSection* lastAnchored_ = nullptr;  // the block the last NAME marked
-    int preLevel_ = -1;  // while pre-formatted text is read: its level
+    int preLevel_ = -1;                       // while pre-formatted text is read: its level
 
     int openLists_ = 0;
     int openAlignBlocks_ = 0;

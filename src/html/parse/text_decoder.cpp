@@ -20,7 +20,7 @@ bool StartsWithIgnoringCase(std::string_view s, std::size_t at, std::string_view
 
 // One attribute of a tag, from `pos` (which moves past it); false at the tag's end.
 struct MetaAttribute {
-    std::string_view name;   // as written; compared ignoring case
+    std::string_view name;  // as written; compared ignoring case
     std::string_view value;
 };
 

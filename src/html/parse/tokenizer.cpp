@@ -311,7 +311,7 @@ bool HtmlTokenizer::NextRawWindow(const unsigned char*& begin, const unsigned ch
             // A stream delivers chunks of 250 bytes; a short read is not the end, only 0 is.
             const std::size_t want = kind_ == SourceKind::srcTextFile ? buffer_.size() : 250;
             const std::size_t n = kind_ == SourceKind::srcTextFile ? file_->Read(buffer_.data(), want)
-                                                                  : stream_->Read(buffer_.data(), want);
+                                                                   : stream_->Read(buffer_.data(), want);
             if (n == 0) break;
             begin = buffer_.data();
             end = begin + n;

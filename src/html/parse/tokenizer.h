@@ -119,13 +119,13 @@ public:
     bool ReadTextLine(std::string& line, bool* endedByLineEnd = nullptr);
 
     // Parse-context fields shared with the parser.
-    char CurChar = 26;       // current character, as written (a tab, which reads as a space, is 9)
-    char CurCharUpper = 26;  // CurChar with a-z mapped to A-Z
-    bool NoComments = false; // "<!" is no comment (while SCRIPT content is collected)
-    bool KeepBlanks = false; // pre-formatted text: blanks and line ends kept in text symbols
+    char CurChar = 26;        // current character, as written (a tab, which reads as a space, is 9)
+    char CurCharUpper = 26;   // CurChar with a-z mapped to A-Z
+    bool NoComments = false;  // "<!" is no comment (while SCRIPT content is collected)
+    bool KeepBlanks = false;  // pre-formatted text: blanks and line ends kept in text symbols
     Symbol Sym = symEof;
-    std::string SymText;     // at most 150 characters
-    int HeadingLevel = 0;    // 1..6 after H, else 0
+    std::string SymText;        // at most 150 characters
+    int HeadingLevel = 0;       // 1..6 after H, else 0
     TAttributeList Attributes;  // of the last attribute-keeping tag
 
     // Bounds of the reader's symbols.
@@ -142,8 +142,8 @@ private:
     // The shared parts of the TEXTAREA and SCRIPT readers.
     bool RawLineOrEnd();
     void RawText();
-    static constexpr int kEnd = 256;   // the source is exhausted
-    static constexpr int kNone = -1;   // no pushback
+    static constexpr int kEnd = 256;  // the source is exhausted
+    static constexpr int kNone = -1;  // no pushback
 
     void Reset(SourceKind kind, ReadMode mode);
     // Chooses how the source is read (mark, META, or the check at the first byte above
@@ -199,7 +199,7 @@ private:
     bool decoderFlushed_ = false;
     const unsigned char* rawCur_ = nullptr;  // raw bytes not yet in the window
     const unsigned char* rawEnd_ = nullptr;
-    bool rawEnded_ = false;  // the source has given its last window
+    bool rawEnded_ = false;             // the source has given its last window
     std::vector<unsigned char> ahead_;  // raw bytes read ahead (mark, META, UTF-8 check)
     std::array<unsigned char, 4096> decoded_{};
 

@@ -11,10 +11,10 @@ namespace qv::html {
 
 enum class ScrollStyle : std::uint8_t { None, Horizontal, Vertical, Both };
 
-inline constexpr int kScrollSmallChange = 16;        // vertical: one line
-inline constexpr int kHScrollSmallChange = 15;       // horizontal
+inline constexpr int kScrollSmallChange = 16;   // vertical: one line
+inline constexpr int kHScrollSmallChange = 15;  // horizontal
 inline constexpr int kAutoScrollIntervalMs = 100;
-inline constexpr int kAutoScrollNear = 15;           // pixels beyond the edge that scroll slowly
+inline constexpr int kAutoScrollNear = 15;  // pixels beyond the edge that scroll slowly
 inline constexpr int kAutoScrollFastLines = 8;
 inline constexpr int kSearchBottomRoom = 20;
 
@@ -23,11 +23,11 @@ inline constexpr int kSearchBottomRoom = 20;
 inline constexpr int kMaxScrollWidth = 30000;
 
 struct ScrollBarInput {
-    int Width = 0;         // the control
+    int Width = 0;  // the control
     int Height = 0;
-    int BarSize = 0;       // width of the vertical bar, height of the horizontal one
+    int BarSize = 0;  // width of the vertical bar, height of the horizontal one
     int DocHeight = 0;
-    int ScrollWidth = 0;   // widest content of the last layout
+    int ScrollWidth = 0;  // widest content of the last layout
     int MarginWidth = 0;
     ScrollStyle Style = ScrollStyle::Both;
     bool Border = true;

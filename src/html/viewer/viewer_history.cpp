@@ -26,7 +26,8 @@ bool TViewerHistory::SetMaxCount(int count) {
 
 bool TViewerHistory::Push(const HistoryDocument& old, const HistoryDocument& current) {
     if (maxCount_ <= 0 || current.FileName.empty()) return false;
-    if (old.FileName == current.FileName && old.Kind == current.Kind && old.Position == current.Position) return false;
+    if (old.FileName == current.FileName && old.Kind == current.Kind && old.Position == current.Position)
+        return false;
     if (!entries_.empty() && !old.FileName.empty()) {
         // The shown entry takes the place the old document was left at; everything newer
         // than it is the forward history, which a new document ends.
@@ -35,7 +36,8 @@ bool TViewerHistory::Push(const HistoryDocument& old, const HistoryDocument& cur
         entries_.erase(entries_.begin(), entries_.begin() + index_);
     }
     index_ = 0;
-    entries_.insert(entries_.begin(), HistoryEntry{current.FileName, current.Title, {current.Position, current.Kind}});
+    entries_.insert(entries_.begin(),
+                    HistoryEntry{current.FileName, current.Title, {current.Position, current.Kind}});
     if (Count() > maxCount_) entries_.erase(entries_.begin() + maxCount_);
     return true;
 }

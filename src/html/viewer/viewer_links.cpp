@@ -45,8 +45,7 @@ LinkPlan PlanLink(std::string_view url, const NameContext& context) {
     }
     plan.File = ExpandName(file, context);
     const std::string ext = UpperCase(ExtractFileExt(plan.File)).substr(0, 5);
-    if (ext == ".HTM" || ext == ".HTML")
-        plan.What = LinkPlan::Action::Html;
+    if (ext == ".HTM" || ext == ".HTML") plan.What = LinkPlan::Action::Html;
     else if (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" || ext == ".PNG")
         plan.What = LinkPlan::Action::Picture;
     return plan;

@@ -22,8 +22,8 @@ ScreenColors QueryScreenColors() {
 namespace {
 
 void Replace(gfx::PixelBuffer& picture, HINSTANCE module, int id) {
-    qv::win::OwnedBitmap bitmap(static_cast<HBITMAP>(
-        LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    qv::win::OwnedBitmap bitmap(
+        static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap) return;
     if (auto pixels = PixelsOfBitmap(bitmap.get())) picture = std::move(*pixels);
 }

@@ -50,7 +50,8 @@ void KeepApartment() {
     thread_local const bool kept = [] {
         using Initialize = HRESULT(WINAPI*)(LPVOID, DWORD);
         try {
-            const HRESULT hr = qv::win::LateBound<Initialize>("ole32.dll", "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
+            const HRESULT hr = qv::win::LateBound<Initialize>("ole32.dll",
+                                                              "CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED);
             return SUCCEEDED(hr);
         } catch (const std::exception&) {
             return false;  // without COM the library fails the call itself
@@ -135,7 +136,8 @@ std::optional<PixelBuffer> Ilda32Decoder::Decode(std::string_view data, codecs::
     return DecodeFor(data, kind, DecodeTarget{});
 }
 
-std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) {
+std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, codecs::ImageFormat kind,
+                                                    const DecodeTarget& target) {
     if (data.empty() || data.size() > 0x7FFFFFFF) return std::nullopt;
     try {
         if (auto pixels = DecodeWithAlpha(data, kind, target)) return pixels;
@@ -152,18 +154,21 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFor(std::string_view data, codec
         ++StreamCalls;
         switch (kind) {
             case codecs::ImageFormat::Bmp:
-                result = rbmpstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                result = rbmpstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette,
+                                    LoaderCallback, 0);
                 break;
             case codecs::ImageFormat::Png:
-                result = rpngstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                result = rpngstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette,
+                                    LoaderCallback, 0);
                 break;
             case codecs::ImageFormat::Jpeg:
-                result = rjpgstream(block, length, target.colorBits, 1, dither, &out.bitmap, &out.palette, LoaderCallback, 0);
+                result = rjpgstream(block, length, target.colorBits, 1, dither, &out.bitmap, &out.palette,
+                                    LoaderCallback, 0);
                 break;
             case codecs::ImageFormat::Gif87a:
             case codecs::ImageFormat::Gif89a:
-                result = rgifstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0,
-                                    "lzw");
+                result = rgifstream(block, length, target.colorBits, dither, &out.bitmap, &out.palette,
+                                    LoaderCallback, 0, "lzw");
                 break;
             default: --StreamCalls; return std::nullopt;
         }
@@ -184,7 +189,8 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
         {
             KeepApartment();
             KeepGoingScope scope(target.keepGoing);
-            qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr : target.palette);
+            qv::win::OwnedPalette palette = qv::win::gdi::MakePalette(target.colorBits == 24 ? nullptr
+                                                                                             : target.palette);
             CallResult out;
             out.palette = palette.get();
             const char* name = fileName.c_str();
@@ -203,7 +209,8 @@ std::optional<PixelBuffer> Ilda32Decoder::DecodeFileFor(const std::string& fileN
                     break;
                 case codecs::ImageFormat::Gif87a:
                 case codecs::ImageFormat::Gif89a:
-                    result = rgif(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0, "lzw");
+                    result = rgif(name, target.colorBits, dither, &out.bitmap, &out.palette, LoaderCallback, 0,
+                                  "lzw");
                     break;
                 default: --FileCalls; return std::nullopt;
             }

@@ -29,9 +29,10 @@ public:
     static constexpr std::size_t MaxFileNameLength = 255;
 
     std::optional<PixelBuffer> Decode(std::string_view data, codecs::ImageFormat kind) override;
-    std::optional<PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target) override;
-    std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data, codecs::ImageFormat kind,
-                                             const DecodeTarget& target) override;
+    std::optional<PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind,
+                                         const DecodeTarget& target) override;
+    std::optional<PixelBuffer> DecodeFileFor(const std::string& fileName, std::string_view data,
+                                             codecs::ImageFormat kind, const DecodeTarget& target) override;
 
     // Calls made, by form, for tests and diagnostics.
     int FileCalls = 0;
@@ -41,7 +42,8 @@ public:
     short LastResult = 0;
 
 private:
-    std::optional<PixelBuffer> DecodeWithAlpha(std::string_view data, codecs::ImageFormat kind, const DecodeTarget& target);
+    std::optional<PixelBuffer> DecodeWithAlpha(std::string_view data, codecs::ImageFormat kind,
+                                               const DecodeTarget& target);
 };
 
 // The pixels of a device bitmap, through GDI's own conversion to 32 bits (opaque).

@@ -21,7 +21,8 @@ struct ProgramImages {
     qv::win::gdi::GdiBitmapFactory bitmaps;
     Ilda32Decoder decoder;
     TickClock clock;
-    ImageEngine engine{bitmaps, decoder, clock, QueryScreenColors(), LoadBuiltinPictures(::GetModuleHandleA(nullptr))};
+    ImageEngine engine{bitmaps, decoder, clock, QueryScreenColors(),
+                       LoadBuiltinPictures(::GetModuleHandleA(nullptr))};
 
     ProgramImages() {
         // A large picture decodes in bands; between them the window stays responsive, and a

@@ -98,9 +98,7 @@ unsigned MouseShift(WPARAM keys) {
 LRESULT TPaintPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
-        case WM_PAINT:
-            Paint();
-            return 0;
+        case WM_PAINT: Paint(); return 0;
         case WM_ERASEBKGND:
             // Always answered as erased: the paint draws the background into its buffer, so
             // a separate erase would only flicker. A resize asks for one real erase.
@@ -509,10 +507,8 @@ void THTMLViewer::OnSize() {
         Relayout();
         FLayoutWidth = Width();
     }
-    if (FPaintPanel->ClientHeight() > FDocHeight)
-        ScrollToY(0);
-    else
-        ScrollToY(FVScrollBar->Position());
+    if (FPaintPanel->ClientHeight() > FDocHeight) ScrollToY(0);
+    else ScrollToY(FVScrollBar->Position());
     FHScrollBar->SetPosition(ClampHScroll(FHScrollBar->Position(), FHScrollBar->Max(), FPaintPanel->ClientWidth()));
 }
 
@@ -580,10 +576,8 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
         for (int r = 0; r < grid.Rows; ++r)
             for (int c = 0; c < grid.Columns; ++c) {
                 const gfx::Point at{grid.First.x + c * ts.width, grid.First.y + r * ts.height};
-                if (blend)
-                    canvas.drawBlended(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
-                else
-                    canvas.drawBitmap(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
+                if (blend) canvas.drawBlended(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
+                else canvas.drawBitmap(tile, {0, 0, ts.width, ts.height}, gfx::Rect::fromSize(at, ts));
             }
     } catch (...) {
         canvas.fillRect(clip, brush);
@@ -593,7 +587,8 @@ void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
 void THTMLViewer::DrawBorder() {
     if (!Handle() || !::IsWindowVisible(Handle())) return;
     const bool focused = ::GetFocus() == Handle();
-    const bool dark = (focused && borderStyle_ == THTMLBorderStyle::htFocused) || borderStyle_ == THTMLBorderStyle::htSingle;
+    const bool dark = (focused && borderStyle_ == THTMLBorderStyle::htFocused) ||
+                      borderStyle_ == THTMLBorderStyle::htSingle;
     const gfx::Color color = dark ? gfx::colors::ButtonText : PanelPaint(panelColor_);
     qv::win::WindowDC dc(Handle());
     if (!dc.get()) return;
@@ -709,8 +704,8 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
         default: return;
     }
     const int current = FVScrollBar->Position();
-    const int target =
-        ClampScroll(KeyScrollTarget(k, current, FVScrollBar->LargeChange, FDocHeight), FDocHeight, FPaintPanel->ClientHeight());
+    const int target = ClampScroll(KeyScrollTarget(k, current, FVScrollBar->LargeChange, FDocHeight), FDocHeight,
+                                   FPaintPanel->ClientHeight());
     MoveVerticalTo(target, current);
 }
 

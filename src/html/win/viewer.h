@@ -35,14 +35,14 @@
 #include "base/string_list.h"
 #include "gfx/bitmap.h"
 #include "html/image/gif_image.h"
+#include "html/layout/image_obj.h"
 #include "html/layout/name_list.h"
-#include "html/parse/parser.h"
 #include "html/layout/section_list.h"
+#include "html/parse/parser.h"
 #include "html/viewer/viewer_geometry.h"
 #include "html/viewer/viewer_history.h"
 #include "html/viewer/viewer_links.h"
 #include "html/viewer/viewer_requests.h"
-#include "html/layout/image_obj.h"
 #include "html/win/window_scheduler.h"
 #include "win/gdi/gdi_canvas.h"
 #include "win/handle.h"
@@ -262,7 +262,8 @@ public:
     void InvalidateImageRect(const ImageRect& rect, bool erase) override;
     void Relayout();
     // A form's submission: delivered to OnFormSubmit after the current event.
-    void SubmitRequested(const std::string& action, const std::string& method, std::unique_ptr<qv::StringList> results);
+    void SubmitRequested(const std::string& action, const std::string& method,
+                         std::unique_ptr<qv::StringList> results);
     bool HotSpotAt(int x, int y, InlineControl*& control, std::optional<TUrlTarget>& link);
 
     // Children, for the frame viewer and for tests.

@@ -147,7 +147,8 @@ void THTMLViewer::AutoScrollLoop() {
         // Wait for input or the next step instead of spinning, then let messages run: the
         // mouse release, a capture loss or a cancel-mode ends the loop from there.
         const DWORD waited = ::GetTickCount() - lastStep;
-        const DWORD timeout = waited > static_cast<DWORD>(kAutoScrollIntervalMs) ? 0 : kAutoScrollIntervalMs + 1 - waited;
+        const DWORD timeout = waited > static_cast<DWORD>(kAutoScrollIntervalMs) ? 0
+                                                                                 : kAutoScrollIntervalMs + 1 - waited;
         ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         qv::win::Application::Instance().ProcessMessages();
         if (alive.expired()) return;
@@ -200,10 +201,8 @@ void THTMLViewer::FollowUrl(const std::string& url) {
             if (ScrollToAnchor(plan.Destination)) PushHistory({FCurrentFile, FTitleText, FCurrentFileType, p});
             break;
         case LinkPlan::Action::Html:
-            if (plan.File != FCurrentFile)
-                LoadHTMLFile(plan.File + plan.Destination);
-            else if (ScrollToAnchor(plan.Destination))
-                PushHistory({FCurrentFile, FTitleText, DocumentKind::Html, p});
+            if (plan.File != FCurrentFile) LoadHTMLFile(plan.File + plan.Destination);
+            else if (ScrollToAnchor(plan.Destination)) PushHistory({FCurrentFile, FTitleText, DocumentKind::Html, p});
             break;
         case LinkPlan::Action::Picture: LoadPictureFile(plan.File); break;
         case LinkPlan::Action::Ignore: break;

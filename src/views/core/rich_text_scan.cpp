@@ -14,10 +14,27 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Groups whose content is no text of the document: a cell holding only a picture or a
 // field's instruction still has no text that a row definition could be nested in.
 bool IsDestination(std::string_view word) {
-    static constexpr std::string_view kWords[] = {
-        "fonttbl", "colortbl", "stylesheet", "info",      "pict",       "object",   "objdata",
-        "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator", "themedata", "fldinst",
-        "datastore", "latentstyles", "xmlnstbl", "filetbl", "colorschememapping", "nonshppict", "shpinst"};
+    static constexpr std::string_view kWords[] = {"fonttbl",
+                                                  "colortbl",
+                                                  "stylesheet",
+                                                  "info",
+                                                  "pict",
+                                                  "object",
+                                                  "objdata",
+                                                  "listtable",
+                                                  "listoverridetable",
+                                                  "revtbl",
+                                                  "rsidtbl",
+                                                  "generator",
+                                                  "themedata",
+                                                  "fldinst",
+                                                  "datastore",
+                                                  "latentstyles",
+                                                  "xmlnstbl",
+                                                  "filetbl",
+                                                  "colorschememapping",
+                                                  "nonshppict",
+                                                  "shpinst"};
     return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
@@ -200,8 +217,9 @@ std::string RichTextRefusal(const RichTextScan& scan) {
             return lead + "its tables are nested " + std::to_string(scan.tableDepth) + " levels deep, more than " +
                    std::to_string(kMaxRichTextTableDepth) + ".";
         case RichTextVerdict::RowInsideOpenCell:
-            return lead + "a table row begins inside a cell that has not ended, which the rich-edit control "
-                          "cannot read.";
+            return lead +
+                   "a table row begins inside a cell that has not ended, which the rich-edit control "
+                   "cannot read.";
         case RichTextVerdict::CellsBeyondRow:
             return lead + "a table row holds more cells than it defines, which the rich-edit control cannot read.";
     }

@@ -34,10 +34,10 @@ inline constexpr int kMaxRichTextTableDepth = 64;
 
 enum class RichTextVerdict {
     Readable,
-    GroupsTooDeep,     // groups nested beyond kMaxRichTextGroupDepth
-    TablesTooDeep,     // \itap beyond kMaxRichTextTableDepth
-    RowInsideOpenCell, // a row definition inside a cell whose text has not ended
-    CellsBeyondRow,    // more cells than the row's definition allows
+    GroupsTooDeep,      // groups nested beyond kMaxRichTextGroupDepth
+    TablesTooDeep,      // \itap beyond kMaxRichTextTableDepth
+    RowInsideOpenCell,  // a row definition inside a cell whose text has not ended
+    CellsBeyondRow,     // more cells than the row's definition allows
 };
 
 struct RichTextScan {

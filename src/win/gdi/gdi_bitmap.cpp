@@ -34,8 +34,7 @@ std::unique_ptr<GdiBitmap> GdiBitmap::make(const gfx::PixelBuffer& pixels, bool 
             const gfx::Pixel p = from[i];
             const std::uint32_t a = p >> 24;
             gfx::Pixel out = p & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8)
-                out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
+            for (int shift = 0; shift <= 16; shift += 8) out |= ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
             to[i] = out;
         }
     } else {
@@ -83,8 +82,7 @@ gfx::PixelBuffer GdiBitmap::toPixels() const {
     BITMAPINFO bmi = TopDown32(size_.width, size_.height);
     WindowDC screen(nullptr);
     // GetDIBits converts any bitmap (monochrome masks included) to 32-bit colours.
-    if (!GetDIBits(screen.get(), bitmap_.get(), 0, static_cast<UINT>(size_.height), out.row(0), &bmi,
-                   DIB_RGB_COLORS))
+    if (!GetDIBits(screen.get(), bitmap_.get(), 0, static_cast<UINT>(size_.height), out.row(0), &bmi, DIB_RGB_COLORS))
         throw std::bad_alloc();
     for (int y = 0; y < out.height(); ++y) {
         gfx::Pixel* row = out.row(y);

@@ -21,23 +21,23 @@ std::vector<POINT> ToPoints(std::span<const gfx::Point> pts) {
 
 int ToPenStyle(gfx::PenStyle s) {
     switch (s) {
-    case gfx::PenStyle::Solid: return PS_SOLID;
-    case gfx::PenStyle::Dash: return PS_DASH;
-    case gfx::PenStyle::Dot: return PS_DOT;
-    case gfx::PenStyle::DashDot: return PS_DASHDOT;
-    case gfx::PenStyle::DashDotDot: return PS_DASHDOTDOT;
-    case gfx::PenStyle::Null: return PS_NULL;
-    case gfx::PenStyle::InsideFrame: return PS_INSIDEFRAME;
+        case gfx::PenStyle::Solid: return PS_SOLID;
+        case gfx::PenStyle::Dash: return PS_DASH;
+        case gfx::PenStyle::Dot: return PS_DOT;
+        case gfx::PenStyle::DashDot: return PS_DASHDOT;
+        case gfx::PenStyle::DashDotDot: return PS_DASHDOTDOT;
+        case gfx::PenStyle::Null: return PS_NULL;
+        case gfx::PenStyle::InsideFrame: return PS_INSIDEFRAME;
     }
     return PS_SOLID;
 }
 
 DWORD ToRop(gfx::RasterOp op) {
     switch (op) {
-    case gfx::RasterOp::Copy: return SRCCOPY;
-    case gfx::RasterOp::And: return SRCAND;
-    case gfx::RasterOp::Or: return SRCPAINT;
-    case gfx::RasterOp::Xor: return SRCINVERT;
+        case gfx::RasterOp::Copy: return SRCCOPY;
+        case gfx::RasterOp::And: return SRCAND;
+        case gfx::RasterOp::Or: return SRCPAINT;
+        case gfx::RasterOp::Xor: return SRCINVERT;
     }
     return SRCCOPY;
 }
@@ -88,14 +88,15 @@ gfx::DeviceCaps GdiCanvas::caps() const {
     c.planes = GetDeviceCaps(dc_, PLANES);
     c.printing = printing_ || GetDeviceCaps(dc_, TECHNOLOGY) == DT_RASPRINTER;
     switch (GetObjectType(dc_)) {
-    case OBJ_MEMDC: {
-        // A memory DC draws into its selected bitmap, not onto the screen it reports.
-        BITMAP bm{};
-        if (GetObjectA(GetCurrentObject(dc_, OBJ_BITMAP), sizeof bm, &bm)) c.size = {bm.bmWidth, std::abs(bm.bmHeight)};
-        break;
-    }
-    case OBJ_ENHMETADC: c.size = {}; break;
-    default: c.size = {GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)}; break;
+        case OBJ_MEMDC: {
+            // A memory DC draws into its selected bitmap, not onto the screen it reports.
+            BITMAP bm{};
+            if (GetObjectA(GetCurrentObject(dc_, OBJ_BITMAP), sizeof bm, &bm))
+                c.size = {bm.bmWidth, std::abs(bm.bmHeight)};
+            break;
+        }
+        case OBJ_ENHMETADC: c.size = {}; break;
+        default: c.size = {GetDeviceCaps(dc_, HORZRES), GetDeviceCaps(dc_, VERTRES)}; break;
     }
     return c;
 }
@@ -146,7 +147,8 @@ int GdiCanvas::textWidth(const gfx::Font& font, std::string_view text) {
     }
     useFont(f);
     SIZE size{};
-    if (!GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)), &size))
+    if (!GetTextExtentPoint32A(dc_, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)),
+                               &size))
         return 0;
     return size.cx;
 }
@@ -373,8 +375,7 @@ gfx::Point GdiCanvas::origin() const {
     return {p.x, p.y};
 }
 
-void GdiCanvas::drawBitmap(const gfx::Bitmap& bitmap, const gfx::Rect& src, const gfx::Rect& dst,
-                           gfx::RasterOp op) {
+void GdiCanvas::drawBitmap(const gfx::Bitmap& bitmap, const gfx::Rect& src, const gfx::Rect& dst, gfx::RasterOp op) {
     if (src.empty() || dst.empty()) return;
     std::unique_ptr<GdiBitmap> keep;
     const GdiBitmap& b = Native(bitmap, keep);

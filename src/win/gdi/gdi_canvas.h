@@ -34,9 +34,7 @@ public:
     int pixelsPerInch() const override { return GetDeviceCaps(dc_, LOGPIXELSY); }
 
     gfx::DeviceCaps caps() const override;
-    gfx::Color systemColor(gfx::SystemColor index) const override {
-        return GetSysColor(static_cast<int>(index));
-    }
+    gfx::Color systemColor(gfx::SystemColor index) const override { return GetSysColor(static_cast<int>(index)); }
 
     void drawText(gfx::Point at, std::string_view text, const gfx::Font& font, const gfx::TextDraw& how) override;
     void fillRect(const gfx::Rect& r, gfx::Color c) override;
@@ -53,8 +51,7 @@ public:
     gfx::Rect clipBounds() const override;
     void setOrigin(gfx::Point logical) override;
     gfx::Point origin() const override;
-    void drawBitmap(const gfx::Bitmap& bitmap, const gfx::Rect& src, const gfx::Rect& dst,
-                    gfx::RasterOp op) override;
+    void drawBitmap(const gfx::Bitmap& bitmap, const gfx::Rect& src, const gfx::Rect& dst, gfx::RasterOp op) override;
     void drawMasked(const gfx::Bitmap& image, const gfx::Bitmap& mask, const gfx::Rect& src,
                     const gfx::Rect& dst) override;
     // GdiAlphaBlend on screens and memory bitmaps; printers and metafile pages cut at half
@@ -86,7 +83,7 @@ private:
     std::map<std::tuple<COLORREF, int, int>, OwnedPen> pens_;
     std::map<COLORREF, OwnedBrush> brushes_;
     std::vector<OwnedRegion> clipStack_;  // the clip before each push; null: none
-    std::vector<INT> dx_;                  // drawText's advances, kept from call to call
+    std::vector<INT> dx_;                 // drawText's advances, kept from call to call
     OwnedPalette palette_;
     const gfx::Palette* selectedPalette_ = nullptr;
 };

@@ -69,7 +69,8 @@ const GdiFont::AdvanceTable* GdiFont::advancesOn(HDC dc) const {
     if (!MeasureRange(dc, *table, kBlock, 3 * kBlock)) return nullptr;
     // Pairs that kern in many faces, ligature candidates, digits and punctuation: if the
     // sum of advances misses GDI's extent for these, it is not trusted for anything.
-    static constexpr char probe[] = "The quick brown fox jumps over the lazy dog. AVAWAYTo Ty Yo fi ffl 0123456789 ()[]{}<>&%$#@!?;:'\",";
+    static constexpr char probe[] =
+        "The quick brown fox jumps over the lazy dog. AVAWAYTo Ty Yo fi ffl 0123456789 ()[]{}<>&%$#@!?;:'\",";
     const int n = static_cast<int>(sizeof probe - 1);
     int sum = 0;
     for (int i = 0; i < n; ++i) sum += (*table)[static_cast<unsigned char>(probe[i])];

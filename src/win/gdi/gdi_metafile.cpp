@@ -34,8 +34,9 @@ std::unique_ptr<GdiMetafile> GdiMetafile::adopt(OwnedMetafile metafile) {
     auto toPixels = [](LONG hundredthsMm, LONG devicePixels, LONG deviceMm) {
         return deviceMm > 0 ? MulDiv(hundredthsMm, devicePixels, deviceMm * 100) : 0;
     };
-    gfx::Size frame{toPixels(header.rclFrame.right - header.rclFrame.left, header.szlDevice.cx, header.szlMillimeters.cx),
-                    toPixels(header.rclFrame.bottom - header.rclFrame.top, header.szlDevice.cy, header.szlMillimeters.cy)};
+    gfx::Size frame{
+        toPixels(header.rclFrame.right - header.rclFrame.left, header.szlDevice.cx, header.szlMillimeters.cx),
+        toPixels(header.rclFrame.bottom - header.rclFrame.top, header.szlDevice.cy, header.szlMillimeters.cy)};
     std::string creator, description;
     SplitDescription(metafile.get(), creator, description);
     return std::unique_ptr<GdiMetafile>(new GdiMetafile(std::move(metafile), frame, creator, description));
@@ -111,14 +112,15 @@ private:
 }  // namespace
 
 std::unique_ptr<gfx::MetafileRecorder> GdiMetafileFactory::record(gfx::Size frame, std::string_view creator,
-                                                                   std::string_view description,
-                                                                   const std::string& path) {
+                                                                  std::string_view description,
+                                                                  const std::string& path) {
     WindowDC screen(nullptr);
     HDC ref = reference_ ? reference_ : screen.get();
     // The frame is given in hundredths of millimetres at the reference's resolution.
     const int mmX = GetDeviceCaps(ref, HORZSIZE), pxX = GetDeviceCaps(ref, HORZRES);
     const int mmY = GetDeviceCaps(ref, VERTSIZE), pxY = GetDeviceCaps(ref, VERTRES);
-    RECT rc{0, 0, MulDiv(std::max(frame.width, 0), mmX * 100, pxX), MulDiv(std::max(frame.height, 0), mmY * 100, pxY)};
+    RECT rc{0, 0, MulDiv(std::max(frame.width, 0), mmX * 100, pxX),
+            MulDiv(std::max(frame.height, 0), mmY * 100, pxY)};
     std::string text;
     text.append(creator).push_back('\0');
     text.append(description).push_back('\0');

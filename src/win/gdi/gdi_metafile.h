@@ -30,7 +30,10 @@ public:
 
 private:
     GdiMetafile(OwnedMetafile m, gfx::Size frame, std::string creator, std::string description)
-        : metafile_(std::move(m)), frame_(frame), creator_(std::move(creator)), description_(std::move(description)) {}
+        : metafile_(std::move(m)),
+          frame_(frame),
+          creator_(std::move(creator)),
+          description_(std::move(description)) {}
     OwnedMetafile metafile_;
     gfx::Size frame_;
     std::string creator_, description_;
@@ -39,7 +42,8 @@ private:
 class GdiMetafileFactory final : public gfx::MetafileFactory {
 public:
     // reference: the device the pages are measured against; null means the screen.
-    explicit GdiMetafileFactory(GdiFontSource& fonts, HDC reference = nullptr) : fonts_(fonts), reference_(reference) {}
+    explicit GdiMetafileFactory(GdiFontSource& fonts, HDC reference = nullptr)
+        : fonts_(fonts), reference_(reference) {}
 
     // With a path the file is written when the page is finished. Throws EFOpenError
     // when the metafile (or its file) cannot be created.

@@ -32,9 +32,9 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
     }
     const std::optional<std::string> expected = ReadTextFile(path);
     if (!expected)
-        return ::testing::AssertionFailure() << "no expected file " << path
-                                             << " (QV_REWRITE_EXPECTED=1 writes it for review); found:\n"
-                                             << actual;
+        return ::testing::AssertionFailure()
+               << "no expected file " << path << " (QV_REWRITE_EXPECTED=1 writes it for review); found:\n"
+               << actual;
     if (*expected == actual) return ::testing::AssertionSuccess();
     // The first differing line leads, so a long dump's fault is found without a diff tool.
     std::istringstream e(*expected), a(actual);

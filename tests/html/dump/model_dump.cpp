@@ -300,8 +300,7 @@ private:
         Indent(depth);
         out << "box "
             << Box(cx + t.Spacing, rowTop + t.Spacing, width - t.Spacing + 1, slot.SlotHeight - t.Spacing + 1);
-        if (slot.HasContent())
-            out << " content " << Box(contentX, slot.Cell->TopY, width - f, slot.ContentHeight);
+        if (slot.HasContent()) out << " content " << Box(contentX, slot.Cell->TopY, width - f, slot.ContentHeight);
         out << "\n";
     }
 

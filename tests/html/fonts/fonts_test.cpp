@@ -208,9 +208,8 @@ TEST_F(RunsFixture, TheTableKeepsOneEntryPerDistinctFontAndLink) {
         const char* target;
         std::size_t entry;  // which distinct entry it must be, 0 for none
     };
-    const LinkCase links[] = {{"", "", 0},        {"a.htm", "", 1}, {"a.htm", "", 1},
-                              {"a.htm", "top", 2}, {"", "top", 3},   {"b.htm", "", 4},
-                              {"a.htm", "", 1},    {"", "", 0}};
+    const LinkCase links[] = {{"", "", 0},    {"a.htm", "", 1}, {"a.htm", "", 1}, {"a.htm", "top", 2},
+                              {"", "top", 3}, {"b.htm", "", 4}, {"a.htm", "", 1}, {"", "", 0}};
     std::vector<const TUrlTarget*> seen(5, nullptr);
     for (const auto& c : links) {
         TUrlTarget link;
@@ -322,8 +321,7 @@ TEST_F(RunsFixture, ManyDistinctFontsAndLinksEachKeepOneEntry) {
     for (const TSharedFont* f : firstFonts)
         for (const TUrlTarget* l : {static_cast<const TUrlTarget*>(nullptr), firstLinks[0], firstLinks[999]})
             pairs.emplace_back(f, l);
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        ASSERT_EQ(table.Style(*pairs[i].first, pairs[i].second), i) << i;
+    for (std::size_t i = 0; i < pairs.size(); ++i) ASSERT_EQ(table.Style(*pairs[i].first, pairs[i].second), i) << i;
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         const std::size_t i = pairs.size() - 1 - k;
         const auto number = static_cast<std::uint32_t>(i);

@@ -3,9 +3,9 @@
 #include "gif_builder.h"
 #include "test_pixels.h"
 
+#include "codecs/image_probe.h"
 #include "gfx/headless.h"
 #include "html/image/gif_image.h"
-#include "codecs/image_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -189,7 +189,7 @@ TEST(GifRead, DamagedFilesKeepTheFramesBeforeTheDamage) {
     };
     const Case cases[] = {
         {"unknown extension label", BuildGif(2, 2, kFour, {good}, -1, "\x21\x77\x01x\x00") + twoGood.substr(25), 1},
-        {"unknown block byte", BuildGif(2, 2, kFour, {good}, -1, "#") , 1},
+        {"unknown block byte", BuildGif(2, 2, kFour, {good}, -1, "#"), 1},
         {"bad code size in frame 2", BuildGif(2, 2, kFour, {good, badCodeSize, good}), 1},
         {"zero-sized frame skipped", BuildGif(2, 2, kFour, {good, empty, good}), 2},
         {"cut inside frame 2", twoGood.substr(0, twoGood.size() - 4), 2},

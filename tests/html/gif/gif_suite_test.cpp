@@ -3,8 +3,8 @@
 #include "stb_image_decoder.h"
 #include "test_data.h"
 
-#include "html/image/gif_image.h"
 #include "codecs/image_probe.h"
+#include "html/image/gif_image.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ TEST(GifSuite, ComposedFramesMatchTheExpectedFrames) {
     qv::html::ManualScheduler clock;
     for (const SuiteCase& c : kSuite) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = qv::test::ReadBytes(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif"));
+        const std::string bytes =
+            qv::test::ReadBytes(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif"));
         ASSERT_FALSE(bytes.empty());
         TGIFImage image(clock);
         ASSERT_TRUE(image.LoadFromBytes(bytes, false));
@@ -70,8 +71,9 @@ TEST(GifSuite, ComposedFramesMatchTheExpectedFrames) {
         EXPECT_EQ(image.Animated(), c.frames > 1);
         for (int n = 1; n <= image.FrameCount(); ++n) {
             image.ShowFrame(n);
-            const std::string expectedName = c.frames == 1 ? std::string(c.name) + ".png"
-                                                           : std::string(c.name) + "-" + std::to_string(n - 1) + ".png";
+            const std::string expectedName = c.frames == 1
+                                                 ? std::string(c.name) + ".png"
+                                                 : std::string(c.name) + "-" + std::to_string(n - 1) + ".png";
             const auto expected = qv::test::StbDecode(
                 qv::test::ReadBytes(qv::test::SuitePath("images/gif-test-suite/frames/" + expectedName)));
             ASSERT_TRUE(expected.has_value()) << expectedName;
@@ -86,7 +88,8 @@ TEST(GifSuite, SurveyCountsTheSameFramesWithoutPixels) {
     for (const SuiteCase& c : kSuite) {
         SCOPED_TRACE(c.name);
         TGIFImage image(clock);
-        ASSERT_TRUE(image.LoadInfoFromFile(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif")));
+        ASSERT_TRUE(
+            image.LoadInfoFromFile(qv::test::SuitePath(std::string("images/gif-test-suite/") + c.name + ".gif")));
         EXPECT_TRUE(image.SurveyOnly());
         EXPECT_EQ(image.FrameCount(), c.frames);
         EXPECT_TRUE(image.ComposedPicture().empty());

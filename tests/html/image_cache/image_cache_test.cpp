@@ -28,11 +28,10 @@ TEST(ImageCache, AgeingAndLimits) {
         bool survives;
     };
     const Case cases[] = {
-        {3, 3, false, true},  {3, 4, false, false},  // unused by three documents: kept; the fourth drops it
-        {0, 0, false, true},  {0, 1, false, false},  // limit 0: the very next document drops it
-        {5, 5, false, true},  {5, 6, false, false},
-        {20, 21, false, false},
-        {0, 50, true, true},  {3, 50, true, true},   // a picture in use is never dropped
+        {3, 3, false, true}, {3, 4, false, false},  // unused by three documents: kept; the fourth drops it
+        {0, 0, false, true}, {0, 1, false, false},  // limit 0: the very next document drops it
+        {5, 5, false, true}, {5, 6, false, false}, {20, 21, false, false},
+        {0, 50, true, true}, {3, 50, true, true},  // a picture in use is never dropped
     };
     for (const Case& c : cases) {
         TStringBitmapList cache;
@@ -116,7 +115,8 @@ TEST(DisplayColors, PicturesMappedOnceToTheDisplaysColours) {
             EXPECT_EQ(t.engine.DisplayPalette(), nullptr);
             continue;
         }
-        const std::vector<gfx::Color>& set = bits == 8 ? t.engine.DisplayPalette()->entries : qv::codecs::SixteenDisplayColors();
+        const std::vector<gfx::Color>& set = bits == 8 ? t.engine.DisplayPalette()->entries
+                                                       : qv::codecs::SixteenDisplayColors();
         EXPECT_EQ(t.engine.DisplayPalette() != nullptr, bits == 8);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 64; ++x) {

@@ -50,10 +50,17 @@ TEST(ImageLoading, TransparencyModesAndMasks) {
     };
     const Case cases[] = {
         {"plain PNG", png, kTransparencyNone, kTransparencyNone, {}},
-        {"TRANSP: the lower-left colour", png, kTransparencyLowerLeft, kTransparencyLowerLeft,
+        {"TRANSP: the lower-left colour",
+         png,
+         kTransparencyLowerLeft,
+         kTransparencyLowerLeft,
          {kBlack, kBlack, kWhite, kBlack}},
         {"a GIF names its colour", gif, kTransparencyNone, kTransparencyGiven, {kBlack, kWhite, kBlack}},
-        {"the file's colour wins over TRANSP", gif, kTransparencyLowerLeft, kTransparencyGiven, {kBlack, kWhite, kBlack}},
+        {"the file's colour wins over TRANSP",
+         gif,
+         kTransparencyLowerLeft,
+         kTransparencyGiven,
+         {kBlack, kWhite, kBlack}},
         {"a GIF named .jpg is asked nothing", gifAsJpg, kTransparencyNone, kTransparencyNone, {}},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // Pictures with transparency of their own: which headers allow it, and what the loaders
 // make of it (a mask cut at half opacity, and a bitmap that keeps alpha only when some
 // pixels are partly transparent).
-#include "html/image/image_cache.h"
 #include "html/image/picture_alpha.h"
+#include "html/image/image_cache.h"
 
 #include "alpha_pictures.h"
 #include "gif_builder.h"
@@ -82,30 +82,66 @@ TEST(PictureAlpha, LoadersMaskWhatIsTransparentAndKeepAlphaOnlyForPartlyTranspar
         bool keepsAlpha;
         std::vector<gfx::Pixel> maskRow0;  // empty: no mask
     } cases[] = {
-        {"partly transparent PNG", "bands.png", qv::test::RgbaPng(bands), kTransparencyNone, kTransparencyGiven, true,
+        {"partly transparent PNG",
+         "bands.png",
+         qv::test::RgbaPng(bands),
+         kTransparencyNone,
+         kTransparencyGiven,
+         true,
          {kBlack, kBlack, kWhite, kWhite, kBlack, kBlack}},
-        {"the same as a 32-bit BMP", "bands.bmp", qv::test::Bmp32WithAlpha(bands), kTransparencyNone,
-         kTransparencyGiven, true, {kBlack, kBlack, kWhite, kWhite, kBlack, kBlack}},
-        {"tRNS: one entry clear", "trns.png",
-         qv::test::IndexedPngWithTrns(3, 1, {0xFF0000, 0x00FF00, 0x0000FF}, {255, 0}, {0, 1, 2}), kTransparencyNone,
-         kTransparencyGiven, false, {kBlack, kWhite, kBlack}},
-        {"tRNS: one colour of an RGB picture clear", "key.png", qv::test::RgbPngWithTrns([] {
-             gfx::PixelBuffer p(3, 1, 0xFF102030u);
-             p.set(1, 0, 0xFF00FF00u);
-             return p;
-         }(), 0x00FF00),
-         kTransparencyNone, kTransparencyGiven, false, {kBlack, kWhite, kBlack}},
-        {"alpha channel, every pixel opaque", "opaque.png", qv::test::RgbaPng(opaque), kTransparencyNone,
-         kTransparencyNone, false, {}},
-        {"TRANSP adds the lower-left colour to the alpha", "both.png", qv::test::RgbaPng([] {
+        {"the same as a 32-bit BMP",
+         "bands.bmp",
+         qv::test::Bmp32WithAlpha(bands),
+         kTransparencyNone,
+         kTransparencyGiven,
+         true,
+         {kBlack, kBlack, kWhite, kWhite, kBlack, kBlack}},
+        {"tRNS: one entry clear",
+         "trns.png",
+         qv::test::IndexedPngWithTrns(3, 1, {0xFF0000, 0x00FF00, 0x0000FF}, {255, 0}, {0, 1, 2}),
+         kTransparencyNone,
+         kTransparencyGiven,
+         false,
+         {kBlack, kWhite, kBlack}},
+        {"tRNS: one colour of an RGB picture clear",
+         "key.png",
+         qv::test::RgbPngWithTrns(
+             [] {
+                 gfx::PixelBuffer p(3, 1, 0xFF102030u);
+                 p.set(1, 0, 0xFF00FF00u);
+                 return p;
+             }(),
+             0x00FF00),
+         kTransparencyNone,
+         kTransparencyGiven,
+         false,
+         {kBlack, kWhite, kBlack}},
+        {"alpha channel, every pixel opaque",
+         "opaque.png",
+         qv::test::RgbaPng(opaque),
+         kTransparencyNone,
+         kTransparencyNone,
+         false,
+         {}},
+        {"TRANSP adds the lower-left colour to the alpha",
+         "both.png",
+         qv::test::RgbaPng([] {
              gfx::PixelBuffer p = qv::test::ThreeBands();
              p.set(0, 1, 0xFF00FF00u);  // lower left: green, also at (5, 0)
              p.set(5, 0, 0xFF00FF00u);
              return p;
          }()),
-         kTransparencyLowerLeft, kTransparencyGiven, true, {kBlack, kBlack, kWhite, kWhite, kBlack, kWhite}},
-        {"GIF frame smaller than its screen", "small.gif", GifWithFrame(1, 1, 3, 2, false), kTransparencyNone,
-         kTransparencyGiven, false, {kWhite, kWhite, kWhite, kWhite}},
+         kTransparencyLowerLeft,
+         kTransparencyGiven,
+         true,
+         {kBlack, kBlack, kWhite, kWhite, kBlack, kWhite}},
+        {"GIF frame smaller than its screen",
+         "small.gif",
+         GifWithFrame(1, 1, 3, 2, false),
+         kTransparencyNone,
+         kTransparencyGiven,
+         false,
+         {kWhite, kWhite, kWhite, kWhite}},
     };
     for (const Case& c : cases) {
         TestImageEngine t;
@@ -128,10 +164,11 @@ TEST(PictureAlpha, KeyedPixelsAreClearWhereThePictureIsBlended) {
     p.set(0, 1, 0xFF00FF00u);
     TestImageEngine t;
     int transparency = kTransparencyLowerLeft;
-    const ImageEngine::Loaded loaded = t.engine.LoadImageFile(folder.Write("k.png", qv::test::RgbaPng(p)), transparency);
+    const ImageEngine::Loaded loaded = t.engine.LoadImageFile(folder.Write("k.png", qv::test::RgbaPng(p)),
+                                                              transparency);
     ASSERT_TRUE(loaded.Bitmap && loaded.Bitmap->keepsAlpha());
     const gfx::PixelBuffer& shown = PixelsOf(*loaded.Bitmap);
-    EXPECT_EQ(gfx::AlphaOf(shown.at(0, 1)), 0);    // the keyed green
+    EXPECT_EQ(gfx::AlphaOf(shown.at(0, 1)), 0);      // the keyed green
     EXPECT_EQ(shown.at(4, 0), qv::test::kHalfBlue);  // the rest as the file has it
     EXPECT_EQ(shown.at(0, 0), qv::test::kOpaqueRed);
 }

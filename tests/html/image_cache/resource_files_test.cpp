@@ -31,14 +31,14 @@ void Put32(std::string& s, std::uint32_t v) {
 
 // BITMAPINFOHEADER of an uncompressed bitmap.
 void InfoHeader(std::string& s, int width, int height, int bits, std::uint32_t imageBytes, int colors) {
-    Put32(s, 40);                                 // header size
+    Put32(s, 40);  // header size
     Put32(s, static_cast<std::uint32_t>(width));
     Put32(s, static_cast<std::uint32_t>(height));  // positive: rows bottom-up
-    Put16(s, 1);                                  // planes
+    Put16(s, 1);                                   // planes
     Put16(s, static_cast<unsigned>(bits));
-    Put32(s, 0);                                  // BI_RGB
+    Put32(s, 0);  // BI_RGB
     Put32(s, imageBytes);
-    Put32(s, 2835);                               // 72 dpi
+    Put32(s, 2835);  // 72 dpi
     Put32(s, 2835);
     Put32(s, static_cast<std::uint32_t>(colors));
     Put32(s, 0);

@@ -47,16 +47,29 @@ TEST(ImageMap, ShapesAndTheirEdges) {
     ASSERT_EQ(map.Areas().size(), 3u);
     EXPECT_EQ(map.Areas()[2].Coords.size(), 6u);
     ExpectLinks(map, {
-        // The rectangle holds its right and bottom edge.
-        {0, 0, "rect.htm"}, {10, 10, "rect.htm"}, {10, 0, "rect.htm"}, {11, 5, nullptr}, {5, 11, nullptr},
-        {-1, 0, nullptr},
-        // Radius 5 about (20, 20): the ellipse from (15, 15) to (26, 26).
-        {25, 20, "circle.htm"}, {15, 20, "circle.htm"}, {20, 25, "circle.htm"}, {26, 20, nullptr},
-        {24, 24, nullptr}, {23, 24, "circle.htm"},
-        // Pixels whose centres lie inside the triangle.
-        {50, 1, "poly.htm"}, {49, 9, "poly.htm"}, {41, 9, "poly.htm"}, {58, 9, "poly.htm"},
-        {50, 10, nullptr}, {42, 3, nullptr}, {60, 10, nullptr},
-    });
+                         // The rectangle holds its right and bottom edge.
+                         {0, 0, "rect.htm"},
+                         {10, 10, "rect.htm"},
+                         {10, 0, "rect.htm"},
+                         {11, 5, nullptr},
+                         {5, 11, nullptr},
+                         {-1, 0, nullptr},
+                         // Radius 5 about (20, 20): the ellipse from (15, 15) to (26, 26).
+                         {25, 20, "circle.htm"},
+                         {15, 20, "circle.htm"},
+                         {20, 25, "circle.htm"},
+                         {26, 20, nullptr},
+                         {24, 24, nullptr},
+                         {23, 24, "circle.htm"},
+                         // Pixels whose centres lie inside the triangle.
+                         {50, 1, "poly.htm"},
+                         {49, 9, "poly.htm"},
+                         {41, 9, "poly.htm"},
+                         {58, 9, "poly.htm"},
+                         {50, 10, nullptr},
+                         {42, 3, nullptr},
+                         {60, 10, nullptr},
+                     });
 }
 
 TEST(ImageMap, ShapesByTheirFirstFourLetters) {
@@ -73,9 +86,9 @@ TEST(ImageMap, ShapesByTheirFirstFourLetters) {
         {"pol", "0,0,5,0,0,5", true, AreaShape::Rectangle},  // too short a name: a rectangle
         {"rectangle", "1,2,3,4", true, AreaShape::Rectangle},
         {"default", "1,2,3,4", true, AreaShape::Rectangle},
-        {nullptr, "1,2,3", false, AreaShape::Rectangle},     // a rectangle needs four numbers
+        {nullptr, "1,2,3", false, AreaShape::Rectangle},  // a rectangle needs four numbers
         {"circle", "5,5", false, AreaShape::Circle},
-        {"poly", "0,0,5,0,0", false, AreaShape::Polygon},    // five numbers: two points only
+        {"poly", "0,0,5,0,0", false, AreaShape::Polygon},  // five numbers: two points only
         {"rect", "", false, AreaShape::Rectangle},
     };
     for (const Case& c : cases) {
@@ -110,12 +123,12 @@ TEST(ImageMap, CoordsReading) {
     };
     const Case cases[] = {
         {"1,2,3", {1, 2, 3}},
-        {"  7 ,  8  , 9", {7, 8, 9}},   // leading blanks allowed, trailing cut
-        {"1,x,3", {1, 0, 3}},           // not a number: 0
-        {"1,2,,4", {1, 2}},             // an empty piece ends the list
+        {"  7 ,  8  , 9", {7, 8, 9}},  // leading blanks allowed, trailing cut
+        {"1,x,3", {1, 0, 3}},          // not a number: 0
+        {"1,2,,4", {1, 2}},            // an empty piece ends the list
         {"1,2,", {1, 2}},
         {"-5,+6", {-5, 6}},
-        {"99999999999,1", {0, 1}},      // beyond 32 bits: 0
+        {"99999999999,1", {0, 1}},  // beyond 32 bits: 0
         {"1 2,3", {0, 3}},
         {"", {}},
         // A piece is read from its first 20 characters only.
@@ -135,7 +148,8 @@ TEST(ImageMap, CoordsReading) {
 TEST(ImageMap, HugeCoordinatesNeitherOverflowNorMisplace) {
     TMapItem map("m");
     // A thin wedge whose far vertices lie near the 32-bit limits.
-    map.AddArea(Area({{attrShape, "poly"}, {attrCoords, "0,0,2147483647,2147483646,2147483646,2147483647"},
+    map.AddArea(Area({{attrShape, "poly"},
+                      {attrCoords, "0,0,2147483647,2147483646,2147483646,2147483647"},
                       {attrHref, "wedge.htm"}}));
     map.AddArea(Area({{attrShape, "circle"}, {attrCoords, "0,0,2147483647"}, {attrHref, "big.htm"}}));
     map.AddArea(Area({{attrShape, "circle"}, {attrCoords, "0,0,-4"}, {attrHref, "none.htm"}}));

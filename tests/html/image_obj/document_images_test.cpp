@@ -3,9 +3,9 @@
 // animations placed in documents and stepped by the document's timer.
 #include "image_doc.h"
 
+#include "alpha_pictures.h"
 #include "base/stream.h"
 #include "base/text.h"
-#include "alpha_pictures.h"
 #include "gif_builder.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST(DocumentImages, ASecondDocumentReusingTwoHundredPicturesDecodesNothing) {
         TSectionList first(metrics);
         load(first);
         EXPECT_EQ(images.decoder.calls, 200);
-    }  // the first document goes: every picture it showed is released once
+    }                                        // the first document goes: every picture it showed is released once
     images.engine.ImageCache().AgeImages();  // the viewer ages the cache before the next document
     TSectionList second(metrics);
     load(second);
@@ -148,7 +148,8 @@ TEST(DocumentImages, BitmapRequestsHandOverBitmapsAndName) {
             color = c.color;
         };
         d.Doc().ExpandName = [](const std::string& n) { return "C:\\expanded\\" + n; };
-        TImageObj& image = c.transp ? d.Image({{attrSrc, "pics/a.bmp"}, {attrTransp, ""}}) : d.Image({{attrSrc, "pics/a.bmp"}});
+        TImageObj& image = c.transp ? d.Image({{attrSrc, "pics/a.bmp"}, {attrTransp, ""}})
+                                    : d.Image({{attrSrc, "pics/a.bmp"}});
         d.Layout(400);
         EXPECT_EQ(asked, (std::vector<std::string>{"pics/a.bmp"})) << c.name;  // as written: no expansion
         EXPECT_EQ(image.ShowsErrorImage(), c.errorImage) << c.name;

@@ -32,7 +32,14 @@ TEST(ImageAttributes, ReadWhenTheImageIsMade) {
         {"defaults", {}, ImagePlacement::Bottom, -1, -1, false, 5, ""},
         {"align top", {{attrAlign, "top"}}, ImagePlacement::Top, -1, -1, false, 5, ""},
         {"absmiddle", {{attrAlign, "AbsMiddle"}}, ImagePlacement::Middle, -1, -1, false, 5, ""},
-        {"left and right float", {{attrAlign, "left"}, {attrAlign, "RIGHT"}}, ImagePlacement::Right, -1, -1, false, 5, ""},
+        {"left and right float",
+         {{attrAlign, "left"}, {attrAlign, "RIGHT"}},
+         ImagePlacement::Right,
+         -1,
+         -1,
+         false,
+         5,
+         ""},
         {"unknown align keeps bottom", {{attrAlign, "baseline"}}, ImagePlacement::Bottom, -1, -1, false, 5, ""},
         {"percent width", {{attrWidth, "50%"}}, ImagePlacement::Bottom, 50, -1, true, 5, ""},
         {"percent beyond 100 ignored", {{attrWidth, "150%"}}, ImagePlacement::Bottom, -1, -1, false, 5, ""},
@@ -155,7 +162,13 @@ TEST(ImageSizing, PlaceholdersFitTheirAltText) {
     const Case cases[] = {
         {"images off, no ALT", false, "", {}, 24, 24, false},
         {"images off with ALT", false, "A picture of the harbour", {}, -1, 24, false},
-        {"images off, sized", false, "A picture of the harbour", {{attrWidth, "10"}, {attrHeight, "12"}}, 10, 12, true},
+        {"images off, sized",
+         false,
+         "A picture of the harbour",
+         {{attrWidth, "10"}, {attrHeight, "12"}},
+         10,
+         12,
+         true},
         {"broken image, no ALT", true, "", {}, 24, 24, false},
         {"broken image with ALT", true, "Harbour", {}, -1, 24, false},
         // One size alone does not size a placeholder: the sign and the ALT text decide.
@@ -237,7 +250,9 @@ TEST(ImagePainting, InlineAlignmentOnTheLine) {
         const char* align;
         ImagePlacement placement;
     };
-    const Case cases[] = {{"top", ImagePlacement::Top}, {"middle", ImagePlacement::Middle}, {"bottom", ImagePlacement::Bottom}};
+    const Case cases[] = {{"top", ImagePlacement::Top},
+                          {"middle", ImagePlacement::Middle},
+                          {"bottom", ImagePlacement::Bottom}};
     for (const Case& c : cases) {
         ImageDoc d;
         const std::string file = d.folder.Write("p.png", PngPicture(30, 40, 0x4080C0));
@@ -406,7 +421,7 @@ TEST(ImagePainting, PicturesWithAlphaShowThePageThroughThem) {
         EXPECT_EQ(px.at(5, 1), page) << where;
         EXPECT_EQ(px.at(9, 3), printing ? halfBlueOverWhite : halfBlueOverTeal) << where;
         const int gx = small.PaintedX;
-        EXPECT_EQ(px.at(gx + 1, 1), page) << where;      // outside the frame
+        EXPECT_EQ(px.at(gx + 1, 1), page) << where;         // outside the frame
         EXPECT_EQ(px.at(gx + 5, 3), 0xFF00FF00u) << where;  // the frame
         // What the page file gets: on screen a blend, in print a plain copy of the picture
         // laid over the paper, which every printer takes.
@@ -425,9 +440,9 @@ TEST(ImagePainting, HugeImagesDrawOnlyTheirVisiblePart) {
         ImageDoc d;
         const std::string file = d.folder.Write("p.png", PngPicture(10, 10, 0x4080C0));
         if (transparent)
-            d.Image({{attrSrc, file}, {attrWidth, "30000"}, {attrHeight, "30000"}, {attrTransp, ""}, {attrAlign, "top"}});
-        else
-            d.Image({{attrSrc, file}, {attrWidth, "30000"}, {attrHeight, "30000"}, {attrAlign, "top"}});
+            d.Image(
+                {{attrSrc, file}, {attrWidth, "30000"}, {attrHeight, "30000"}, {attrTransp, ""}, {attrAlign, "top"}});
+        else d.Image({{attrSrc, file}, {attrWidth, "30000"}, {attrHeight, "30000"}, {attrAlign, "top"}});
         d.Layout(400);
         d.Doc().ScrollTo(15000);  // the middle of the picture
         Painted p({400, 300});
@@ -456,7 +471,7 @@ TEST(ImageHitTest, LinksIsmapAndClientMaps) {
     d.b.Link("map.cgi", "main");
     d.Image({{attrSrc, file}, {attrIsmap, ""}, {attrAlign, "top"}});  // framed: the picture at (1, 1)
     d.b.EndLink();
-    d.Image({{attrSrc, file}, {attrUsemap, "#nav"}, {attrAlign, "top"}});  // at x 42
+    d.Image({{attrSrc, file}, {attrUsemap, "#nav"}, {attrAlign, "top"}});    // at x 42
     d.Image({{attrSrc, file}, {attrUsemap, "#nomap"}, {attrAlign, "top"}});  // at x 82
     auto map = std::make_unique<TMapItem>("NAV");
     TAttributeList a;
@@ -477,9 +492,10 @@ TEST(ImageHitTest, LinksIsmapAndClientMaps) {
     };
     const Probe probes[] = {
         {1, 1, "map.cgi?0,0"}, {40, 30, "map.cgi?39,29"},
-        {0, 0, "map.cgi"}, {41, 31, "map.cgi"},  // the frame is the link, without a point
-        {42, 5, "left.htm"}, {61, 29, "left.htm"}, {62, 5, nullptr}, {62, 20, nullptr},         // the NOHREF area and no area
-        {90, 10, nullptr},                                                                       // a map that does not exist
+        {0, 0, "map.cgi"},     {41, 31, "map.cgi"},  // the frame is the link, without a point
+        {42, 5, "left.htm"},   {61, 29, "left.htm"},
+        {62, 5, nullptr},      {62, 20, nullptr},  // the NOHREF area and no area
+        {90, 10, nullptr},                         // a map that does not exist
     };
     for (const Probe& pr : probes) {
         LinkHit hit;

@@ -49,7 +49,8 @@ TEST(EncodedPictures, PassTheProbeWithTheirSizesAndDecode) {
 TEST(EncodedPictures, CutShortAnywhereGiveACleanAnswer) {
     const auto rgb = qv::test::Photo(40, 30);
     qv::test::StbImageDecoder stb;
-    for (const std::string& whole : {qv::test::PngOf(rgb, 40, 30), qv::test::JpegOf(rgb, 40, 30, 80), qv::test::BmpOf(rgb, 40, 30)}) {
+    for (const std::string& whole :
+         {qv::test::PngOf(rgb, 40, 30), qv::test::JpegOf(rgb, 40, 30, 80), qv::test::BmpOf(rgb, 40, 30)}) {
         int refused = 0;
         for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
             const qv::html::DecodedPicture d = qv::html::DecodePicture(stb, whole.substr(0, cut));

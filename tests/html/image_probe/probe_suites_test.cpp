@@ -3,8 +3,8 @@
 #include "stb_image_decoder.h"
 #include "test_data.h"
 
-#include "html/host/image_decoder.h"
 #include "codecs/image_probe.h"
+#include "html/host/image_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,19 @@ TEST(Markers, TextOfNumberedItems) {
         const char* text;
     };
     const Case cases[] = {
-        {'i', 4, "iv."},  {'I', 25, "XX."},  {'i', 20, "xx."}, {'A', 27, "Z."},  {'a', 1, "a."},
-        {'1', 12, "12."}, {'1', 12345678, "1234567"}, {'x', 3, "3."},
+        {'i', 4, "iv."},
+        {'I', 25, "XX."},
+        {'i', 20, "xx."},
+        {'A', 27, "Z."},
+        {'a', 1, "a."},
+        {'1', 12, "12."},
+        {'1', 12345678, "1234567"},
+        {'x', 3, "3."},
         // Letters and numerals start at 1: numbers below are digits in every style.
-        {'I', 0, "0."},   {'i', -2, "-2."},  {'A', 0, "0."},   {'a', -7, "-7."},
+        {'I', 0, "0."},
+        {'i', -2, "-2."},
+        {'A', 0, "0."},
+        {'a', -7, "-7."},
     };
     for (const auto& c : cases) EXPECT_EQ(ListMarkerText(c.style, c.number), c.text) << c.style << c.number;
 }
@@ -291,11 +300,10 @@ TEST(HitTests, CaretSnapsToTheNearerCharacterBoundary) {
         int caretX;
     };
     const Case cases[] = {
-        {27, 5, 3, 30},   // 2 pixels right of the middle of "c": after it
-        {24, 5, 2, 20},   // 1 pixel left of the middle: before it
-        {0, 5, 0, 0},
-        {500, 5, 6, 60},  // right of the line: its end
-        {10, 19, -1, 0},  // below the block
+        {27, 5, 3, 30},                    // 2 pixels right of the middle of "c": after it
+        {24, 5, 2, 20},                    // 1 pixel left of the middle: before it
+        {0, 5, 0, 0},    {500, 5, 6, 60},  // right of the line: its end
+        {10, 19, -1, 0},                   // below the block
     };
     for (const auto& c : cases) {
         CaretInfo caret;
@@ -361,10 +369,11 @@ TEST(HitTests, PositionsMapBackToPoints) {
         gfx::Point at;
     };
     const Case cases[] = {
-        {0, true, {0, 0}},   {2, true, {20, 0}},
-        {5, true, {0, 19}},  // the end of a line is the start of the next
+        {0, true, {0, 0}},       {2, true, {20, 0}},
+        {5, true, {0, 19}},       // the end of a line is the start of the next
         {9, true, {0, 38 + 14}},  // the end of a block is the start of the next block
-        {10, true, {10, 52}}, {11, false, {}}, {-1, false, {}},
+        {10, true, {10, 52}},    {11, false, {}},
+        {-1, false, {}},
     };
     for (const auto& c : cases) {
         gfx::Point at;
@@ -390,10 +399,10 @@ TEST(HitTests, FindText) {
         int found;
     };
     const Case cases[] = {
-        {"abc", 0, false, 3},  {"abc", 4, false, 9},  {"abc", 0, true, -1}, {"ABC", 0, true, 3},
-        {"ab c", 0, false, -1},  // split between two paragraphs
-        {"abc", 10, false, -1},  // not across an image either
-        {"", 0, false, -1},      {"yy", 8, false, -1}, {"yy", 7, false, 7},
+        {"abc", 0, false, 3},   {"abc", 4, false, 9},   {"abc", 0, true, -1},
+        {"ABC", 0, true, 3},    {"ab c", 0, false, -1},  // split between two paragraphs
+        {"abc", 10, false, -1},                          // not across an image either
+        {"", 0, false, -1},     {"yy", 8, false, -1},   {"yy", 7, false, 7},
     };
     for (const auto& c : cases) EXPECT_EQ(t.doc.FindText(c.start, c.text, c.matchCase), c.found) << c.text << c.start;
 }

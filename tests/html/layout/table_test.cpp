@@ -94,12 +94,18 @@ TEST(TableColumns, WidthsFromMinimaMaximaAndAskedWidths) {
     const Case cases[] = {
         // Padding 1, spacing 3: every cell adds 2 + 3 - 1 = 4.
         {"only the maxima when they fit", {}, {{{}, "aaaa"}, {{}, "bbbb"}, {{}, "cccc"}}, 600, {44, 44, 44}},
-        {"percentages of an asked width", {{attrWidth, "500"}},
-         {{{{attrWidth, "30%"}}, "a"}, {{{attrWidth, "70%"}}, "b"}}, 600, {149, 348}},
+        {"percentages of an asked width",
+         {{attrWidth, "500"}},
+         {{{{attrWidth, "30%"}}, "a"}, {{{attrWidth, "70%"}}, "b"}},
+         600,
+         {149, 348}},
         {"a pixel cell", {}, {{{{attrWidth, "200"}}, "a"}}, 600, {204}},
         {"squeezed to the minima", {}, {{{}, words}, {{}, words}}, 50, {44, 44}},
         {"between minima and maxima", {}, {{{}, words}, {{}, "x"}}, 203, {186, 14}},
-        {"a percentage wider than its cell's minimum", {}, {{{{attrWidth, "50%"}}, "x"}, {{}, "yyyy"}}, 400,
+        {"a percentage wider than its cell's minimum",
+         {},
+         {{{{attrWidth, "50%"}}, "x"}, {{}, "yyyy"}},
+         400,
          {44, 44}},
     };
     for (const auto& c : cases) {
@@ -196,7 +202,8 @@ TEST(TableLayout, LeftTablesLetTextFlowBesideThem) {
 }
 
 TEST(TableLayout, CentredAndRightTablesShift) {
-    for (const auto& [align, shift] : std::vector<std::pair<std::string, int>>{{"center", (400 - 47) / 2}, {"right", 400 - 47}}) {
+    for (const auto& [align, shift] :
+         std::vector<std::pair<std::string, int>>{{"center", (400 - 47) / 2}, {"right", 400 - 47}}) {
         TestDocument t;
         ModelBuilder b(t.doc);
         b.Table(Attrs({{attrAlign, align}})).Row().Cell().Text("cell").EndTable();
@@ -241,7 +248,8 @@ TEST(TablePaint, BackgroundsBordersAndBorderColour) {
     auto fills = p.Of(gfx::DisplayOp::FillRect);
     ASSERT_EQ(fills.size(), 1u);
     const TCellObj& first = table.Rows[0][0];
-    EXPECT_EQ(fills[0]->rect, (gfx::Rect{table.Spacing, table.Spacing, table.SlotWidth(0, first) + 1, first.SlotHeight + 1}));
+    EXPECT_EQ(fills[0]->rect,
+              (gfx::Rect{table.Spacing, table.Spacing, table.SlotWidth(0, first) + 1, first.SlotHeight + 1}));
     auto regions = p.Of(gfx::DisplayOp::FillRegion);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_FALSE(regions[0]->region.contains({table.Spacing + 2, table.Spacing + 2}));  // inside a cell
@@ -417,7 +425,10 @@ TEST(HostileTables, LayOutWithinBounds) {
          },
          true},
         {"a span of a million columns",
-         [](ModelBuilder& b) { b.Table().Row().Cell(Attrs({{attrColspan, "1000000"}})).Text("x").EndTable(); }, true},
+         [](ModelBuilder& b) {
+             b.Table().Row().Cell(Attrs({{attrColspan, "1000000"}})).Text("x").EndTable();
+         },
+         true},
         {"a span of a million rows",
          [](ModelBuilder& b) {
              b.Table().Row().Cell(Attrs({{attrRowspan, "1000000"}, {attrColspan, "3"}})).Text("x");
@@ -431,7 +442,10 @@ TEST(HostileTables, LayOutWithinBounds) {
          },
          true},
         {"cellpadding 100000",
-         [](ModelBuilder& b) { b.Table(Attrs({{attrCellpadding, "100000"}})).Row().Cell().Text("x").EndTable(); }, true},
+         [](ModelBuilder& b) {
+             b.Table(Attrs({{attrCellpadding, "100000"}})).Row().Cell().Text("x").EndTable();
+         },
+         true},
         {"percentages over 100 in a narrow table",
          [](ModelBuilder& b) {
              b.Table().Row();

@@ -161,9 +161,9 @@ TEST(TextBuilding, LeadingSpacesAreDroppedWhereTheySeparateNothing) {
     };
     for (const auto& c : cases) {
         TestDocument t;
-        std::unique_ptr<TSection> block =
-            c.pre ? std::make_unique<TPreFormated>(t.doc, 0, 1, nullptr, t.doc.BaseFont())
-                  : std::make_unique<TSection>(t.doc, 0, 1, nullptr, t.doc.BaseFont());
+        std::unique_ptr<TSection> block = c.pre
+                                              ? std::make_unique<TPreFormated>(t.doc, 0, 1, nullptr, t.doc.BaseFont())
+                                              : std::make_unique<TSection>(t.doc, 0, 1, nullptr, t.doc.BaseFont());
         if (c.leftFloatFirst) block->AddImage(std::make_unique<BoxImage>(20, 20, ImagePlacement::Left), &t.doc);
         for (const auto& p : c.pieces) block->AddText(p);
         EXPECT_EQ(block->Text, c.expected) << c.name;
@@ -210,9 +210,14 @@ TEST(LineBreaking, BreaksAtSpacesAndObjectsOnly) {
         {"fits", 200, "aaa bbb", {"aaa bbb"}},
         {"break keeps the spaces", 60, "aaa   bbb", {"aaa   ", "bbb"}},
         {"break before the last word", 70, "aaa bbb ccc", {"aaa ", "bbb ccc"}},
-        {"overlong word stands alone", 50, longWord + " next word",
-         {longWord + " ", "next ", "word"}},
-        {"no break at a non-breaking space", 50, "aa\xA0" "bb cc", {"aa\xA0" "bb ", "cc"}},
+        {"overlong word stands alone", 50, longWord + " next word", {longWord + " ", "next ", "word"}},
+        {"no break at a non-breaking space",
+         50,
+         "aa\xA0"
+         "bb cc",
+         {"aa\xA0"
+          "bb ",
+          "cc"}},
         {"an image byte without an image is a letter", 40, "aa\4bb cc", {"aa\4bb ", "cc"}},
         {"every line holds a character", 5, "ab", {"ab"}},
     };

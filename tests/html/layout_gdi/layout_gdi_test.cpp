@@ -112,7 +112,8 @@ Result LayOutAndPaint(const std::function<void(ModelBuilder&)>& build) {
             case gfx::DisplayOp::Polyline: {
                 gfx::Rect b{e.points[0].x, e.points[0].y, e.points[0].x, e.points[0].y};
                 for (const auto& p : e.points)
-                    b = {std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x), std::max(b.bottom, p.y)};
+                    b = {std::min(b.left, p.x), std::min(b.top, p.y), std::max(b.right, p.x),
+                         std::max(b.bottom, p.y)};
                 allowed.push_back(inflate(b, 1));
                 break;
             }
@@ -149,7 +150,8 @@ TEST(LayoutOnGdi, TextBoxesHoldInkAndNothingElseIsInked) {
          [](ModelBuilder& b) {
              for (int i = 0; i < 4; ++i)
                  b.Paragraph(i % 3 + 1)
-                     .Text("The quick brown fox jumps over the lazy dog while the viewer lays the text out in lines. ")
+                     .Text(
+                         "The quick brown fox jumps over the lazy dog while the viewer lays the text out in lines. ")
                      .Text("Each paragraph holds more words than one line of the page can take. ");
          },
          8},

@@ -99,7 +99,8 @@ void ModelBuilder::EndBlock() {
 }
 
 TSection& ModelBuilder::Block() {
-    if (!block_) block_ = MakeBlock<TSection>(doc_, level_, justification_, inLink_ ? &link_ : nullptr, CurrentFont());
+    if (!block_)
+        block_ = MakeBlock<TSection>(doc_, level_, justification_, inLink_ ? &link_ : nullptr, CurrentFont());
     return *block_;
 }
 

@@ -34,7 +34,8 @@ struct TestDocument {
 
 inline std::vector<std::string> LineTexts(const TSection& s) {
     std::vector<std::string> out;
-    for (const auto& l : s.Lines) out.push_back(s.Text.substr(static_cast<std::size_t>(l.Start), static_cast<std::size_t>(l.Count)));
+    for (const auto& l : s.Lines)
+        out.push_back(s.Text.substr(static_cast<std::size_t>(l.Start), static_cast<std::size_t>(l.Count)));
     return out;
 }
 

@@ -64,8 +64,9 @@ const Case kCases[] = {
     // Rules, page breaks, images.
     {"rules", "<hr><hr size=5 width=50% color=red><hr size=30 width=200>"},
     {"page-break", "a<page>b"},
-    {"images", "<img src=\"a.gif\" alt=\"Alt\" width=50% height=20 align=left hspace=-30 border=0 ismap>"
-               "<a href=x><img src=y align=middle></a>"},
+    {"images",
+     "<img src=\"a.gif\" alt=\"Alt\" width=50% height=20 align=left hspace=-30 border=0 ismap>"
+     "<a href=x><img src=y align=middle></a>"},
     // Lists.
     {"list-drops-p", "<ul><li><p>Item</ul>"},
     {"inner-list-end", "<ul><li>A<ol><li>B</ul>C"},
@@ -88,8 +89,9 @@ const Case kCases[] = {
     {"table-attributes",
      "<table border cellpadding=4 cellspacing=0 width=50% align=right bgcolor=yellow>"
      "<tr bgcolor=red valign=bottom><td colspan=2 rowspan=3 width=30 bgcolor=#00ff00>x<td valign=top>y</table>"},
-    {"table-caption", "<table><caption align=bottom>C</caption><tr><td>x</table>"
-                      "<table><caption>T</caption><td>y</table>"},
+    {"table-caption",
+     "<table><caption align=bottom>C</caption><tr><td>x</table>"
+     "<table><caption>T</caption><td>y</table>"},
     {"table-unclosed", "<b><table><tr><td>x<a href=l>link"},
     {"table-nested", "<table><tr><td><table><tr><td>in</table>out</table>"},
     {"table-in-list", "<ul><li><table><tr><td>x</table>after</ul>"},
@@ -102,23 +104,33 @@ const Case kCases[] = {
     {"pre-fonts-links", "<pre><a href=x name=n>l</a> <b>b</b> <font size=7>big</font>&amp;&lt;</pre>"},
     {"pre-page", "<pre>a<page>b</pre>"},
     {"pre-in-cell", "<table><tr><td><pre>x</td><td>y</table>"},
-    {"pre-control-bytes", std::string("<pre>a\x02" "b\x04" "c\x01" "d\x7F" "e&#10;f</pre>")},
+    {"pre-control-bytes", std::string("<pre>a\x02"
+                                      "b\x04"
+                                      "c\x01"
+                                      "d\x7F"
+                                      "e&#10;f</pre>")},
     // Tabs advance to the next multiple of 8 columns of the line, in PRE only.
     {"pre-tabs", "<pre>\ta\nab\tb\n1234567\tc\n12345678\td\n<b>x</b>\te&amp;\tf<br>\tg\t\th</pre>x\ty"},
-    {"text-control-bytes", std::string("a\x02" "b\x04" "c&#10;d&#9;e")},
+    {"text-control-bytes", std::string("a\x02"
+                                       "b\x04"
+                                       "c&#10;d&#9;e")},
     // Forms, maps and scripts have no readers yet: their tags vanish, their text stays.
-    {"later-elements", "<form><input type=text>x<select><option>o</select></form>"
-                       "<script>var s;</script><map name=m><area href=a></map>y"},
+    {"later-elements",
+     "<form><input type=text>x<select><option>o</select></form>"
+     "<script>var s;</script><map name=m><area href=a></map>y"},
     // References and the one reader error.
     {"references", "a &amp; b &lt;c&gt; &quot;d&quot; &nbsp;e &#8212; &AMP;"},
     {"references-beyond-latin1",
      "&mdash; &#8212; &#x2014; &#XEB; &ldquo;q&rdquo; &euro; &times; &rarr; &alpha; <img alt=\"&hellip;&#x2122;\">"},
     // Encodings: the title and the text alike, in the document's code page.
-    {"utf8-sniffed", "<title>Caf\xC3\xA9 \xE2\x80\x94 Men\xC3\xBC</title><p>Chapter\xC2\xA0" "9 na\xC3\xAFve"},
+    {"utf8-sniffed",
+     "<title>Caf\xC3\xA9 \xE2\x80\x94 Men\xC3\xBC</title><p>Chapter\xC2\xA0"
+     "9 na\xC3\xAFve"},
     {"utf8-declared", "<meta charset=utf-8><p>\xE2\x80\x9Cquoted\xE2\x80\x9D \xD0\x96"},
     // STYLE content never becomes text, wherever it stands.
-    {"style-in-head", "<html><head><title>T</title><style type=\"text/css\">p { color: red }\n"
-                      "p:after { content: \"<b>\" }</style></head><body>text</body>"},
+    {"style-in-head",
+     "<html><head><title>T</title><style type=\"text/css\">p { color: red }\n"
+     "p:after { content: \"<b>\" }</style></head><body>text</body>"},
     {"style-in-body", "a<style>.c{}</style>b<STYLE media=print><!-- p{} --></Style >c<style><!-- open</style>d"},
     {"style-after-script", "<script>var s = 1;</script><style>p{}</style>after"},
     {"style-lookalikes", "<styles>s</styles><style>a</styled>b</style>c</style>d"},
@@ -128,7 +140,9 @@ const Case kCases[] = {
     {"open-comment-in-table", "<table><tr><td>x<td><ul><li>cell<!-- never closed"},
 };
 
-std::string ExpectedPath(const std::string& name) { return std::string(QV_PARSER_EXPECTED_DIR) + "/" + name + ".txt"; }
+std::string ExpectedPath(const std::string& name) {
+    return std::string(QV_PARSER_EXPECTED_DIR) + "/" + name + ".txt";
+}
 
 std::string Dump(const std::string& html) {
     gfx::HeadlessMetrics metrics;

@@ -6,8 +6,8 @@
 #include "gfx/headless.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/layout_limits.h"
-#include "html/parse/parser.h"
 #include "html/layout/tables.h"
+#include "html/parse/parser.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ Lines PreLines(Loaded& l) {
         auto* pre = dynamic_cast<TPreFormated*>(&s);
         if (!pre) return;
         for (const LineRec& line : pre->Lines)
-            lines.push_back(pre->Text.substr(static_cast<std::size_t>(line.Start), static_cast<std::size_t>(line.Count)));
+            lines.push_back(
+                pre->Text.substr(static_cast<std::size_t>(line.Start), static_cast<std::size_t>(line.Count)));
     });
     return lines;
 }
@@ -76,15 +77,22 @@ TEST(PlainText, EveryByteIsShownLineByLine) {
         std::string text;
         Lines lines;  // an empty line is one space
     } cases[] = {
-        {"tabs advance to the next multiple of 8 columns", "a\tb\t\tc\n\tx\n1234567\ty\n12345678\tz",
+        {"tabs advance to the next multiple of 8 columns",
+         "a\tb\t\tc\n\tx\n1234567\ty\n12345678\tz",
          {"a       b               c", "        x", "1234567 y", "12345678        z"}},
         {"a control byte is one column", std::string("\x01\tq", 3), {"?       q"}},
         {"every kind of line end", "1\r\n2\n3\r4\n\r5\n\n6", {"1", "2", "3", "4", "5", " ", "6"}},
         {"a final line end leaves an empty last line", "a\r\n", {"a", " "}},
         {"an empty file is one empty line", "", {" "}},
         {"markup and references are ordinary text", "<b>&amp;</b> x > y & z", {"<b>&amp;</b> x > y & z"}},
-        {"comments stay", "<!-- c --> <!DOCTYPE x>\n<!-- never closed", {"<!-- c --> <!DOCTYPE x>", "<!-- never closed"}},
-        {"byte 26 does not end the text", std::string("a\x1A" "b\nc", 5), {"a?b", "c"}},
+        {"comments stay",
+         "<!-- c --> <!DOCTYPE x>\n<!-- never closed",
+         {"<!-- c --> <!DOCTYPE x>", "<!-- never closed"}},
+        {"byte 26 does not end the text",
+         std::string("a\x1A"
+                     "b\nc",
+                     5),
+         {"a?b", "c"}},
         {"control bytes show as the substitute", std::string("\x02\x04\x00\x1B\x7F|", 6), {"?????|"}},
         {"a long line stays whole", longLine + "\nend", {longLine, "end"}},
     };
@@ -225,7 +233,8 @@ TEST(EntryPoints, AnOpenCommentIsKeptQuietOnlyForFiles) {
         }
         EXPECT_EQ(error, s.raises ? "Open Comment at End of HTML File" : "");
         EXPECT_EQ(l.results.Title, "Kept");
-        EXPECT_EQ(testing::DumpModel(l.doc, l.names, l.results), "title \"Kept\"\ntext L0 left: {}\"text before \"\n");
+        EXPECT_EQ(testing::DumpModel(l.doc, l.names, l.results),
+                  "title \"Kept\"\ntext L0 left: {}\"text before \"\n");
     }
 }
 
@@ -264,9 +273,19 @@ TEST(EntryPoints, TextFilesWithMarksAreConverted) {
         std::string bytes;
         Lines lines;
     } cases[] = {
-        {"UTF-8", "\xEF\xBB\xBF" "caf\xC3\xA9\t|\n\xE2\x80\x94", {"caf\xE9    |", "\x97"}},
-        {"UTF-16 little endian", std::string("\xFF\xFE" "h\0\xE9\0\t\0z\0\r\0\n\0w\0", 16), {"h\xE9      z", "w"}},
-        {"UTF-16 big endian", std::string("\xFE\xFF\0a\x20\x14\0b", 8), {"a\x97" "b"}},
+        {"UTF-8",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\t|\n\xE2\x80\x94",
+         {"caf\xE9    |", "\x97"}},
+        {"UTF-16 little endian",
+         std::string("\xFF\xFE"
+                     "h\0\xE9\0\t\0z\0\r\0\n\0w\0",
+                     16),
+         {"h\xE9      z", "w"}},
+        {"UTF-16 big endian",
+         std::string("\xFE\xFF\0a\x20\x14\0b", 8),
+         {"a\x97"
+          "b"}},
     };
     const std::string path = ::testing::TempDir() + "qv_parser_marked.txt";
     for (const auto& c : cases) {

@@ -114,7 +114,8 @@ std::string IndexedPngWithTrns(int w, int h, const std::vector<std::uint32_t>& p
     std::string rows;
     for (int y = 0; y < h; ++y) {
         rows.push_back('\0');
-        for (int x = 0; x < w; ++x) rows.push_back(static_cast<char>(indices.at(static_cast<std::size_t>(y * w + x))));
+        for (int x = 0; x < w; ++x)
+            rows.push_back(static_cast<char>(indices.at(static_cast<std::size_t>(y * w + x))));
     }
     return Png(w, h, 3, before, rows);
 }
@@ -139,7 +140,7 @@ std::string Bmp32WithAlpha(const gfx::PixelBuffer& pixels) {
     Le32(bmp, 0);
     Le32(bmp, 0);
     for (std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Le32(bmp, mask);
-    Le32(bmp, 0x73524742);  // colour space "sRGB"
+    Le32(bmp, 0x73524742);      // colour space "sRGB"
     bmp.append(36 + 12, '\0');  // end points and gamma, unused
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x) Le32(bmp, pixels.at(x, y));

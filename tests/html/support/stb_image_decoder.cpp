@@ -33,13 +33,14 @@ std::optional<html::PixelBuffer> StbDecode(std::string_view data) {
 
 std::optional<html::PixelBuffer> StbImageDecoder::Decode(std::string_view data, codecs::ImageFormat kind) {
     ++calls;
-    if (kind != codecs::ImageFormat::Png && kind != codecs::ImageFormat::Jpeg && kind != codecs::ImageFormat::Bmp) return std::nullopt;
+    if (kind != codecs::ImageFormat::Png && kind != codecs::ImageFormat::Jpeg && kind != codecs::ImageFormat::Bmp)
+        return std::nullopt;
     return StbDecode(data);
 }
 
 bool StbIs16Bit(std::string_view data) {
-    return data.size() <= 0x7FFFFFFF &&
-           stbi_is_16_bit_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size())) != 0;
+    return data.size() <= 0x7FFFFFFF && stbi_is_16_bit_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
+                                                                   static_cast<int>(data.size())) != 0;
 }
 
 }  // namespace qv::test

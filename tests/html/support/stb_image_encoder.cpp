@@ -20,7 +20,8 @@ std::vector<unsigned char> Photo(int w, int h, unsigned seed) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             state = state * 1103515245u + 12345u;
-            unsigned char* p = &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
+            unsigned char* p =
+                &rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3];
             p[0] = static_cast<unsigned char>(x * 255 / std::max(1, w - 1));
             p[1] = static_cast<unsigned char>(y * 255 / std::max(1, h - 1));
             p[2] = static_cast<unsigned char>((x + y + (state >> 28)) & 0xFF);

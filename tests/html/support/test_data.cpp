@@ -27,7 +27,8 @@ std::vector<std::string> SuiteFiles(const std::string& relativeDir, const std::s
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(SuitePath(relativeDir), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());

@@ -11,7 +11,7 @@
 
 namespace qv::test {
 
-std::string TestDataDir();                    // without a trailing separator
+std::string TestDataDir();                           // without a trailing separator
 std::string SuitePath(const std::string& relative);  // TestDataDir() + "/" + relative
 bool SuitePresent(const std::string& relative);
 bool RunningUnderCi();
@@ -21,10 +21,10 @@ std::string ReadBytes(const std::string& path);  // empty when missing
 
 }  // namespace qv::test
 
-#define QV_REQUIRE_SUITE(relative)                                                                     \
-    do {                                                                                               \
-        if (!::qv::test::SuitePresent(relative)) {                                                     \
+#define QV_REQUIRE_SUITE(relative)                                                                                 \
+    do {                                                                                                           \
+        if (!::qv::test::SuitePresent(relative)) {                                                                 \
             if (::qv::test::RunningUnderCi()) FAIL() << "test suite missing: " << ::qv::test::SuitePath(relative); \
-            GTEST_SKIP() << "test suite missing: " << ::qv::test::SuitePath(relative);                \
-        }                                                                                              \
+            GTEST_SKIP() << "test suite missing: " << ::qv::test::SuitePath(relative);                             \
+        }                                                                                                          \
     } while (0)

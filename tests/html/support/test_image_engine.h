@@ -3,9 +3,9 @@
 // clock, and a folder of picture files that goes with the fixture.
 #pragma once
 
-#include "html/image/image_cache.h"
-#include "html/host/scheduler.h"
 #include "gfx/headless.h"
+#include "html/host/scheduler.h"
+#include "html/image/image_cache.h"
 
 #include <functional>
 #include <memory>
@@ -20,8 +20,8 @@ public:
     std::optional<html::PixelBuffer> DecodeFor(std::string_view data, codecs::ImageFormat kind,
                                                const html::DecodeTarget& target) override;
 
-    int calls = 0;                     // every decode
-    std::vector<int> depths;           // the colour depth asked by each decode for a display
+    int calls = 0;                        // every decode
+    std::vector<int> depths;              // the colour depth asked by each decode for a display
     std::function<void()> whileDecoding;  // runs inside every decode, as window messages would
 };
 
@@ -50,8 +50,8 @@ struct TestImageEngine {
 };
 
 // Pictures made on the spot.
-std::string PngPicture(int w, int h, std::uint32_t rgb);           // one colour
-std::string PngPicture(const gfx::PixelBuffer& pixels);            // any pixels (alpha ignored)
+std::string PngPicture(int w, int h, std::uint32_t rgb);  // one colour
+std::string PngPicture(const gfx::PixelBuffer& pixels);   // any pixels (alpha ignored)
 std::string BmpPicture(int w, int h, std::uint32_t rgb);
 // A GIF of `frames` frames of w x h, frame i filled with colour index i % 4 of a four-colour
 // table (red, green, blue, white); index `transparentIndex` transparent in every frame

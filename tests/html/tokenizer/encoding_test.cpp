@@ -63,15 +63,24 @@ TEST(Encodings, HtmlIsReadInTheEncodingItDeclaresOrShows) {
         std::string text;
         int codePage = 1252;
     } cases[] = {
-        {"UTF-8 mark, which is dropped", "\xEF\xBB\xBF" "caf\xC3\xA9", "caf\xE9"},
-        {"META content charset", kMetaUtf8 + "Chapter\xC2\xA0" "9 \xE2\x80\x94 x", "Chapter\xA0" "9 \x97 x"},
+        {"UTF-8 mark, which is dropped",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         "caf\xE9"},
+        {"META content charset",
+         kMetaUtf8 + "Chapter\xC2\xA0"
+                     "9 \xE2\x80\x94 x",
+         "Chapter\xA0"
+         "9 \x97 x"},
         {"META charset attribute, any case", "<META CharSet='UTF-8'>\xC3\xBC", "\xFC"},
         {"nothing declared, valid UTF-8", "<p>caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "caf\xE9 \x93q\x94"},
         {"nothing declared, Latin-1 bytes stay", "caf\xE9 au lait \xA0", "caf\xE9 au lait \xA0"},
         {"nothing declared, ASCII", "plain", "plain"},
         {"a declared Latin-1 page is honoured", "<meta charset=iso-8859-1>caf\xC3\xA9", "caf\xC3\xA9"},
         {"a declared page of another script", "<meta charset=windows-1251>\xC6\xE0", "\xC6\xE0", 1251},
-        {"its letters best fit elsewhere", "<meta charset=windows-1250>\x8A\xB9\xE8", "\x8A" "ac"},
+        {"its letters best fit elsewhere", "<meta charset=windows-1250>\x8A\xB9\xE8",
+         "\x8A"
+         "ac"},
         {"what the code page cannot hold", kMetaUtf8 + "\xD0\x96 \xE2\x98\xBA \xF0\x9F\x98\x80", "? ? ?"},
         {"a META inside a comment is none", "<!-- <meta charset=windows-1251> -->\xC6", "\xC6"},
         {"an unknown label is passed over", "<meta charset=koi8-r><meta charset=utf-8>\xC3\xA9", "\xE9"},
@@ -81,9 +90,15 @@ TEST(Encodings, HtmlIsReadInTheEncodingItDeclaresOrShows) {
         {"references read the same in every encoding", "\xEF\xBB\xBF&eacute;&mdash;\xC3\xA9", "\xE9\x97\xE9"},
         // A best fit never makes markup of text: "<-" stands for a reference to an arrow,
         // "?" for the arrow itself, which would otherwise open a tag.
-        {"no markup from best fits", kMetaUtf8 + "\xE2\x86\x90" "b\xE2\x86\x92 &larr;", "?b? <-"},
+        {"no markup from best fits",
+         kMetaUtf8 + "\xE2\x86\x90"
+                     "b\xE2\x86\x92 &larr;",
+         "?b? <-"},
         {"nor an attribute's end", kMetaUtf8 + "<p title=\"x\xE2\x80\xB3>y\">z", "z"},
-        {"nor on a page of ASCII", kMetaUtf8 + "\xE2\x80\xB9" "b\xE2\x80\xBA\xE2\x80\x9Cq", "?b??q", 932},
+        {"nor on a page of ASCII",
+         kMetaUtf8 + "\xE2\x80\xB9"
+                     "b\xE2\x80\xBA\xE2\x80\x9Cq",
+         "?b??q", 932},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadHtml(c.doc, c.codePage), c.text) << c.what;
 }
@@ -94,11 +109,23 @@ TEST(Encodings, MalformedInputGivesOneQuestionMarkPerFault) {
         std::string doc;
         std::string text;
     } cases[] = {
-        {"invalid byte", kMetaUtf8 + "a\xFF" "b", "a?b"},
-        {"lone continuation byte", kMetaUtf8 + "a\x80" "b", "a?b"},
-        {"sequence cut by a byte", kMetaUtf8 + "a\xE2\x80" "b", "a?b"},
+        {"invalid byte",
+         kMetaUtf8 + "a\xFF"
+                     "b",
+         "a?b"},
+        {"lone continuation byte",
+         kMetaUtf8 + "a\x80"
+                     "b",
+         "a?b"},
+        {"sequence cut by a byte",
+         kMetaUtf8 + "a\xE2\x80"
+                     "b",
+         "a?b"},
         {"sequence cut by the end", kMetaUtf8 + "a\xE2\x80", "a?"},
-        {"overlong form", kMetaUtf8 + "\xC0\xAF" "\xE0\x80\xAF", "?????"},
+        {"overlong form",
+         kMetaUtf8 + "\xC0\xAF"
+                     "\xE0\x80\xAF",
+         "?????"},
         {"encoded surrogate", kMetaUtf8 + "\xED\xA0\x80", "???"},
         {"beyond U+10FFFF", kMetaUtf8 + "\xF4\x90\x80\x80", "????"},
         {"UTF-16 surrogate pair", Utf16(u"a\U0001F600b", true), "a?b"},
@@ -115,7 +142,10 @@ TEST(Encodings, TextFilesDropTheMarkAndConvert) {
         std::string doc;
         std::string text;
     } cases[] = {
-        {"UTF-8 mark", "\xEF\xBB\xBF" "caf\xC3\xA9\r\nna\xC3\xAFve", "caf\xE9|na\xEFve|"},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\nna\xC3\xAFve",
+         "caf\xE9|na\xEFve|"},
         {"UTF-8 without a mark", "\xE2\x80\x9Cq\xE2\x80\x9D\n", "\x93q\x94|"},
         {"Latin-1 stays", "caf\xE9\n", "caf\xE9|"},
         {"UTF-16 little endian, CR LF lines", Utf16(u"one\r\ntwo\u00B7", true), "one|two\xB7|"},

@@ -18,14 +18,14 @@ TEST(Symbols, TagLookupIsExactAndUpperCase) {
         int end;  // -1: no end code
     };
     const Case cases[] = {
-        {"HTML", true, 0, 10},     {"H", true, 15, 16},         {"A", true, 60, 61},
-        {"CITE", true, 24, 26},    {"TT", true, 29, 33},        {"P", true, 4, 5},
-        {"TR", true, 79, 80},      {"LI", true, 39, -1},        {"BR", true, 14, -1},
-        {"SELECTED", true, 114, -1}, {"PAGE", true, 150, -1},   {"TEXTAREA", true, 106, 107},
-        {"BLOCKQUOTE", true, 52, 53}, {"html", false, 0, 0},    {"H1", false, 0, 0},
-        {"BLINK", false, 0, 0},    {"", false, 0, 0},           {"BLOCKQUOTEBLOCKQUOTE", false, 0, 0},
-        {"HTM", false, 0, 0},      {"HTMLS", false, 0, 0},      {"BLOCKQUOT", false, 0, 0},
-        {"SELECTEDX", false, 0, 0}, {"TRB", false, 0, 0},       {"BB", false, 0, 0},
+        {"HTML", true, 0, 10},        {"H", true, 15, 16},     {"A", true, 60, 61},
+        {"CITE", true, 24, 26},       {"TT", true, 29, 33},    {"P", true, 4, 5},
+        {"TR", true, 79, 80},         {"LI", true, 39, -1},    {"BR", true, 14, -1},
+        {"SELECTED", true, 114, -1},  {"PAGE", true, 150, -1}, {"TEXTAREA", true, 106, 107},
+        {"BLOCKQUOTE", true, 52, 53}, {"html", false, 0, 0},   {"H1", false, 0, 0},
+        {"BLINK", false, 0, 0},       {"", false, 0, 0},       {"BLOCKQUOTEBLOCKQUOTE", false, 0, 0},
+        {"HTM", false, 0, 0},         {"HTMLS", false, 0, 0},  {"BLOCKQUOT", false, 0, 0},
+        {"SELECTEDX", false, 0, 0},   {"TRB", false, 0, 0},    {"BB", false, 0, 0},
     };
     for (const auto& c : cases) {
         TagCodes codes{};
@@ -61,14 +61,40 @@ TEST(Symbols, AttributeAndReferenceLookups) {
         int ch;
     };
     const Ref refs[] = {
-        {"amp", 38},     {"lt", 60},      {"gt", 62},      {"quot", 34},    {"nbsp", 160},
-        {"frac12", 189}, {"Agrave", 192}, {"agrave", 224}, {"Ouml", 214},   {"Oslash", 216},
-        {"ouml", 246},   {"oslash", 248}, {"yuml", 255},   {"AMP", -1},     {"times", 215},
-        {"divide", 247}, {"", -1},        {"Nbsp", -1},
+        {"amp", 38},
+        {"lt", 60},
+        {"gt", 62},
+        {"quot", 34},
+        {"nbsp", 160},
+        {"frac12", 189},
+        {"Agrave", 192},
+        {"agrave", 224},
+        {"Ouml", 214},
+        {"Oslash", 216},
+        {"ouml", 246},
+        {"oslash", 248},
+        {"yuml", 255},
+        {"AMP", -1},
+        {"times", 215},
+        {"divide", 247},
+        {"", -1},
+        {"Nbsp", -1},
         // Beyond Latin-1, case-sensitive; the longest names are eight characters.
-        {"mdash", 0x2014}, {"euro", 0x20AC}, {"OElig", 0x152}, {"oelig", 0x153}, {"Alpha", 0x391},
-        {"alpha", 0x3B1},  {"thetasym", 0x3D1}, {"alefsym", 0x2135}, {"diams", 0x2666}, {"fnof", 0x192},
-        {"lArr", 0x21D0},  {"larr", 0x2190},  {"zwnj", 0x200C}, {"apos", -1},   {"thetasyms", -1},
+        {"mdash", 0x2014},
+        {"euro", 0x20AC},
+        {"OElig", 0x152},
+        {"oelig", 0x153},
+        {"Alpha", 0x391},
+        {"alpha", 0x3B1},
+        {"thetasym", 0x3D1},
+        {"alefsym", 0x2135},
+        {"diams", 0x2666},
+        {"fnof", 0x192},
+        {"lArr", 0x21D0},
+        {"larr", 0x2190},
+        {"zwnj", 0x200C},
+        {"apos", -1},
+        {"thetasyms", -1},
     };
     for (const auto& r : refs) EXPECT_EQ(LookupCharacterReference(r.name), r.ch) << r.name;
 }
@@ -79,13 +105,14 @@ TEST(Symbols, TablesFormOneConsistentCodeSpace) {
     EXPECT_EQ(AttributeTableSize(), 51);
     EXPECT_EQ(CharacterReferenceTableSize(), 252);
 
-    const char* names[] = {"HTML", "TITLE", "BODY", "HEAD", "B", "I", "H", "EM", "STRONG", "U", "CITE",
-                           "VAR", "TT", "CODE", "KBD", "SAMP", "OL", "UL", "DIR", "MENU", "DL", "A",
-                           "ADDRESS", "BLOCKQUOTE", "PRE", "CENTER", "TABLE", "TD", "TH", "CAPTION",
-                           "FORM", "TEXTAREA", "SELECT", "OPTION", "FONT", "SUB", "SUP", "BIG", "SMALL",
-                           "P", "MAP", "FRAMESET", "NOFRAMES", "SCRIPT", "DIV", "S", "STRIKE", "TR",
-                           "LI", "BR", "HR", "DD", "DT", "IMG", "BASE", "BUTTON", "INPUT", "SELECTED",
-                           "BASEFONT", "AREA", "FRAME", "PAGE"};
+    const char* names[] = {"HTML",   "TITLE",    "BODY",     "HEAD",   "B",     "I",       "H",       "EM",
+                           "STRONG", "U",        "CITE",     "VAR",    "TT",    "CODE",    "KBD",     "SAMP",
+                           "OL",     "UL",       "DIR",      "MENU",   "DL",    "A",       "ADDRESS", "BLOCKQUOTE",
+                           "PRE",    "CENTER",   "TABLE",    "TD",     "TH",    "CAPTION", "FORM",    "TEXTAREA",
+                           "SELECT", "OPTION",   "FONT",     "SUB",    "SUP",   "BIG",     "SMALL",   "P",
+                           "MAP",    "FRAMESET", "NOFRAMES", "SCRIPT", "DIV",   "S",       "STRIKE",  "TR",
+                           "LI",     "BR",       "HR",       "DD",     "DT",    "IMG",     "BASE",    "BUTTON",
+                           "INPUT",  "SELECTED", "BASEFONT", "AREA",   "FRAME", "PAGE"};
     std::set<int> codes;
     int withEnd = 0, keeping = 0;
     for (const char* n : names) {

@@ -98,7 +98,8 @@ TEST(Tokenizer, TextRunsCollapseBlanksAndStopAtMarkup) {
         {"last text without a line end", "end", "T\"end\" EOF"},
         {"empty input", "", "EOF"},
         {"runs longer than 100 split", std::string(230, 'x'),
-         "T\"" + std::string(100, 'x') + "\" T\"" + std::string(100, 'x') + "\" T\"" + std::string(30, 'x') + "\" EOF"},
+         "T\"" + std::string(100, 'x') + "\" T\"" + std::string(100, 'x') + "\" T\"" + std::string(30, 'x') +
+             "\" EOF"},
         {"a collapsed blank counts toward 100", std::string(99, 'x') + "   y",
          "T\"" + std::string(99, 'x') + " \" T\"y\" EOF"},
         {"lone CR, LF CR and CR LF are one line end each", "a\rb\n\rc\r\nd\n\ne", "T\"a b c d e\" EOF"},
@@ -106,10 +107,12 @@ TEST(Tokenizer, TextRunsCollapseBlanksAndStopAtMarkup) {
 }
 
 TEST(Tokenizer, KeepBlanksKeepsEveryCharacter) {
-    RunCases({
-        {"blanks and line ends kept, a tab as a tab", "a  b\r\n\tc", "T\"a  b\\x0D\\x09c\" EOF"},
-        {"runs still split at 100", std::string(101, ' '), "T\"" + std::string(100, ' ') + "\" T\" \" EOF"},
-    }, true);
+    RunCases(
+        {
+            {"blanks and line ends kept, a tab as a tab", "a  b\r\n\tc", "T\"a  b\\x0D\\x09c\" EOF"},
+            {"runs still split at 100", std::string(101, ' '), "T\"" + std::string(100, ' ') + "\" T\" \" EOF"},
+        },
+        true);
 }
 
 // The document's code page is 1252 unless a case says otherwise.
@@ -132,7 +135,8 @@ TEST(Tokenizer, CharacterReferences) {
         // Beyond the old table: the rest of HTML 4's names, into the code page.
         {"Latin-1 names the old table lacked", "&times;&divide;", "T\"\\xD7\" T\"\\xF7\" EOF"},
         {"names the code page holds", "&mdash;&ndash;&ldquo;&rdquo;&lsquo;&euro;&hellip;&trade;&bull;&OElig;&Scaron;",
-         "T\"\\x97\" T\"\\x96\" T\"\\x93\" T\"\\x94\" T\"\\x91\" T\"\\x80\" T\"\\x85\" T\"\\x99\" T\"\\x95\" T\"\\x8C\" "
+         "T\"\\x97\" T\"\\x96\" T\"\\x93\" T\"\\x94\" T\"\\x91\" T\"\\x80\" T\"\\x85\" T\"\\x99\" T\"\\x95\" "
+         "T\"\\x8C\" "
          "T\"\\x8A\" EOF"},
         {"best fit for what it lacks", "&rarr;&le;&minus;&thinsp;&alpha;&spades;",
          "T\"->\" T\"<=\" T\"-\" T\" \" T\"?\" T\"*\" EOF"},
@@ -192,8 +196,8 @@ TEST(Tokenizer, CommentsAndDeclarationsVanish) {
 }
 
 TEST(Tokenizer, UnterminatedCommentRaisesTheParseError) {
-    for (const std::string& doc : {std::string("text <!-- open"), std::string("<!DOCTYPE"), std::string("<!-- a -- b"),
-                                  std::string("<!-- \x1A -->")}) {
+    for (const std::string& doc : {std::string("text <!-- open"), std::string("<!DOCTYPE"),
+                                   std::string("<!-- a -- b"), std::string("<!-- \x1A -->")}) {
         HtmlTokenizer t;
         try {
             t.StartBuffer(doc.data(), doc.size());
@@ -218,8 +222,8 @@ TEST(Tokenizer, TagsAndAttributes) {
         {"no heading 7", "<h7><h>", "#15h0[] #15h0[] EOF"},
         {"colour kept as written", "<font color=#ff0000>", "#116[118:0:\"#ff0000\"] EOF"},
         {"case of names ignored, of values kept", "<TaBlE BgColor=Navy>", "#75[73:0:\"Navy\"] EOF"},
-        {"quoted values decode references, drop line ends, trim",
-         "<img alt=' x &amp;\r\n y ' src=\"a.gif\">", "#56[65:0:\"x & y\",64:0:\"a.gif\"] EOF"},
+        {"quoted values decode references, drop line ends, trim", "<img alt=' x &amp;\r\n y ' src=\"a.gif\">",
+         "#56[65:0:\"x & y\",64:0:\"a.gif\"] EOF"},
         {"quoted numbers", "<td width=\"40%\" height='$10' colspan=\" 3 \">",
          "#77[89:40:\"40%\",140:16:\"$10\",83:3:\"3\"] EOF"},
         {"numeric values are upper-cased, invalid ones 0", "<td width=12px height=3.5 colspan=-2>",
@@ -264,19 +268,20 @@ TEST(Tokenizer, OnlyAttributeKeepingTagsReplaceTheAttributes) {
 std::string TextAreaSymbols(const std::string& doc) {
     HtmlTokenizer t;
     t.StartBuffer(doc.data(), doc.size());
-    return Symbols(t, [&] { t.NextTextAreaSymbol(); }, false);
+    return Symbols(
+        t, [&] { t.NextTextAreaSymbol(); }, false);
 }
 
 std::string ScriptSymbols(const std::string& doc, bool noComments) {
     HtmlTokenizer t;
     t.StartBuffer(doc.data(), doc.size());
     t.NoComments = noComments;
-    return Symbols(t, [&] { t.NextScriptSymbol(); }, false);
+    return Symbols(
+        t, [&] { t.NextScriptSymbol(); }, false);
 }
 
 TEST(Tokenizer, TextAreaAndScriptReaders) {
-    EXPECT_EQ(TextAreaSymbols("a &amp;  b<i>\r\n</TextArea>"),
-              "T\"a &amp;  b\" ?\"<i\" T\">\" EOL #107 T\">\" EOF");
+    EXPECT_EQ(TextAreaSymbols("a &amp;  b<i>\r\n</TextArea>"), "T\"a &amp;  b\" ?\"<i\" T\">\" EOL #107 T\">\" EOF");
     EXPECT_EQ(TextAreaSymbols("x<!-- c -->y\r\n"), "T\"xy\" EOL EOF");
     EXPECT_EQ(TextAreaSymbols("</textarea2>"), "?\"</textarea2\" T\">\" EOF");
 
@@ -330,7 +335,8 @@ private:
 TEST(Tokenizer, AllSourceKindsAgree) {
     std::string doc;
     for (int i = 0; i < 60; ++i)
-        doc += "<p align=\"right\">Line &amp; " + std::to_string(i) + "<!-- note --> text\r\n<td width=50%>&#65;x\r\n";
+        doc += "<p align=\"right\">Line &amp; " + std::to_string(i) +
+               "<!-- note --> text\r\n<td width=50%>&#65;x\r\n";
     doc += "last";
     const std::string expected = Tokenize(doc);
     ASSERT_NE(expected.find(" last\" EOF"), std::string::npos);
@@ -396,7 +402,11 @@ std::vector<std::string> PlainLines(const std::string& doc) {
 TEST(Tokenizer, PlainTextModeReadsEveryByte) {
     using V = std::vector<std::string>;
     EXPECT_EQ(PlainLines("<b>&amp;<!-- c -->\r\nnext"), (V{"<b>&amp;<!-- c -->", "next"}));
-    EXPECT_EQ(PlainLines(std::string("a\x1A" "b\n\x1A")), (V{"a\x1A" "b", "\x1A"}));
+    EXPECT_EQ(PlainLines(std::string("a\x1A"
+                                     "b\n\x1A")),
+              (V{"a\x1A"
+                 "b",
+                 "\x1A"}));
     EXPECT_EQ(PlainLines("a\r\n\r\nb\n"), (V{"a", "", "b"}));
     EXPECT_EQ(PlainLines("x\ty\n\rz"), (V{"x       y", "z"}));
     EXPECT_EQ(PlainLines(""), V{});

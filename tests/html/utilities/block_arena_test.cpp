@@ -186,9 +186,7 @@ std::string Fields(const LineRec& l) {
     return s;
 }
 
-LineRec MakeLine(int i) {
-    return {i * 10, 10, 19, 4, i % 3, i % 2, 19 + i % 3 + i % 2 + i, i - 5};
-}
+LineRec MakeLine(int i) { return {i * 10, 10, 19, 4, i % 3, i % 2, 19 + i % 3 + i % 2 + i, i - 5}; }
 
 TEST(LineList, HeightsOutsideSixteenBitsKeepEveryLineWhole) {
     constexpr int kMax = 32767, kMin = -32768;

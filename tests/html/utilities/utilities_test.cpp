@@ -29,11 +29,21 @@ TEST(ParseColor, NamesAndHexadecimalValues) {
         std::uint32_t color;  // colour reference, 0x00BBGGRR
     };
     const Case cases[] = {
-        {"#ff0000", true, 0x0000FF},  {"red", true, 0x0000FF},     {"ReD", true, 0x0000FF},
-        {"#FFF", true, 0xFF0F00},     {"FF0000", true, 0x0000FF},  {"navy", true, 0x800000},
-        {"Fuchsia", true, 0xFF00FF},  {"#00ff0080", true, 0x8000FF}, {"x#123456", false, 0},
-        {"#12345g", false, 0},        {"", false, 0},              {"#", false, 0},
-        {"#123456789", false, 0},     {"grey", false, 0},          {"#ff0000 ", false, 0},
+        {"#ff0000", true, 0x0000FF},
+        {"red", true, 0x0000FF},
+        {"ReD", true, 0x0000FF},
+        {"#FFF", true, 0xFF0F00},
+        {"FF0000", true, 0x0000FF},
+        {"navy", true, 0x800000},
+        {"Fuchsia", true, 0xFF00FF},
+        {"#00ff0080", true, 0x8000FF},
+        {"x#123456", false, 0},
+        {"#12345g", false, 0},
+        {"", false, 0},
+        {"#", false, 0},
+        {"#123456789", false, 0},
+        {"grey", false, 0},
+        {"#ff0000 ", false, 0},
         {"12#3456", true, 0x563412},
     };
     for (const auto& c : cases) {
@@ -51,12 +61,9 @@ TEST(Paths, UrlToDosPathAndRooted) {
         const char* out;
     };
     const Case cases[] = {
-        {"file:///C|/Dir/Page.htm", "c:\\dir\\page.htm"},
-        {"Page.HTM", "Page.HTM"},
-        {"file://server/Share/A.htm", "server\\share\\a.htm"},
-        {"Sub/Dir/File.HTM", "sub\\dir\\file.htm"},
-        {"C:\\Keep\\Case.HTM", "C:\\Keep\\Case.HTM"},
-        {"a/file:///b/file:///c", "a\\b\\file:\\\\\\c"},
+        {"file:///C|/Dir/Page.htm", "c:\\dir\\page.htm"},      {"Page.HTM", "Page.HTM"},
+        {"file://server/Share/A.htm", "server\\share\\a.htm"}, {"Sub/Dir/File.HTM", "sub\\dir\\file.htm"},
+        {"C:\\Keep\\Case.HTM", "C:\\Keep\\Case.HTM"},          {"a/file:///b/file:///c", "a\\b\\file:\\\\\\c"},
     };
     for (const auto& c : cases) EXPECT_EQ(UrlToDosPath(c.in), c.out) << c.in;
     EXPECT_EQ(UrlToDosPathRooted("/docs/a.htm", "D:"), "D:\\docs\\a.htm");
@@ -279,15 +286,17 @@ TEST(AttributeList, KeywordValuesIgnoreCaseButMatchWhole) {
         std::optional<int> index;
     };
     const Case cases[] = {
-        {"left", 0}, {"CENTER", 1}, {"Right", 2}, {"rIgHt", 2},
+        {"left", 0},
+        {"CENTER", 1},
+        {"Right", 2},
+        {"rIgHt", 2},
         {"", std::nullopt},        // an empty value is no keyword
         {"lef", std::nullopt},     // a prefix is not the word
         {"left ", std::nullopt},   // nor a word with a blank after it
         {"centre", std::nullopt},  // nor another spelling
         {"\xC9", std::nullopt},    // bytes above 127 fold to nothing
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(KeywordIndex(c.value, {"left", "center", "right"}), c.index) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(KeywordIndex(c.value, {"left", "center", "right"}), c.index) << c.value;
     EXPECT_EQ(KeywordIndex("x", {}), std::nullopt);
 }
 

@@ -49,21 +49,42 @@ TEST(ViewerHistory, PushesAsTheViewerDoes) {
     };
     const HistoryDocument none{};
     const std::vector<Case> cases = {
-        {"three newest of five", 3,
-         {{none, D("a"), true}, {D("a"), D("b"), true}, {D("b"), D("c"), true}, {D("c"), D("d"), true},
+        {"three newest of five",
+         3,
+         {{none, D("a"), true},
+          {D("a"), D("b"), true},
+          {D("b"), D("c"), true},
+          {D("c"), D("d"), true},
           {D("d"), D("e"), true}},
-         -1, {"e", "d", "c"}, 0},
+         -1,
+         {"e", "d", "c"},
+         0},
         {"no history without a maximum", 0, {{none, D("a"), false}, {D("a"), D("b"), false}}, -1, {}, 0},
-        {"the same place of the same document is not recorded", 5,
-         {{none, D("a"), true}, {D("a", 2, 7), D("a", 2, 7), false}}, -1, {"a"}, 0},
-        {"an anchor jump in the same document is", 5, {{none, D("a"), true}, {D("a"), D("a", 3, 0), true}}, -1,
-         {"a", "a"}, 0},
-        {"the same file as another kind is", 5,
-         {{none, D("a"), true}, {D("a"), D("a", 0, 0, DocumentKind::PlainText), true}}, -1, {"a", "a"}, 0},
+        {"the same place of the same document is not recorded",
+         5,
+         {{none, D("a"), true}, {D("a", 2, 7), D("a", 2, 7), false}},
+         -1,
+         {"a"},
+         0},
+        {"an anchor jump in the same document is",
+         5,
+         {{none, D("a"), true}, {D("a"), D("a", 3, 0), true}},
+         -1,
+         {"a", "a"},
+         0},
+        {"the same file as another kind is",
+         5,
+         {{none, D("a"), true}, {D("a"), D("a", 0, 0, DocumentKind::PlainText), true}},
+         -1,
+         {"a", "a"},
+         0},
         {"a document with no file name is not", 5, {{none, D("a"), true}, {D("a"), D(""), false}}, -1, {"a"}, 0},
-        {"a new document after stepping back drops the forward entries", 5,
-         {{none, D("a"), true}, {D("a"), D("b"), true}, {D("b"), D("c"), true}, {D("b", 4, 2), D("x"), true}}, 1,
-         {"x", "b", "a"}, 0},
+        {"a new document after stepping back drops the forward entries",
+         5,
+         {{none, D("a"), true}, {D("a"), D("b"), true}, {D("b"), D("c"), true}, {D("b", 4, 2), D("x"), true}},
+         1,
+         {"x", "b", "a"},
+         0},
     };
     for (const Case& c : cases) {
         TViewerHistory h;
@@ -154,22 +175,62 @@ TEST(ScrollBars, Arrangement) {
         int vLarge, hMax;
     };
     const Case cases[] = {
-        {"short narrow document: no bars", {300, 200, 16, 150, 200, 10, ScrollStyle::Both, true}, false, false,
-         {1, 1, 299, 199}, 182, 298},
-        {"long document: vertical bar", {300, 200, 16, 5000, 200, 10, ScrollStyle::Both, true}, true, false,
-         {1, 1, 283, 199}, 182, 282},
-        {"wide content: both bars, real width", {300, 200, 16, 5000, 5000, 10, ScrollStyle::Both, true}, true, true,
-         {1, 1, 283, 183}, 166, 5020},
-        {"content wider than GDI allows is cut", {300, 200, 16, 100, 900000, 10, ScrollStyle::Both, true}, false,
-         true, {1, 1, 299, 183}, 166, 20 + kMaxScrollWidth},
-        {"no bars at all with ssNone", {300, 200, 16, 99999, 99999, 10, ScrollStyle::None, true}, false, false,
-         {1, 1, 299, 199}, 182, 20 + kMaxScrollWidth},
-        {"vertical only never shows the horizontal", {300, 200, 16, 99999, 99999, 10, ScrollStyle::Vertical, true},
-         true, false, {1, 1, 283, 199}, 182, 20 + kMaxScrollWidth},
-        {"horizontal only", {300, 200, 16, 99999, 400, 10, ScrollStyle::Horizontal, false}, false, true,
-         {0, 0, 300, 184}, 168, 420},
-        {"a tiny viewer still steps a page", {20, 10, 16, 500, 0, 0, ScrollStyle::Both, true}, true, false,
-         {1, 1, 3, 9}, 1, 2},
+        {"short narrow document: no bars",
+         {300, 200, 16, 150, 200, 10, ScrollStyle::Both, true},
+         false,
+         false,
+         {1, 1, 299, 199},
+         182,
+         298},
+        {"long document: vertical bar",
+         {300, 200, 16, 5000, 200, 10, ScrollStyle::Both, true},
+         true,
+         false,
+         {1, 1, 283, 199},
+         182,
+         282},
+        {"wide content: both bars, real width",
+         {300, 200, 16, 5000, 5000, 10, ScrollStyle::Both, true},
+         true,
+         true,
+         {1, 1, 283, 183},
+         166,
+         5020},
+        {"content wider than GDI allows is cut",
+         {300, 200, 16, 100, 900000, 10, ScrollStyle::Both, true},
+         false,
+         true,
+         {1, 1, 299, 183},
+         166,
+         20 + kMaxScrollWidth},
+        {"no bars at all with ssNone",
+         {300, 200, 16, 99999, 99999, 10, ScrollStyle::None, true},
+         false,
+         false,
+         {1, 1, 299, 199},
+         182,
+         20 + kMaxScrollWidth},
+        {"vertical only never shows the horizontal",
+         {300, 200, 16, 99999, 99999, 10, ScrollStyle::Vertical, true},
+         true,
+         false,
+         {1, 1, 283, 199},
+         182,
+         20 + kMaxScrollWidth},
+        {"horizontal only",
+         {300, 200, 16, 99999, 400, 10, ScrollStyle::Horizontal, false},
+         false,
+         true,
+         {0, 0, 300, 184},
+         168,
+         420},
+        {"a tiny viewer still steps a page",
+         {20, 10, 16, 500, 0, 0, ScrollStyle::Both, true},
+         true,
+         false,
+         {1, 1, 3, 9},
+         1,
+         2},
     };
     for (const Case& c : cases) {
         ScrollBarLayout l = ArrangeScrollBars(c.in);
@@ -191,9 +252,9 @@ TEST(ScrollBars, KeysClampsAndAutoScrollSteps) {
     };
     // Large change 184, document 1000 high, panel 200: the farthest position is 800.
     const KeyCase keys[] = {
-        {ScrollKey::Down, 0, 16},      {ScrollKey::Up, 0, 0},       {ScrollKey::Up, 40, 24},
+        {ScrollKey::Down, 0, 16},      {ScrollKey::Up, 0, 0},           {ScrollKey::Up, 40, 24},
         {ScrollKey::PageDown, 0, 184}, {ScrollKey::PageDown, 700, 800}, {ScrollKey::PageUp, 100, 0},
-        {ScrollKey::End, 5, 800},      {ScrollKey::Home, 500, 0},   {ScrollKey::Other, 321, 321},
+        {ScrollKey::End, 5, 800},      {ScrollKey::Home, 500, 0},       {ScrollKey::Other, 321, 321},
     };
     for (const KeyCase& k : keys)
         EXPECT_EQ(ClampScroll(KeyScrollTarget(k.key, k.current, 184, 1000), 1000, 200), k.expected)
@@ -222,12 +283,9 @@ TEST(Backdrop, TilesCoverTheClipAndMoveWithTheDocument) {
         int cols, rows;
     };
     const Case cases[] = {
-        {{20, 10}, 0, 0, {0, 0}, 6, 6},
-        {{20, 10}, 5, 3, {-5, 7}, 6, 5},  // anchored at (-5, -3)
-        {{20, 10}, 25, 13, {-5, 7}, 6, 5},
-        {{200, 200}, 0, 0, {0, 0}, 1, 1},
-        {{0, 10}, 0, 0, {0, 0}, 0, 0},
-        {{10, 0}, 0, 0, {0, 0}, 0, 0},
+        {{20, 10}, 0, 0, {0, 0}, 6, 6},    {{20, 10}, 5, 3, {-5, 7}, 6, 5},  // anchored at (-5, -3)
+        {{20, 10}, 25, 13, {-5, 7}, 6, 5}, {{200, 200}, 0, 0, {0, 0}, 1, 1},
+        {{0, 10}, 0, 0, {0, 0}, 0, 0},     {{10, 0}, 0, 0, {0, 0}, 0, 0},
     };
     for (const Case& c : cases) {
         TileGrid g = TileGridFor(c.tile, c.h, c.v, clip);
@@ -370,9 +428,7 @@ TEST(ViewerSearch, FoundTextIsBroughtIntoView) {
     const Case cases[] = {
         {500, 400, 300, std::nullopt},  // inside
         {680, 400, 300, std::nullopt},  // exactly 20 above the bottom
-        {681, 400, 300, 531},
-        {399, 400, 300, 249},
-        {10, 0, 300, std::nullopt},
+        {681, 400, 300, 531},          {399, 400, 300, 249}, {10, 0, 300, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(SearchScrollTarget(c.y, c.v, c.height), c.target) << c.y;
 }
@@ -402,7 +458,10 @@ TEST(DeferredRequests, WaitWhileBusyRunInOrderAndNoneIsLost) {
     EXPECT_EQ(q.Count(), 1u);
     busy = false;
     // A request that runs the queue again inside itself does not start the next one early.
-    q.Add([&] { q.RunWhileFree(isBusy, onError); ran.push_back("nested"); });
+    q.Add([&] {
+        q.RunWhileFree(isBusy, onError);
+        ran.push_back("nested");
+    });
     q.RunWhileFree(isBusy, onError);
     EXPECT_EQ(ran, (std::vector<std::string>{"link 1", "history step", "link 2", "nested"}));
     EXPECT_TRUE(q.Empty());
