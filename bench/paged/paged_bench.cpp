@@ -112,8 +112,8 @@ void RegisterPaged(const char* name, std::string key) {
     benchmark::RegisterBenchmark(name, [key](benchmark::State& state) {
         int pages = 0;
         for (auto _ : state) pages = RenderAll(key);
-        state.counters["pages"] = benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+        state.counters["pages"] = benchmark::Counter(
+            static_cast<double>(pages) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     })->Unit(benchmark::kMillisecond);
 }
 
@@ -122,9 +122,8 @@ struct PagedCase {
     const char* key;
 };
 constexpr PagedCase kCases[] = {
-    {"Render_Text100Pages", "text-100"},   {"Render_Text10000Pages", "text-10000"},
-    {"Render_Html1M", "html-1m.html"},     {"Render_Html10M", "html-10m.html"},
-    {"Render_Text10M", "text-10m.txt"},
+    {"Render_Text100Pages", "text-100"}, {"Render_Text10000Pages", "text-10000"}, {"Render_Html1M", "html-1m.html"},
+    {"Render_Html10M", "html-10m.html"}, {"Render_Text10M", "text-10m.txt"},
 };
 
 const bool registered = [] {

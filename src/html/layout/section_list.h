@@ -172,7 +172,7 @@ private:
 
     int PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
                   bool toClipBottom);
-        FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
+    FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
     void ReleaseBackdrop();
     SharedBitmap WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask);
 

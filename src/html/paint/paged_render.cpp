@@ -103,8 +103,7 @@ void PageRun::SkipSectionsAbove(int pageTop) {
 void PageRun::WritePage(int page, int y, const gfx::Rect& content) {
     const std::string file = PageFileName(setup_.Folder, setup_.Prefix, fileNumber_);
     const gfx::Size frame{std::max(setup_.Width, kMinFrameWidth), setup_.Height};
-    std::unique_ptr<gfx::MetafileRecorder> recorder =
-        pages_.record(frame, setup_.Creator, setup_.Description, file);
+    std::unique_ptr<gfx::MetafileRecorder> recorder = pages_.record(frame, setup_.Creator, setup_.Description, file);
     gfx::Canvas& canvas = recorder->canvas();
     canvas.setOrigin({0, y});
     {

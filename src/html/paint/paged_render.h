@@ -39,10 +39,10 @@ inline constexpr const char* kAlreadyRendering = "Pages are being rendered alrea
 inline constexpr const char* kNoPageInRange = "The page range names no page";
 
 struct PageSetup {
-    int Width = 0;       // the content width: the print copy is laid out at it
-    int Height = 0;      // the content height: how much of the document one page takes
-    int Left = 0;        // X of the content's left edge on the page (the left margin)
-    int FullWidth = 0;   // the printable width and height, given to the header and footer
+    int Width = 0;      // the content width: the print copy is laid out at it
+    int Height = 0;     // the content height: how much of the document one page takes
+    int Left = 0;       // X of the content's left edge on the page (the left margin)
+    int FullWidth = 0;  // the printable width and height, given to the header and footer
     int FullHeight = 0;
     std::string Folder;  // the page files' folder, never empty
     std::string Prefix = "PRN";
@@ -69,7 +69,7 @@ struct PageEvents {
 struct PageBox {
     int Page = 0;  // the page's number in the document
     std::string File;
-    int Top = 0;     // the document range the page holds: [Top, Bottom)
+    int Top = 0;  // the document range the page holds: [Top, Bottom)
     int Bottom = 0;
 };
 

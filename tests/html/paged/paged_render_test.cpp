@@ -247,8 +247,8 @@ TEST(PagedRender, HeaderAndFooterDrawOnEveryPageAndCanStop) {
         return [&calls, kind, &t](gfx::Canvas& canvas, int page, int width, int height, bool& stop) {
             calls.push_back({kind, page, width, height});
             gfx::TextDraw how;
-            canvas.drawText({0, 0}, std::string(1, kind) + std::to_string(page),
-                            canvas.font(t.doc.BaseFont().Desc()), how);
+            canvas.drawText({0, 0}, std::string(1, kind) + std::to_string(page), canvas.font(t.doc.BaseFont().Desc()),
+                            how);
             if (kind == 'F' && page == 3) stop = true;
         };
     };
@@ -273,9 +273,9 @@ TEST(PagedRender, HeaderAndFooterDrawOnEveryPageAndCanStop) {
     for (const auto& e : entries)
         if (e.op == gfx::DisplayOp::SetOrigin || e.op == gfx::DisplayOp::Text)
             tail.push_back(gfx::DumpEntry(e).substr(0, gfx::DumpEntry(e).find(" Courier")));
-    EXPECT_EQ(tail, (std::vector<std::string>{"origin 0,38", "text 0,53 baseline \"line3\"",
-                                              "text 0,72 baseline \"line4\"", "origin 0,0", "text 0,0 top \"H2\"",
-                                              "origin 0,-40", "text 0,0 top \"F2\""}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"origin 0,38", "text 0,53 baseline \"line3\"", "text 0,72 baseline \"line4\"",
+                                        "origin 0,0", "text 0,0 top \"H2\"", "origin 0,-40", "text 0,0 top \"F2\""}));
 }
 
 TEST(PagedRender, ASecondRenderFromInsideTheFirstIsRefused) {
