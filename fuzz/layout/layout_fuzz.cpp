@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.ToPage = 10000;
     const PagedResult paged = PagedRenderer(pages).Render(doc, setup);
     if (paged.Truncated) std::abort();
+    // A document of no height still makes its one (empty) page.
     for (const PageBox& box : paged.Pages)
-        if (box.Bottom <= box.Top) std::abort();
+        if (box.Bottom <= box.Top && paged.DocumentHeight > 0) std::abort();
     return 0;
 }
