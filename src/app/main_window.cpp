@@ -154,8 +154,10 @@ void TVantorViewer::BuildControls() {
     OpenDialog1.HideReadOnly = true;
     OpenDialog1.FileMustExist = true;
 
-    Timer1.SetInterval(3000);
-    Timer1.OnTimer = [this] { Timer1Timer(); };
+    slideShow_ = std::make_unique<SlideShowBand>(
+        *CoolBar1, kSlideBand,
+        SlideShowBand::Host{[this](const std::string& path) { LoadTheFile(path); }, [] { ProcessMessages(); },
+                            [this] { Notebook1Change(); }});
     retryTimer_.SetInterval(100);
     retryTimer_.OnTimer = [this] {
         retryTimer_.SetEnabled(false);
@@ -167,39 +169,16 @@ void TVantorViewer::BuildControls() {
 
     Fonts->OnChange = [this] { FontsChange(); };
     FontSize->OnChange = [this] { FontSizeChange(); };
-    FileList->OnChange = [this] { FileListChange(); };
+    FileList->OnChange = [this] { FileListChange(FileListEvent::TextEdited); };
+    FileList->OnSelect = [this] { FileListChange(FileListEvent::SelectionConfirmed); };
     FileList->OnKeyDown = [this](WORD& key, unsigned) {
-        if (key == VK_RETURN) {
-            LoadTheFile(FileList->Text());
-            key = 0;
-        }
+        if (key != VK_RETURN) return;
+        FileListChange(FileListEvent::EnterPressed);
+        key = 0;
     };
     Notebook1->OnChange = [this] { Notebook1Change(); };
     FindDialog1.OnFind = [this] { FindDialog1Find(); };
     LayoutBars();
-}
-
-// The slide band is hidden until a drop fills the slide list, so its tool bar and controls
-// are made the first time it shows: every window made at start-up is start-up time.
-void TVantorViewer::EnsureSlideBand() {
-    using namespace qv::win;
-    if (ToolBar2) return;
-    HWND band = CoolBar1->Handle();
-    ToolBar2 = std::make_unique<ToolBar>(band, ids::ToolBar2);
-    ToolBar2->AddButton(ids::btnSlideLeft, STD_UNDO, "Left 1 slide", [this] { SlideButtonClick(ids::btnSlideLeft); });
-    ToolBar2->AddButton(ids::btnSlideRight, STD_REDOW, "Right 1 slide",
-                        [this] { SlideButtonClick(ids::btnSlideRight); });
-    ToolBar2->AddButton(ids::btnSlideShowStop, STD_DELETE, "Stop/Start Slideshow",
-                        [this] { SlideButtonClick(ids::btnSlideShowStop); });
-    int x = ToolBar2->AddPlaceholder(58);
-    SlideshowTime = std::make_unique<Edit>(ToolBar2->Handle(), "1", x + 2, 1, 36, 21, ids::SlideshowTime);
-    slideUpDown_ = std::make_unique<UpDown>(ToolBar2->Handle(), *SlideshowTime, 0, 0x7FFF, 1);
-    x = ToolBar2->AddPlaceholder(36);
-    CurSlide = std::make_unique<Edit>(ToolBar2->Handle(), "0", x + 2, 1, 30, 21, ids::CurSlide, Edit::ReadOnly);
-    x = ToolBar2->AddPlaceholder(70);
-    slideOfLabel_ = std::make_unique<Label>(ToolBar2->Handle(), " of  ", x + 2, 4, 24, 16);
-    CntSlides = std::make_unique<Label>(ToolBar2->Handle(), "0", x + 28, 4, 40, 16, ids::CntSlides);
-    CoolBar1->SetBandChild(kSlideBand, *ToolBar2);
 }
 
 // The slide list is the list box of the hidden SlideShowInfo page, made with the first
@@ -209,17 +188,6 @@ void TVantorViewer::EnsureSlideList() {
     qv::win::TabSheet& slides = Page("SlideShowInfo");
     SlideList = std::make_unique<qv::win::ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
                                                    ids::SlideList);
-}
-
-int TVantorViewer::SlideCount() const { return SlideList ? SlideList->Count() : 0; }
-
-// The three slide buttons are enabled exactly while the slide band shows.
-void TVantorViewer::ShowSlideControls(bool on) {
-    if (on) EnsureSlideBand();
-    if (ToolBar2)
-        for (int id : {ids::btnSlideLeft, ids::btnSlideRight, ids::btnSlideShowStop})
-            ToolBar2->SetButtonEnabled(id, on);
-    CoolBar1->SetBandVisible(kSlideBand, on);
 }
 
 // The contents of the pages that few files need are made when their page is first shown:
@@ -304,7 +272,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     StatusBar1->SetSimpleText("");
     Notebook1->SetTabVisible(*Notebook1->FindPage("SlideShowInfo"), false);  // a tab needs no window
     StopSlideShow();
-    ShowSlideControls(SlideCount() > 1);
+    slideShow_->ShowControls();
     CoolBar1->SetBandWidth(0, 2000);
     // 4: what the shell's DragAcceptFiles sets, without loading the shell at start-up.
     ::SetWindowLongA(Handle(), GWL_EXSTYLE, ::GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
@@ -465,7 +433,7 @@ void TVantorViewer::EnablePrinting() {
 
 void TVantorViewer::Notebook1Change() {
     auto* page = Notebook1->ActivePage();
-    if ((page && page->Caption() == "MultiMedia") || SlideShowRunning) DisablePrinting();
+    if ((page && page->Caption() == "MultiMedia") || (slideShow_ && slideShow_->Running())) DisablePrinting();
     else EnablePrinting();
     FormResize();
 }
@@ -692,26 +660,25 @@ void TVantorViewer::SetStatus(const std::string& text) {
 
 void TVantorViewer::SetStatusPanel(const std::string& text) { StatusBar1->SetPanelText(0, text); }
 
+// The box shows what the history holds: it appends, drops the oldest past the limit.
 void TVantorViewer::AddToFileList(const std::string& path) {
+    fileHistory_.Add(path);
     FileList->Add(path);
-    if (FileList->Count() > 15) FileList->DeleteItem(0);
-    FileList->SetText(path);
+    while (static_cast<std::size_t>(FileList->Count()) > fileHistory_.Items().size()) FileList->DeleteItem(0);
+    FileList->SetText(fileHistory_.Current());
 }
 
-void TVantorViewer::FileListChange() { LoadTheFile(FileList->Text()); }
-
-// ---- Slide show (the list is filled by drops; the timed show is not built yet) ----
-
-void TVantorViewer::StartSlideShow() {
-    SlideShowRunning = true;
-    Notebook1Change();
+void TVantorViewer::FileListChange(FileListEvent event) {
+    int chosen = FileList->ItemIndex();
+    std::string item = chosen >= 0 ? FileList->Item(chosen) : std::string();
+    if (auto path = FileToOpen(event, FileList->Text(), item)) LoadTheFile(*path);
 }
 
-void TVantorViewer::StopSlideShow() {
-    SlideShowRunning = false;
-    Timer1.SetEnabled(false);
-    if (Notebook1) Notebook1Change();
-}
+// ---- Slide show (its band, timer and stepping: SlideShowBand) ----
+
+void TVantorViewer::StartSlideShow() { slideShow_->Start(); }
+
+void TVantorViewer::StopSlideShow() { slideShow_->Stop(); }
 
 // ---- Messages ----
 
@@ -747,16 +714,11 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     qv::ScopeExit release([drop] {
         qv::win::Guarded([drop] { qv::win::LateBound<void(WINAPI*)(HDROP)>("shell32.dll", "DragFinish")(drop); });
     });
-    // 1
-    Timer1.SetEnabled(false);
     // 2
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return;
     // 3
     if (SlideList) SlideList->Clear();
-    if (CurSlide) CurSlide->SetText("0");  // made with "0" otherwise
-    if (CntSlides) CntSlides->SetText("0");
-    ShowSlideControls(false);
     // 4: names are read at their full length.
     std::vector<std::string> names;
     for (UINT i = 0; i < count; ++i) {
@@ -768,21 +730,14 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     }
     if (count == 1) {
         // A single file also ends a running show, so printing comes back with it.
-        StopSlideShow();
+        slideShow_->Clear();
         LoadTheFile(names.front());
-    } else {
-        EnsureSlideList();
-        for (const auto& n : names) SlideList->Add(n);
+        return;
     }
-    // 5
-    ShowSlideControls(SlideCount() > 1);
-    // 6
-    if (count > 1) {
-        SlideIndex = 0;
-        EnsureSlideBand();
-        CntSlides->SetText(std::to_string(SlideCount()));
-        StartSlideShow();
-    }
+    EnsureSlideList();
+    for (const auto& n : names) SlideList->Add(n);
+    slideShow_->Replace(std::move(names));
+    StartSlideShow();
 }
 
 // ---- Commands ----
@@ -875,6 +830,36 @@ void TVantorViewer::FormKeyDown(WORD& key, unsigned) {
     }
 }
 
+// ---- External programs (the choices: app/core/external_programs) ----
+
+void TVantorViewer::LaunchClick() {
+    std::string file = StatusBar1->SimpleText();
+    bool exists = qv::FileExists(file);
+    long result = exists ? ShellVerb(Handle(), "open", file) : 0;
+    if (auto message = LaunchFailureMessage(file, exists, result))
+        qv::win::ShowMessageBox(Handle(), *message, Application::Instance().Title(), MB_OK | MB_ICONWARNING);
+}
+
+void TVantorViewer::StartEditorClick() {
+    std::string file = FileList->Text();
+    EditorOutcome outcome = EditorOutcomeOf(ShellVerb(Handle(), "Edit", file));
+    if (outcome.action == EditorOutcome::Action::Notepad) StartProgram(NotepadFor(SystemFolder(), file));
+    else if (outcome.action == EditorOutcome::Action::Message)
+        qv::win::ShowMessageBox(Handle(), outcome.message, Application::Instance().Title(), MB_OK);
+    LoadTheFile(file);
+}
+
+// No help compiler exists here, so without tolmar.hlp Help shows the bundled manual,
+// which says what WinHelp would.
+void TVantorViewer::Contents1Click() {
+    std::string program = qv::win::ProgramPath();
+    std::string help = HelpFilePath(GetAppPath(qv::UpperCase(qv::ExtractFileName(program))), program);
+    HelpChoice choice = ChooseHelp(WindowsFolder(), help, !help.empty() && qv::FileExists(help),
+                                   DocumentationPagePath());
+    if (choice.winHelp) StartProgram(*choice.winHelp);
+    else LoadTheFile(choice.manual);
+}
+
 // ---- Not built yet ----
 
 // The print command: page files, print preview and print job come with the printing work.
@@ -884,14 +869,5 @@ void TVantorViewer::PrintDocument(const std::string& action, bool silent) {
     qv::win::ShowMessageBox(Handle(), action + " is not available in this version of Quorvale.",
                             Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
 }
-
-// The slide show's timed step comes with the navigation work; until then a drop of several
-// files fills the slide list and the show does not advance.
-void TVantorViewer::Timer1Timer() { Timer1.SetEnabled(false); }
-void TVantorViewer::SlideButtonClick(int) {}
-
-void TVantorViewer::LaunchClick() {}
-void TVantorViewer::StartEditorClick() {}
-void TVantorViewer::Contents1Click() {}
 
 }  // namespace qv::app

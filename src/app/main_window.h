@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/file_list.h"
 #include "app/core/open_queue.h"
+#include "app/slide_show_band.h"
 #include "views/detail_view.h"
 #include "views/document_view.h"
 #include "views/main_window_link.h"
@@ -69,10 +71,7 @@ private:
 
     void BuildControls();
     void BuildMenu();
-    void EnsureSlideBand();
     void EnsureSlideList();
-    int SlideCount() const;
-    void ShowSlideControls(bool on);
     qv::win::TabSheet& Page(const char* name) const;
 
     // Start-up steps and small operations.
@@ -109,12 +108,10 @@ private:
     void FindDialog1Find();
     void WMOpenFileAtom(LPARAM lParam);
     void WMDropFiles(HDROP drop);
-    void FileListChange();
+    void FileListChange(FileListEvent event);
 
     // Not built yet: each is the one place its feature goes.
     void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
-    void Timer1Timer();                                          // the slide show's step
-    void SlideButtonClick(int button);                           // its left, right, stop/start buttons
     void LaunchClick();                                          // external programs
     void StartEditorClick();
     void Contents1Click();
@@ -130,9 +127,8 @@ private:
     bool Ready = false;
     bool printMode_ = false;
     bool bookletMode_ = false;
-    bool SlideShowRunning = false;
-    int SlideIndex = 0;
     OpenQueue openQueue_;
+    FileHistory fileHistory_;
     bool retryScheduled_ = false;
     bool startupOpenedFile_ = false;
     int filesOpened_ = 0;
@@ -145,11 +141,11 @@ private:
     qv::win::MenuItem* menuPrint_ = nullptr;
     qv::win::MenuItem* menuViewImages_ = nullptr;
     std::unique_ptr<qv::win::CoolBar> CoolBar1;
-    std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar2, ToolBar3;
+    std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar3;
     std::unique_ptr<qv::win::Panel> fileListHolder_;
-    std::unique_ptr<qv::win::Edit> SlideshowTime, CurSlide, FontSize;
-    std::unique_ptr<qv::win::UpDown> slideUpDown_, fontSizeUpDown_;
-    std::unique_ptr<qv::win::Label> slideOfLabel_, CntSlides;
+    std::unique_ptr<qv::win::Edit> FontSize;
+    std::unique_ptr<qv::win::UpDown> fontSizeUpDown_;
+    std::unique_ptr<SlideShowBand> slideShow_;
     std::unique_ptr<qv::win::ComboBox> Fonts, FileList;
     std::unique_ptr<qv::win::PageControl> Notebook1;
     std::unique_ptr<qv::win::MediaPlayer> MediaPlayer1;
@@ -161,7 +157,6 @@ private:
     qv::win::OpenDialog OpenDialog1;
     qv::win::FindDialog FindDialog1;
     qv::win::PrinterSetupDialog PrinterSetupDialog1;
-    qv::win::Timer Timer1;
     qv::win::Timer retryTimer_;
     qv::win::Timer fontFillTimer_;
 };

@@ -171,6 +171,12 @@ bool ComboBox::OnCommandNotify(WORD code, WORD) {
         if (OnChange) OnChange();
         return true;
     }
+    if (code == CBN_SELENDOK) {
+        int i = ItemIndex();
+        if (i >= 0) SetText(Item(i));
+        if (OnSelect) OnSelect();
+        return OnSelect != nullptr;
+    }
     if (code == CBN_SELCHANGE) {
         // The edit text follows the selection only after this notification; set it first
         // so the handler reads the picked item.

@@ -94,6 +94,7 @@ public:
     void SetItemIndex(int index);
     // The edit text; SetText does not raise OnChange, as the user's typing does.
     std::function<void()> OnChange;  // the user typed or picked an item
+    std::function<void()> OnSelect;  // the user chose an item (not while browsing the open list)
     std::function<void(WORD& key, unsigned shift)> OnKeyDown;
 
 protected:
