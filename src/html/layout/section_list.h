@@ -149,6 +149,11 @@ public:
     // Paints into clip (screen coordinates) with the body's top at document y and the
     // content's left at screen x.
     int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) override;
+    // One printed page: Paint from section `first`, whose top is firstTop, to the clip's
+    // bottom; the sections before it lie wholly above the clip, so a long document's pages
+    // cost alike.
+    int PaintPage(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int firstTop, int x,
+                  int preClipWidth);
 
     TSectionBase* LineTopAt(int y, int& top, std::size_t& index);
     int TopOfSection(std::size_t n) const;
@@ -178,6 +183,8 @@ private:
     };
     std::vector<AdvanceEntry> advances_;
 
+    int PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
+                  bool toClipBottom);
     FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
     void ReleaseBackdrop();
     SharedBitmap WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask);
