@@ -6,6 +6,7 @@
 // the pages ends, and no step crashes or trips the sanitizers.
 #include "gfx/headless.h"
 #include "gfx/recording.h"
+#include "html/paint/paged_render.h"
 #include "model_builder.h"
 
 #include <cstdint>
@@ -131,21 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     (void)doc.FindText(0, "word", false);
     // Paged: every page ends below where it started, and the pages run out.
-    TSectionList copy(doc, PrintCopyTag{});
-    copy.ScrollTo(0);
-    copy.Printing = true;
-    int total = copy.LayoutDocument(metrics, 0, 300);
-    int top = 0;
-    for (int page = 0; page < 10000; ++page) {
-        canvas.clear();
-        copy.Paint(canvas, {0, top, 300, top + 120}, 0, 0, 300);
-        int next = copy.PageBottom;
-        if (next <= top) next = top + 120;  // a page that could not be cut goes on by a page
-        top = next;
-        int t = 0;
-        std::size_t i = 0;
-        if (!copy.LineTopAt(top, t, i) || top > total) break;
-        if (page == 9999) std::abort();
-    }
+    gfx::HeadlessMetafileFactory pages;
+    PageSetup setup;
+    setup.Width = 300;
+    setup.Height = 120;
+    setup.Folder = "F:\\";
+    setup.ToPage = 10000;
+    const PagedResult paged = PagedRenderer(pages).Render(doc, setup);
+    if (paged.Truncated) std::abort();
+    // A document of no height still makes its one (empty) page.
+    for (const PageBox& box : paged.Pages)
+        if (box.Bottom <= box.Top && paged.DocumentHeight > 0) std::abort();
     return 0;
 }

@@ -1,8 +1,12 @@
 // Arbitrary bytes parsed as HTML and as plain text (into a code page the input's length
-// picks), each document laid out at two widths and painted on the headless backend.
-// Nothing may crash, leak or hang; every object placeholder in a block must stand for an
-// object of that block, and no list or table may nest deeper than the model allows.
+// picks), each document laid out at two widths and painted on the headless backend (form
+// widgets on the headless control host, scripts taken by a handler, every form submitted
+// and reset). Nothing may crash, leak or hang; every object placeholder in a block must
+// stand for an object of that block, and no list or table may nest deeper than the model
+// allows.
 #include "gfx/headless.h"
+#include "html/forms/form_controls.h"
+#include "html/host/headless_controls.h"
 #include "html/layout/layout_limits.h"
 #include "html/layout/tables.h"
 #include "html/parse/parser.h"
@@ -59,10 +63,15 @@ void LayOutAndPaint(TSectionList& doc, qv::gfx::HeadlessMetrics& metrics) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);
     qv::gfx::HeadlessMetrics metrics;
+    HeadlessControlHost host;
     for (int text = 0; text < 2; ++text) {
         TSectionList doc(metrics);
         // The document's code page, which references and converted documents are written in.
         doc.TextCodePage = size % 3 == 0 ? 1252 : size % 3 == 1 ? 1251 : 932;
+        doc.Host = &host;
+        std::size_t scriptBytes = 0;
+        doc.OnScript = [&scriptBytes](const std::string&, std::string script) { scriptBytes += script.size(); };
+        doc.OnFormSubmit = [](FormSubmission) {};
         TNameList names;
         ParseResults results;
         try {
@@ -74,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckCell(doc, 0);
         for (const auto& [name, section] : names) Check(section != nullptr, "an anchor without its section");
         LayOutAndPaint(doc, metrics);
+        Check(scriptBytes <= 2 * size + 16, "a script longer than its document");
+        for (std::size_t i = 0; i < doc.FormList.Count(); ++i) {
+            auto& form = dynamic_cast<ThtmlForm&>(doc.FormList[i]);
+            form.Submit();
+            form.Reset();
+        }
     }
+    Check(host.Live().empty(), "a widget outlived its document");
     return 0;
 }

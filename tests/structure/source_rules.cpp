@@ -18,7 +18,7 @@ struct AreaRule {
 };
 
 #define QV_ENGINE_BELOW_LAYOUT "base gfx codecs html/markup html/host html/image"
-#define QV_ENGINE_CORE QV_ENGINE_BELOW_LAYOUT " html/layout html/paint html/parse html/viewer"
+#define QV_ENGINE_CORE QV_ENGINE_BELOW_LAYOUT " html/layout html/paint html/forms html/parse html/viewer"
 
 constexpr AreaRule kAreas[] = {
     {"base", true, ""},
@@ -29,8 +29,9 @@ constexpr AreaRule kAreas[] = {
     {"html/image", true, "base gfx codecs html/markup html/host"},
     {"html/layout", true, QV_ENGINE_BELOW_LAYOUT},
     {"html/paint", true, QV_ENGINE_BELOW_LAYOUT " html/layout"},
-    {"html/parse", true, QV_ENGINE_BELOW_LAYOUT " html/layout"},
-    {"html/viewer", true, QV_ENGINE_BELOW_LAYOUT " html/layout html/paint html/parse"},
+    {"html/forms", true, QV_ENGINE_BELOW_LAYOUT " html/layout html/paint"},
+    {"html/parse", true, QV_ENGINE_BELOW_LAYOUT " html/layout html/forms"},
+    {"html/viewer", true, QV_ENGINE_BELOW_LAYOUT " html/layout html/paint html/forms html/parse"},
     {"app/core", true, "base"},
     {"print/core", true, "base"},
     {"views/core", true, "base"},

@@ -99,6 +99,16 @@ void TSectionList::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
 }
 
 int TSectionList::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) {
+    return PaintRoot(canvas, clip, 0, y, x, preClipWidth, false);
+}
+
+int TSectionList::PaintPage(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int firstTop, int x,
+                            int preClipWidth) {
+    return PaintRoot(canvas, clip, first, firstTop, x, preClipWidth, true);
+}
+
+int TSectionList::PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x,
+                            int preClipWidth, bool toClipBottom) {
     PageBottom = clip.bottom;
     if (AnimTimer) AnimTimer->SetEnabled(false);
     for (AnimatedImage* a : AnimList) a->Shown = false;
@@ -110,7 +120,7 @@ int TSectionList::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x
         if (!shared && Imaging) shared = Imaging->DisplayPalette();
         std::optional<gfx::PaletteScope> palette;
         if (shared) palette.emplace(canvas, shared);
-        bottom = TCell::Paint(canvas, clip, y, x, preClipWidth);
+        bottom = PaintFrom(canvas, clip, first, y, x, preClipWidth, toClipBottom);
     } catch (...) {
         // Painting has no failure of its own to report; what is drawn stays drawn.
     }

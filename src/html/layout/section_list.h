@@ -43,6 +43,14 @@ public:
     bool Shown = false;
 };
 
+// What a form hands its document's owner when it is submitted: the pairs raw, unencoded.
+// The handler keeps it.
+struct FormSubmission {
+    std::string Action;
+    std::string Method;
+    std::vector<std::string> Results;
+};
+
 // Selects the print-copy constructor.
 struct PrintCopyTag {};
 
@@ -76,6 +84,11 @@ public:
     std::string BackgroundBitmapName;
     bool BackdropTried = false;
     TFreeList<TFormBase> FormList;
+    // Set by the viewer when its owner takes submissions; without it forms submit nothing.
+    std::function<void(FormSubmission)> OnFormSubmit;
+    // A SCRIPT element's content (lines joined by CR LF) with its LANGUAGE; the handler
+    // keeps the text. Without a handler scripts are skipped.
+    std::function<void(const std::string& language, std::string script)> OnScript;
     std::vector<InlineControl*> ControlList;
     std::vector<AnimatedImage*> AnimList;
     AnimationTimer* AnimTimer = nullptr;
@@ -136,6 +149,11 @@ public:
     // Paints into clip (screen coordinates) with the body's top at document y and the
     // content's left at screen x.
     int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) override;
+    // One printed page: Paint from section `first`, whose top is firstTop, to the clip's
+    // bottom; the sections before it lie wholly above the clip, so a long document's pages
+    // cost alike.
+    int PaintPage(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int firstTop, int x,
+                  int preClipWidth);
 
     TSectionBase* LineTopAt(int y, int& top, std::size_t& index);
     int TopOfSection(std::size_t n) const;
@@ -165,6 +183,8 @@ private:
     };
     std::vector<AdvanceEntry> advances_;
 
+    int PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
+                  bool toClipBottom);
     FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
     void ReleaseBackdrop();
     SharedBitmap WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask);

@@ -367,6 +367,12 @@ public:
     // Memoised per layout pass of the document.
     virtual void WidthRange(gfx::TextMetrics& metrics, int& min, int& max);
     virtual int Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth);
+    // Paints from section `first` on, whose top is at document y; the sections before it
+    // must lie wholly above the clip (a printed page skips what earlier pages took). With
+    // `toClipBottom` it stops at the first section that starts below the clip and answers
+    // that section's top: a page of a long document then costs what its own sections do.
+    int PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
+                  bool toClipBottom = false);
     virtual bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit);
     int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret);
     bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const;
@@ -519,6 +525,7 @@ private:
     void FinishLine(gfx::TextMetrics& metrics, IndentManager& indents, int p, int n, int& y, FitState& state);
     int ClearDrop(const IndentManager& indents, int y) const;
     void PaintLine(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, bool first, int x, int ly);
+    void PaintLineFloats(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, int ly);
     int LineEndLimit(int p) const;
     bool LayoutPreformattedLines(gfx::TextMetrics& metrics, IndentManager& indents, int y, int& widest);
 };

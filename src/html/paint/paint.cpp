@@ -5,6 +5,7 @@
 #include "html/layout/section_list.h"
 #include "html/layout/sections.h"
 #include "html/paint/draw_utils.h"
+#include "html/paint/page_break.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +35,11 @@ gfx::Color BulletColor(int level) {
 // ---- cells ----
 
 int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) {
+    return PaintFrom(canvas, clip, 0, y, x, preClipWidth);
+}
+
+int TCell::PaintFrom(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
+                     bool toClipBottom) {
     Indents.LeftEdge = x;
     Indents.RightEdge = x + Indents.ContentWidth;
     Indents.PreClipWidth = preClipWidth;
@@ -46,7 +52,11 @@ int TCell::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int p
             if (doc) doc->PaintingCell = previous;
         }
     } guard{DocList, DocList ? std::exchange(DocList->PaintingCell, this) : nullptr};
-    for (auto& s : *this) y = s->Paint(canvas, clip, Indents, x, y);
+    const int scroll = DocList ? DocList->ScrollY : 0;
+    for (std::size_t i = first; i < Count(); ++i) {
+        if (toClipBottom && y - scroll >= clip.bottom) break;
+        y = (*this)[i].Paint(canvas, clip, Indents, x, y);
+    }
     return y;
 }
 
@@ -63,16 +73,44 @@ int TSection::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& i
     int ly = y;
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         const LineRec& line = Lines[i];
-        if (doc.Printing && ly + line.PaintHeight > doc.PageBottom && line.PaintHeight < clip.height()) {
-            doc.PageBottom = std::min(doc.PageBottom, ly);
-            break;
-        }
+        if (MovesToNextPage(doc, clip, ly, line.PaintHeight)) break;
         int extent = std::max(line.PaintHeight, line.Advance());
-        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom)
-            PaintLine(canvas, indents, line, i == 0, x, ly);
+        if (ly - scroll + extent > clip.top && ly - scroll < clip.bottom) {
+            // A printed page holds the text of its own lines only; a line of an earlier
+            // page reaches into this one with the floats that hang below it.
+            if (doc.Printing && ly - scroll + line.Advance() <= clip.top) PaintLineFloats(canvas, indents, line, ly);
+            else PaintLine(canvas, indents, line, i == 0, x, ly);
+        }
         ly = AddY(ly, line.Advance());
     }
     return result;
+}
+
+void TSection::PaintLineFloats(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, int ly) {
+    TSectionList& doc = *DocList;
+    const TImageList& images = Images();
+    const int end = line.Start + line.Count;
+    // As PaintLine places them: at the line's top while only floats came before on the
+    // line, else at the top of the next line.
+    bool onlyFloatsBefore = true;
+    int expected = line.Start;
+    for (std::size_t n = images.LowerBound(line.Start); n < images.Count() && images[n].Pos < end; ++n) {
+        InlineImage& image = *images[n].Image;
+        if (images[n].Pos != expected) onlyFloatsBefore = false;
+        expected = images[n].Pos + 1;
+        if (!image.Floating()) {
+            onlyFloatsBefore = false;
+            continue;
+        }
+        std::size_t runIndex = 0;
+        Fonts.RunAt(images[n].Pos, &runIndex);
+        const int top = onlyFloatsBefore ? ly : ly + line.Advance();
+        try {
+            image.Paint(canvas, doc, indents.LeftEdge + image.FloatX, top, top, Table().Run(Fonts[runIndex]));
+        } catch (...) {
+            // As in PaintLine: a picture that cannot be drawn leaves its box empty.
+        }
+    }
 }
 
 void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const LineRec& line, bool first, int x,
@@ -243,9 +281,7 @@ int THorzLine::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager& 
 int TPage::Paint(gfx::Canvas&, const gfx::Rect& clip, IndentManager&, int, int y) {
     TopY = y;
     TSectionList& doc = *DocList;
-    const int screenY = y - doc.ScrollY;
-    // A marker within a few pixels of the page top would only leave an empty page.
-    if (doc.Printing && clip.top + 5 < screenY && screenY < clip.bottom && y < doc.PageBottom) doc.PageBottom = y;
+    BreakPageAt(doc, clip, y);
     return AddY(y, BlockHeight);
 }
 

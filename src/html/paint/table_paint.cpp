@@ -4,6 +4,7 @@
 #include "html/layout/section_list.h"
 #include "html/layout/tables.h"
 #include "html/paint/draw_utils.h"
+#include "html/paint/page_break.h"
 
 #include <algorithm>
 
@@ -13,11 +14,8 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
     TSectionList& doc = *DocList;
     const int scroll = doc.ScrollY;
     const int result = AddY(y, BlockHeight);
-    if (doc.Printing && y - scroll > (clip.top + clip.bottom) / 2 && doc.PageBottom < y + BlockHeight &&
-        clip.height() > BlockHeight) {
-        doc.PageBottom = std::min(doc.PageBottom, y);
-        return result;
-    }
+    // A table that starts in the upper half of the page stays and has its rows cut.
+    if (y - scroll > (clip.top + clip.bottom) / 2 && MovesToNextPage(doc, clip, y, BlockHeight)) return result;
     if (y - scroll + PaintHeight < clip.top || y - scroll >= clip.bottom || (doc.Printing && doc.PageBottom <= y))
         return result;
     const int x0 = x + GridX;
@@ -38,6 +36,7 @@ int ThtmlTable::Paint(gfx::Canvas& canvas, const gfx::Rect& clip, IndentManager&
     for (TCellList& row : Rows) {
         const int screenTop = rowTop - scroll;
         if (screenTop >= clip.bottom) break;
+        if (MovesToNextPage(doc, clip, rowTop, row.SpanHeight)) break;
         if (screenTop + row.SpanHeight >= clip.top && (!doc.Printing || rowTop < doc.PageBottom)) {
             int cx = x0;
             for (std::size_t c = 0; c < row.Count(); ++c) {

@@ -4,6 +4,7 @@
 #include "base/scope_exit.h"
 #include "base/text.h"
 #include "html/markup/bounded_int.h"
+#include "html/parse/reader_modes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,24 +66,6 @@ std::int16_t ReadOneDimension(std::string_view v, std::size_t& i) {
     if (i < n && v[i] == '*') ++i;
     return -1;
 }
-
-// Puts back the reader's comment and blank modes however a raw read ends.
-class ReaderModes {
-public:
-    explicit ReaderModes(HtmlTokenizer& reader) noexcept
-        : reader_(reader), noComments_(reader.NoComments), keepBlanks_(reader.KeepBlanks) {}
-    ~ReaderModes() {
-        reader_.NoComments = noComments_;
-        reader_.KeepBlanks = keepBlanks_;
-    }
-    ReaderModes(const ReaderModes&) = delete;
-    ReaderModes& operator=(const ReaderModes&) = delete;
-
-private:
-    HtmlTokenizer& reader_;
-    bool noComments_;
-    bool keepBlanks_;
-};
 
 // Sizes and children are made to pair up: missing sizes are relative, missing frames are
 // empty ones, as far as the document's bound allows; sizes no child can take are dropped.
@@ -254,7 +237,7 @@ void FrameSetReader::ReadScript(bool deliver) {
     const std::string language = handled ? r.Attributes.StringValue(attrLanguage) : std::string();
     // Script text is raw whether or not anyone takes it, so "<!--" in it never hides its
     // end tag and a document reads the same with and without a handler.
-    ReaderModes modes(r);
+    ReaderModeScope modes(r);
     r.NoComments = true;
     std::string text;
     r.NextScriptSymbol();

@@ -41,7 +41,7 @@ const SymbolSet kCommon = MakeSet({
     symTextAreaEnd, symMap,       symScript,
 });
 
-// Forms and their controls, image maps and scripts: their readers come later.
+// Forms and their controls, image maps and scripts: read by readers of their own.
 const SymbolSet kLaterElements =
     MakeSet({symForm, symFormEnd, symInput, symSelect, symTextArea, symTextAreaEnd, symMap, symScript});
 
@@ -129,6 +129,7 @@ constexpr IntRange kFontSizeRange{-100, 100};
 
 HtmlParser::HtmlParser(TSectionList& doc, TNameList& names, ParseResults& results)
     : doc_(doc), names_(names), results_(results) {
+    reader_.ScriptsRaw = static_cast<bool>(doc_.OnScript);
     currentCell_ = &doc_;
     fonts_[0] = doc_.BaseFont();
     fontTop_ = 1;
@@ -499,7 +500,7 @@ void HtmlParser::ParseCommon(int level) {
             return;
         default:
             if (kLaterElements.test(sym)) {
-                ParseLaterElement();
+                ParseLaterElement(level);
                 return;
             }
             if (SetEmphasis(sym)) {
@@ -511,8 +512,6 @@ void HtmlParser::ParseCommon(int level) {
             return;
     }
 }
-
-void HtmlParser::ParseLaterElement() { NextSymbol(); }
 
 bool HtmlParser::SetEmphasis(Symbol sym) {
     std::uint8_t& flags = doc_.EmphasisFlags;
@@ -1021,7 +1020,7 @@ void HtmlParser::ParsePre(int level) {
                 break;
             default:
                 if (kLaterElements.test(sym)) {
-                    ParseLaterElement();
+                    ParseLaterElement(level);
                 } else if (SetEmphasis(sym)) {
                     currentSection_->ChangeFont(CurrentFont());
                     NextSymbol();

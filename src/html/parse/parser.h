@@ -43,6 +43,9 @@ class ThtmlTable;
 class TCellList;
 class TCellObj;
 class TPreFormated;
+class ThtmlForm;
+class TListBoxFormControlObj;
+class TTextAreaFormControlObj;
 
 // What a parse leaves for the viewer besides the model.
 struct ParseResults {
@@ -163,10 +166,16 @@ private:
     void PushFixedPitchFont();
     int ParagraphAlignment() const;
 
-    // Elements whose own readers come later (forms and their controls, image maps,
-    // scripts); until then they are skipped as unknown tags are, and their content is
-    // read as ordinary content.
-    void ParseLaterElement();
+    // Forms, their controls, image maps and scripts, each read by its own reader
+    // (form_reader.cpp, map_reader.cpp, script_reader.cpp): the element's content goes to
+    // its object, never into the text. Each ends past its element with the reader's modes
+    // as it found them.
+    void ParseLaterElement(int level);
+    void ParseFormControl(int level);
+    void ParseSelect(TListBoxFormControlObj& control);
+    void ParseTextArea(TTextAreaFormControlObj& control);
+    void ParseMap();
+    void ParseScript();
 
     // Openings beyond the model's depth limit are skipped.
     bool MayOpen(int open) const;
@@ -200,6 +209,8 @@ private:
     int openLists_ = 0;
     int openAlignBlocks_ = 0;
     int openTables_ = 0;
+
+    ThtmlForm* currentForm_ = nullptr;  // the form new controls join; none outside FORM
 };
 
 }  // namespace qv::html

@@ -803,7 +803,12 @@ void HtmlTokenizer::ReadTag() {
         SkipStyleContent();
         return;
     }
-    if (current_ == '>') Advance();
+    if (current_ == '>') {
+        const bool noComments = NoComments;
+        if (!endTag && Sym == symScript && ScriptsRaw) NoComments = true;
+        Advance();
+        NoComments = noComments;
+    }
 }
 
 // At the ">" of a STYLE start tag: everything up to "</style" (any case) and that tag's

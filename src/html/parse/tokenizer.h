@@ -123,6 +123,10 @@ public:
     char CurCharUpper = 26;   // CurChar with a-z mapped to A-Z
     bool NoComments = false;  // "<!" is no comment (while SCRIPT content is collected)
     bool KeepBlanks = false;  // pre-formatted text: blanks and line ends kept in text symbols
+    // A script handler takes SCRIPT content raw: the character after a SCRIPT start tag is
+    // read with NoComments on, so a script that opens with "<!--" keeps it. Kept across
+    // sources (the parse sets it once).
+    bool ScriptsRaw = false;
     Symbol Sym = symEof;
     std::string SymText;        // at most 150 characters
     int HeadingLevel = 0;       // 1..6 after H, else 0

@@ -1,6 +1,7 @@
 #include "model_dump.h"
 
 #include "dump_format.h"
+#include "forms_dump.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/tables.h"
 
@@ -332,6 +333,7 @@ std::string DumpModel(TSectionList& doc, const TNameList& names, const ParseResu
     if (doc.HotSpotColor != defaults.HotSpotColor) d.out << "link-color " << Colour(doc.HotSpotColor) << "\n";
     if (!doc.BackgroundBitmapName.empty()) d.out << "backdrop " << Quoted(doc.BackgroundBitmapName) << "\n";
     d.Cell(doc, 0, 0);
+    d.out << DumpForms(doc);
     return d.out.str();
 }
 

@@ -34,6 +34,8 @@
 //         box (3,60) 50x21 content (4,61) 48x19       cover, and its content (the shift of
 //         text ...                                    VALIGN shows in the content's Y)
 //
+// The document's forms and their controls follow the sections (forms_dump.h).
+//
 // A document whose default faces are not the usual ones says so first (font-face,
 // pre-font-face), as it does for its colours.
 #pragma once

@@ -359,8 +359,9 @@ TEST(TablePaint, PrintingMovesALateTableToTheNextPage) {
     };
     const Case cases[] = {
         {"starts low and does not fit", 6, 4, -1},
-        // Rows of 23 from y 19: the text of the sixth row (138 to 157) crosses the bottom.
-        {"starts high: cut inside its cells", 1, 10, 138},
+        // Rows of 23 from y 19: the sixth row (134 to 157) crosses the bottom and moves
+        // whole, from its top rather than from its text's (138).
+        {"starts high: the row that crosses moves whole", 1, 10, 134},
         {"fits", 6, 1, 150},
     };
     for (const auto& c : cases) {

@@ -114,10 +114,44 @@ const Case kCases[] = {
     {"text-control-bytes", std::string("a\x02"
                                        "b\x04"
                                        "c&#10;d&#9;e")},
-    // Forms, maps and scripts have no readers yet: their tags vanish, their text stays.
-    {"later-elements",
-     "<form><input type=text>x<select><option>o</select></form>"
-     "<script>var s;</script><map name=m><area href=a></map>y"},
+    // Forms: each control one placeholder in its block, its form listed after the sections.
+    {"form-inputs",
+     "<form method=POSTED action=\"go.cgi\"><input name=a value=1>x<input type=PASSWORD size=5 "
+     "maxlength=3 value=secret><input type=checkbox name=c checked><input type=radio name=r "
+     "value=1><input type=hidden name=h value=v><input type=submit><input type=reset value=Again "
+     "name=b><input type=bogus></form>"},
+    {"select-options",
+     "<select name=s><option>A<option selected value=2>B</select><select size=2><option>"
+     "</option><option> C </option>outside</select><select multiple><option selected>x"
+     "<option selected value=\"\">y<option>z</select><select size=1><option>one</select>"},
+    // Options keep 80 characters of text and value.
+    {"select-option-long", "<select><option value=" + Repeat("v", 90) + ">" + Repeat("t", 90) + "</select>"},
+    {"select-unclosed", "<select><option>a<option>b"},
+    // TEXTAREA content is literal; a blank before the end tag's ">" still ends it.
+    {"textarea-literal", "<textarea name=t rows=2 cols=10>\nx<b>y &amp;\nz\n</TEXTAREA >after"},
+    {"textarea-unclosed", "a<textarea>b\nc"},
+    {"textarea-stray-end", "a</textarea>b"},
+    // Controls outside FORM share an implicit form until the next FORM.
+    {"controls-outside-form", "<input name=a><input name=b><form><input name=c></form><input name=d>"},
+    {"controls-in-pre", "<pre>a<input name=p>b\n<select><option>o<option>p</select>c\n<textarea>t</textarea>d</pre>"},
+    {"controls-in-table", "<table><tr><td><input type=radio name=r><td><select><option>x</select></table>"},
+    {"image-input", "<form><input type=image name=map src=\"go.gif\" alt=Go><input type=image src=n.gif></form>"},
+    // The document's numbers are clamped: no size product can overflow.
+    {"control-sizes-clamped",
+     "<input size=99999 maxlength=-5><input size=0 maxlength=99999999><textarea rows=0 "
+     "cols=2147483647></textarea><select size=100000><option>x</select><select size=-3>"
+     "<option>y</select>"},
+    // SCRIPT content never shows, whatever tags its strings hold; nothing but its end tag
+    // (without a blank) ends it.
+    {"script-hides-markup", "a<script>document.write(\"<b>x</b><p><table>\");</script >still</script>b"},
+    {"script-unclosed", "a<script>document.write('<p>never')"},
+    {"script-in-pre", "<pre>a<script>x\n<b>y</script>b\nc</pre>"},
+    // MAP: areas become the map, text inside is passed over; without its end tag the map
+    // is dropped, and AREA outside MAP means nothing.
+    {"map-areas",
+     "<map name=Nav><area href=a coords=\"0,0,10,10\">m<area shape=circle coords=5,5,3 "
+     "href=b target=t><area nohref shape=poly coords=0,0,4,0,4,4></map>y<area href=z>"},
+    {"map-unclosed", "a<map name=lost><area href=a coords=0,0,1,1>b"},
     // References and the one reader error.
     {"references", "a &amp; b &lt;c&gt; &quot;d&quot; &nbsp;e &#8212; &AMP;"},
     {"references-beyond-latin1",
