@@ -38,4 +38,8 @@ std::string ExtractFileExt(std::string_view path);   // "C:\a\b.txt" -> ".txt" (
 std::string ChangeFileExt(std::string_view path, std::string_view ext);
 std::string IncludeTrailingBackslash(std::string_view path);
 
+// One argument of a command line as the Windows parser reads it back: in double quotes,
+// backslashes before a quote (or the closing one) doubled and a quote inside escaped.
+std::string QuoteCommandArgument(std::string_view argument);
+
 }  // namespace qv

@@ -261,21 +261,6 @@ ImageProbe ProbeBmp(const Bytes& b, const PixelBudget& budget) {
 
 // ---------------------------------------------------------------------------------- PNG
 
-std::uint32_t Crc32(std::string_view s) noexcept {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : s) c = table[(c ^ ch) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
 ImageProbe ProbePng(const Bytes& b, const PixelBudget& budget) {
     ImageProbe p;
     p.kind = ImageFormat::Png;
@@ -523,6 +508,21 @@ ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget) {
         case ImageFormat::Unknown: break;
     }
     return Refuse(ImageProbe{}, "unknown image kind");
+}
+
+std::uint32_t Crc32(std::string_view s) noexcept {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char ch : s) c = table[(c ^ ch) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
 }
 
 }  // namespace qv::codecs

@@ -57,4 +57,7 @@ constexpr std::size_t MaxImageFileBytes = 128u * 1024u * 1024u;
 // Checks a whole file held in memory. Never throws; a refusal says why in `fault`.
 ImageProbe ProbeImage(std::string_view data, const PixelBudget& budget = {});
 
+// The CRC-32 of PNG chunks (and of zlib's gzip form): polynomial 0xEDB88320, reflected.
+std::uint32_t Crc32(std::string_view bytes) noexcept;
+
 }  // namespace qv::codecs

@@ -1,5 +1,7 @@
 #include "app/core/external_programs.h"
 
+#include "base/text.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -67,7 +69,7 @@ TEST(ExternalPrograms, QuotesEachArgumentForTheRuntimeParser) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
-        EXPECT_EQ(QuoteArgument(c.argument), c.quoted);
+        EXPECT_EQ(qv::QuoteCommandArgument(c.argument), c.quoted);
     }
 }
 

@@ -28,26 +28,8 @@ std::string GetAppPath(RegistryReader& registry, std::string_view exeName) {
     return registry.LocalMachineString(AppPathsKey(exeName), "Path").value_or("");
 }
 
-std::string QuoteArgument(std::string_view argument) {
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes count only before a quote: there each one is doubled.
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, '\\');
-    out += '"';
-    return out;
-}
-
 ProgramStart StartWithFile(std::string program, std::string_view file) {
-    std::string line = QuoteArgument(program) + ' ' + QuoteArgument(file);
+    std::string line = QuoteCommandArgument(program) + ' ' + QuoteCommandArgument(file);
     return {std::move(program), std::move(line)};
 }
 

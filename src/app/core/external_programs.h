@@ -36,10 +36,6 @@ struct ProgramStart {
     bool operator==(const ProgramStart&) const = default;
 };
 
-// One argument as the C runtime's command-line parser reads it back: in double quotes,
-// backslashes before a quote (or the closing one) doubled and a quote inside escaped.
-std::string QuoteArgument(std::string_view argument);
-
 // `program` quoted, then each argument quoted.
 ProgramStart StartWithFile(std::string program, std::string_view file);
 

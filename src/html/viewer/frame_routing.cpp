@@ -90,23 +90,6 @@ LinkAction LocalFileAction(std::string_view expandedFile) {
     return LinkAction::FollowInView;
 }
 
-std::string QuoteCommandArgument(std::string_view argument) {
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        out.push_back(c);
-    }
-    out.append(backslashes * 2, '\\');
-    out.push_back('"');
-    return out;
-}
-
 std::string ProgramCommandLine(std::string_view programPath, std::string_view parameters) {
     std::string line = QuoteCommandArgument(programPath);
     if (!parameters.empty()) {

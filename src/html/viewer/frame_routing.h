@@ -121,9 +121,6 @@ LinkAction LocalFileAction(std::string_view expandedFile);
 // Extensions that run code when the shell opens them.
 bool IsScriptOrShortcut(std::string_view file);
 
-// One argument as the Windows command-line parser reads it back: quoted, with backslashes
-// before a quote (or the closing quote) doubled and quotes escaped.
-std::string QuoteCommandArgument(std::string_view argument);
 // A program started from a link: its full name quoted, then the link's parameters as
 // written (they are the program's own arguments).
 std::string ProgramCommandLine(std::string_view programPath, std::string_view parameters);

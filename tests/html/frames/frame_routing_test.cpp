@@ -155,7 +155,7 @@ TEST(LinkSchemes, CutsLongLinksAndQuotesCommandLines) {
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"a\\\"b", "\"a\\\\\\\"b\""},
     };
-    for (const Case& c : cases) EXPECT_EQ(QuoteCommandArgument(c.argument), c.quoted) << c.argument;
+    for (const Case& c : cases) EXPECT_EQ(qv::QuoteCommandArgument(c.argument), c.quoted) << c.argument;
     EXPECT_EQ(ProgramCommandLine("C:\\My Tools\\t.exe", "-v fast"), "\"C:\\My Tools\\t.exe\" -v fast");
     EXPECT_EQ(ProgramCommandLine("C:\\t.exe", ""), "\"C:\\t.exe\"");
     EXPECT_EQ(MediaPlayerCommandLine("C:\\windows\\system32", "C:\\My Music\\a.mid"),

@@ -1,4 +1,5 @@
 #include "alpha_pictures.h"
+#include "codecs/image_probe.h"
 
 #include <algorithm>
 #include <array>
@@ -6,21 +7,6 @@
 namespace qv::test {
 
 namespace {
-
-std::uint32_t Crc32(const std::string& bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 void Be32(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
@@ -38,7 +24,7 @@ void Chunk(std::string& png, const std::string& type, const std::string& data) {
     Be32(png, static_cast<std::uint32_t>(data.size()));
     const std::string body = type + data;
     png += body;
-    Be32(png, Crc32(body));
+    Be32(png, codecs::Crc32(body));
 }
 
 // A zlib stream of stored blocks (no compression), with its Adler-32.
