@@ -28,8 +28,6 @@ namespace {
 
 using qv::win::Application;
 
-constexpr const char* kDocumentPages[] = {"ASCII",       "HTML",    "RTF",        "BMP",    "IE",
-                                          "FileDetails", "ClipBrd", "MultiMedia", "DBTable"};
 constexpr int kSlideBand = 1;
 constexpr int kCoolBarHeight = 57;
 
@@ -66,9 +64,19 @@ TVantorViewer::~TVantorViewer() {
     DestroyHandle();
 }
 
-// A page asked for by name is one about to be used: it gets its window if it has none yet.
-qv::win::TabSheet& TVantorViewer::Page(const char* name) const {
-    return Notebook1->EnsureWindow(*Notebook1->FindPage(name));
+// A page asked for is one about to be used: it gets its window if it has none yet.
+qv::win::TabSheet& TVantorViewer::Page(NotebookPage page) const {
+    return Notebook1->EnsureWindow(PageWithoutWindow(page));
+}
+
+// For its tab alone: a page whose window is not made yet stays so.
+qv::win::TabSheet& TVantorViewer::PageWithoutWindow(NotebookPage page) const {
+    return Notebook1->Page(IndexOf(page));
+}
+
+std::optional<NotebookPage> TVantorViewer::ActivePage() const {
+    const qv::win::TabSheet* page = Notebook1->ActivePage();
+    return page ? NotebookPageOf(page->Caption()) : std::nullopt;
 }
 
 void TVantorViewer::BuildMenu() {
@@ -143,10 +151,11 @@ void TVantorViewer::BuildControls() {
     // its window; the others get theirs when they are first shown or used. The slide list's
     // page is hidden at start-up and never shown, so it gets no tab, and its list box comes
     // with the first slide list (EnsureSlideList).
-    for (const char* name : {"ASCII", "HTML", "RTF", "MultiMedia", "DBTable", "FileDetails", "BMP", "ClipBrd", "IE"})
-        Notebook1->AddPage(name, std::string_view(name) == "HTML" ? PageControl::PageWindow::Now
-                                                                  : PageControl::PageWindow::WhenNeeded);
-    Notebook1->AddPage("SlideShowInfo", PageControl::PageWindow::WhenNeeded, PageControl::Tab::Hidden);
+    for (const auto& [page, caption] : kNotebookPages) {
+        auto window = page == NotebookPage::HTML ? PageControl::PageWindow::Now : PageControl::PageWindow::WhenNeeded;
+        auto tab = page == NotebookPage::SlideShowInfo ? PageControl::Tab::Hidden : PageControl::Tab::Shown;
+        Notebook1->AddPage(std::string(caption), window, tab);
+    }
 
     OpenDialog1.Title = "Open File";
     OpenDialog1.DefaultExtension = "htm";
@@ -185,27 +194,27 @@ void TVantorViewer::BuildControls() {
 // drop of several files; until then it is empty.
 void TVantorViewer::EnsureSlideList() {
     if (SlideList) return;
-    qv::win::TabSheet& slides = Page("SlideShowInfo");
+    qv::win::TabSheet& slides = Page(NotebookPage::SlideShowInfo);
     SlideList = std::make_unique<qv::win::ListBox>(slides.Handle(), 0, 0, slides.ClientWidth(), slides.ClientHeight(),
                                                    ids::SlideList);
 }
 
 // The contents of the pages that few files need are made when their page is first shown:
 // every window made at start-up is start-up time.
-void TVantorViewer::EnsurePageContents(const std::string& page) {
+void TVantorViewer::EnsurePageContents(NotebookPage page) {
     using namespace qv::win;
-    if (page == "MultiMedia" && !MediaPlayer1) {
-        HWND media = Page("MultiMedia").Handle();
+    if (page == NotebookPage::MultiMedia && !MediaPlayer1) {
+        HWND media = Page(NotebookPage::MultiMedia).Handle();
         MediaPlayer1 = std::make_unique<MediaPlayer>(media, 0, 0, 560, 30, ids::MediaPlayer1);
         mediaDisplay_ = std::make_unique<Panel>(media, 0, 30, 560, 300, ids::MediaDisplay);
         MediaPlayer1->SetDisplay(mediaDisplay_->Handle());
-    } else if (page == "BMP" && !bmpScrollBox_) {
-        HWND bmp = Page("BMP").Handle();
+    } else if (page == NotebookPage::BMP && !bmpScrollBox_) {
+        HWND bmp = Page(NotebookPage::BMP).Handle();
         bmpScrollBox_ = std::make_unique<ScrollBox>(bmp, 0, 0, 560, 330, ids::BmpScrollBox);
         bmpImage_ = std::make_unique<ImageControl>(bmpScrollBox_->Handle(), 0, 0, 560, 330, ids::BmpImage);
         bmpScrollBox_->SetChild(bmpImage_.get());
-    } else if (page == "ClipBrd" && !clipScrollBox_) {
-        HWND clip = Page("ClipBrd").Handle();
+    } else if (page == NotebookPage::ClipBrd && !clipScrollBox_) {
+        HWND clip = Page(NotebookPage::ClipBrd).Handle();
         clipScrollBox_ = std::make_unique<ScrollBox>(clip, 0, 0, 560, 330, 0, true);
         clipImage_ = std::make_unique<ImageControl>(clipScrollBox_->Handle(), 0, 0, 2100, 2100);
         clipScrollBox_->SetChild(clipImage_.get());
@@ -239,7 +248,8 @@ void TVantorViewer::LayoutBars() {
 void TVantorViewer::FormResize() {
     LayoutBars();
     if (!Ready) return;
-    RECT page = Notebook1->ActivePage() ? Notebook1->ActivePage()->BoundsRect() : Page("HTML").BoundsRect();
+    RECT page = Notebook1->ActivePage() ? Notebook1->ActivePage()->BoundsRect()
+                                        : Page(NotebookPage::HTML).BoundsRect();
     int w = page.right - page.left, h = page.bottom - page.top;
     if (frmMemoHTML) frmMemoHTML->SetBounds(0, 0, w, h);
     if (frmDetail) frmDetail->SetBounds(0, 0, w, h);
@@ -247,7 +257,7 @@ void TVantorViewer::FormResize() {
     if (frmASCII) frmASCII->SetBounds(0, 0, w, h);
     if (TableOpen) DLLSetTableWidthHeight(w, h);
     if (OfficeViewerWnd) {
-        EnsurePageContents("MultiMedia");
+        EnsurePageContents(NotebookPage::MultiMedia);
         RECT r = mediaDisplay_->ScreenRect();
         ::SetWindowPos(OfficeViewerWnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
     }
@@ -270,7 +280,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     OfficeViewerWnd = nullptr;
     Ready = false;
     StatusBar1->SetSimpleText("");
-    Notebook1->SetTabVisible(*Notebook1->FindPage("SlideShowInfo"), false);  // a tab needs no window
+    Notebook1->SetTabVisible(PageWithoutWindow(NotebookPage::SlideShowInfo), false);  // a tab needs no window
     StopSlideShow();
     slideShow_->ShowControls();
     CoolBar1->SetBandWidth(0, 2000);
@@ -309,7 +319,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     // 14: the page chosen for a file given on the command line stays; otherwise the HTML
     // page (with the manual) is the one shown.
     ProcessMessages();
-    if (!startupOpenedFile_) ShowPage("HTML");
+    if (!startupOpenedFile_) ShowPage(NotebookPage::HTML);
     UpdateFileCommands();
     if (startupOpenedFile_) Notebook1Change();  // the kept page decides about printing
     ProcessMessages();
@@ -432,8 +442,7 @@ void TVantorViewer::EnablePrinting() {
 }
 
 void TVantorViewer::Notebook1Change() {
-    auto* page = Notebook1->ActivePage();
-    if ((page && page->Caption() == "MultiMedia") || (slideShow_ && slideShow_->Running())) DisablePrinting();
+    if (ActivePage() == NotebookPage::MultiMedia || (slideShow_ && slideShow_->Running())) DisablePrinting();
     else EnablePrinting();
     FormResize();
 }
@@ -505,8 +514,8 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     // 11
     DispatchTarget target = TargetOfExtension(ext);
     if (target == DispatchTarget::Binary) {
-        ShowChildForm("frmDetail", &path);
-        ShowPage("FileDetails");
+        ShowChildForm(ChildForm::Detail, &path);
+        ShowPage(NotebookPage::FileDetails);
         return OpenQueue::Outcome::Done;
     }
     // 12
@@ -514,7 +523,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     ProcessMessages();
     // 13
     if (target == DispatchTarget::Office) {
-        RECT area = Page("FileDetails").ScreenRect();
+        RECT area = Page(NotebookPage::FileDetails).ScreenRect();
         OfficeViewerWnd = OpenInOfficeViewer(path, area);
         if (OfficeViewerWnd) {
             DisablePrinting();
@@ -528,39 +537,39 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     switch (target) {
         case DispatchTarget::Html:
         case DispatchTarget::Text:
-            ShowChildForm("frmMemoHTML", &path);
-            ShowPage("HTML");
+            ShowChildForm(ChildForm::MemoHTML, &path);
+            ShowPage(NotebookPage::HTML);
             break;
         case DispatchTarget::HtmlPicture:
-            ShowPage("HTML");
+            ShowPage(NotebookPage::HTML);
             ProcessMessages();
-            ShowChildForm("frmMemoHTML", nullptr);
+            ShowChildForm(ChildForm::MemoHTML, nullptr);
             frmMemoHTML->OpenPictureFile(path);
             RemoveStatus(path);
             ProcessMessages();
             return OpenQueue::Outcome::Done;
         case DispatchTarget::PascalSource:
-            ShowChildForm("frmMemoHTML", nullptr);
-            ShowChildForm("frmASCII", &path);
-            ShowPage("ASCII");
+            ShowChildForm(ChildForm::MemoHTML, nullptr);
+            ShowChildForm(ChildForm::ASCII, &path);
+            ShowPage(NotebookPage::ASCII);
             break;
-        case DispatchTarget::FormFile: ShowChildForm("frmMemoHTML", nullptr); break;
+        case DispatchTarget::FormFile: ShowChildForm(ChildForm::MemoHTML, nullptr); break;
         case DispatchTarget::Table:
-            ShowChildForm("frmTable", &path);
-            ShowPage("DBTable");
+            ShowChildForm(ChildForm::Table, &path);
+            ShowPage(NotebookPage::DBTable);
             break;
         case DispatchTarget::Picture: ShowPicture(path); break;
         case DispatchTarget::Cursor: ShowCursor(path); break;
         case DispatchTarget::Media: PlayMedia(path); break;
         case DispatchTarget::RichText:
-            ShowPage("RTF");
-            ShowChildForm("frmRTF", &path);
+            ShowPage(NotebookPage::RTF);
+            ShowChildForm(ChildForm::RTF, &path);
             break;
         case DispatchTarget::StatusOnly: break;
         default:  // Unknown
-            ShowChildForm("frmDetail", &path);
-            Notebook1->SetTabVisible(Page("FileDetails"), true);
-            Notebook1->SetActivePage(&Page("FileDetails"));
+            ShowChildForm(ChildForm::Detail, &path);
+            Notebook1->SetTabVisible(Page(NotebookPage::FileDetails), true);
+            Notebook1->SetActivePage(&Page(NotebookPage::FileDetails));
             FormResize();
             ::SetFocus(Handle());
             break;
@@ -570,14 +579,14 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
 }
 
 void TVantorViewer::ShowPicture(const std::string& path) {
-    ShowPage("BMP");
+    ShowPage(NotebookPage::BMP);
     bmpImage_->SetAutoSize(true);
     bmpImage_->SetPicture(qv::win::Picture::LoadFromFile(path));
     bmpScrollBox_->SetRange(bmpImage_->Width() + 100, bmpImage_->Height() + 100);
 }
 
 void TVantorViewer::ShowCursor(const std::string& path) {
-    ShowPage("BMP");
+    ShowPage(NotebookPage::BMP);
     bmpImage_->Clear();
     bmpImage_->SetBounds(0, 0, bmpScrollBox_->ClientWidth(), bmpScrollBox_->ClientHeight());
     bmpScrollBox_->SetRange(0, 0);
@@ -591,47 +600,47 @@ void TVantorViewer::ShowCursor(const std::string& path) {
 }
 
 void TVantorViewer::PlayMedia(const std::string& path) {
-    ShowPage("MultiMedia");
+    ShowPage(NotebookPage::MultiMedia);
     MediaPlayer1->SetFileName(path);
     MediaPlayer1->Open();
     StatusBar1->SetSimpleText("");
     MediaPlayer1->Play();
 }
 
-void TVantorViewer::ShowChildForm(const std::string& formName, const std::string* path) {
-    if (formName == "frmMemoHTML") {
+void TVantorViewer::ShowChildForm(ChildForm form, const std::string* path) {
+    if (form == ChildForm::MemoHTML) {
         if (!frmMemoHTML) {
-            frmMemoHTML = std::make_unique<qv::views::TfrmMemoHTML>(Page("HTML").Handle());
+            frmMemoHTML = std::make_unique<qv::views::TfrmMemoHTML>(Page(NotebookPage::HTML).Handle());
             frmMemoHTML->Attach(*this);
             frmMemoHTML->SetViewImages(menuViewImages_->Checked());
             FormResize();
         }
         if (path) frmMemoHTML->OpenFile(*path);
-    } else if (formName == "frmDetail") {
+    } else if (form == ChildForm::Detail) {
         if (!frmDetail) {
-            frmDetail = std::make_unique<qv::views::TfrmDetail>(Page("FileDetails").Handle());
+            frmDetail = std::make_unique<qv::views::TfrmDetail>(Page(NotebookPage::FileDetails).Handle());
             frmDetail->Attach(*this);
             FormResize();
         }
         if (path) frmDetail->ShowFile(*path);
-    } else if (formName == "frmTable") {
+    } else if (form == ChildForm::Table) {
         if (!TableOpen) {
-            DLLCreateTable(Page("DBTable").Handle());
-            RECT page = Page("DBTable").BoundsRect();
+            DLLCreateTable(Page(NotebookPage::DBTable).Handle());
+            RECT page = Page(NotebookPage::DBTable).BoundsRect();
             DLLSetTableWidthHeight(page.right - page.left, page.bottom - page.top);
             TableOpen = true;
         }
         DLLLoadTableDetails(path ? path->c_str() : "");
-    } else if (formName == "frmRTF") {
+    } else if (form == ChildForm::RTF) {
         if (!frmRTF) {
-            frmRTF = std::make_unique<qv::views::TfrmRTF>(Page("RTF").Handle());
+            frmRTF = std::make_unique<qv::views::TfrmRTF>(Page(NotebookPage::RTF).Handle());
             frmRTF->Attach(*this);
             FormResize();
         }
         if (path) frmRTF->LoadFile(*path);
-    } else if (formName == "frmASCII") {
+    } else if (form == ChildForm::ASCII) {
         if (!frmASCII) {
-            frmASCII = std::make_unique<qv::views::TfrmASCII>(Page("ASCII").Handle());
+            frmASCII = std::make_unique<qv::views::TfrmASCII>(Page(NotebookPage::ASCII).Handle());
             frmASCII->SetVisible(true);
             FormResize();
         }
@@ -640,15 +649,17 @@ void TVantorViewer::ShowChildForm(const std::string& formName, const std::string
 }
 
 // The tabs change together: one new tab row instead of one for each of nine pages.
-void TVantorViewer::ShowPage(const std::string& page) {
+// The slide list's page is not a document page: its tab stays as it is.
+void TVantorViewer::ShowPage(NotebookPage page) {
     std::vector<std::pair<qv::win::TabSheet*, bool>> tabs;
-    for (const char* name : kDocumentPages)
-        if (page != name) tabs.emplace_back(Notebook1->FindPage(name), false);  // no window needed for a tab
-    qv::win::TabSheet* shown = page.empty() ? nullptr : Notebook1->FindPage(page);
-    if (!page.empty()) EnsurePageContents(page);
-    if (shown) tabs.emplace_back(shown, true);
+    for (const auto& row : kNotebookPages)
+        if (row.page != page && row.page != NotebookPage::SlideShowInfo)
+            tabs.emplace_back(&PageWithoutWindow(row.page), false);
+    qv::win::TabSheet& shown = PageWithoutWindow(page);
+    EnsurePageContents(page);
+    tabs.emplace_back(&shown, true);
     Notebook1->SetTabsVisible(tabs);
-    if (shown) Notebook1->SetActivePage(shown);
+    Notebook1->SetActivePage(&shown);
     Notebook1Change();
 }
 
@@ -750,11 +761,10 @@ void TVantorViewer::FontsChange() {
     std::string name = Fonts->Text();
     if (name.empty()) return;
     WriteSetting("FontName", name);
-    auto* page = Notebook1->ActivePage();
-    std::string active = page ? page->Caption() : std::string();
-    if (active == "DBTable" && TableOpen) {
+    const std::optional<NotebookPage> active = ActivePage();
+    if (active == NotebookPage::DBTable && TableOpen) {
         DLLSetTableFontName(name.c_str());
-    } else if (active == "HTML") {
+    } else if (active == NotebookPage::HTML) {
         if (frmMemoHTML) {
             frmMemoHTML->SetDefFontName(name);
             frmMemoHTML->Repaint();
@@ -768,16 +778,15 @@ void TVantorViewer::FontsChange() {
 void TVantorViewer::FontSizeChange() {
     auto decision = DecideFontSizeChange(FontSize->Text());
     if (!decision.apply) return;
-    auto* page = Notebook1->ActivePage();
-    std::string active = page ? page->Caption() : std::string();
+    const std::optional<NotebookPage> active = ActivePage();
     bool applied = false;
-    if (active == "HTML") {
+    if (active == NotebookPage::HTML) {
         if (frmMemoHTML) {
             frmMemoHTML->SetDefFontSize(decision.viewerSize);
             frmMemoHTML->Repaint();
             applied = true;
         }
-    } else if (active == "DBTable") {
+    } else if (active == NotebookPage::DBTable) {
         if (TableOpen) {
             DLLSetTableFontSize(decision.size);
             applied = true;
@@ -788,7 +797,7 @@ void TVantorViewer::FontSizeChange() {
         applied = true;
     }
     if (!applied) return;
-    if (decision.boxText && active != "DBTable") FontSize->SetText(*decision.boxText);
+    if (decision.boxText && active != NotebookPage::DBTable) FontSize->SetText(*decision.boxText);
     WriteSetting("FontSize", FontSize->Text());
 }
 
@@ -809,12 +818,11 @@ void TVantorViewer::Options2Click() {
 }
 
 void TVantorViewer::FindDialog1Find() {
-    auto* page = Notebook1->ActivePage();
-    std::string active = page ? page->Caption() : std::string();
+    const std::optional<NotebookPage> active = ActivePage();
     bool found = false;
-    if (active == "HTML")
+    if (active == NotebookPage::HTML)
         found = frmMemoHTML && frmMemoHTML->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
-    else if (active == "ASCII")
+    else if (active == NotebookPage::ASCII)
         found = frmASCII && frmASCII->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
     else return;
     if (!found)

@@ -19,6 +19,7 @@
 
 #include "app/core/file_list.h"
 #include "app/core/open_queue.h"
+#include "app/core/pages.h"
 #include "app/slide_show_band.h"
 #include "views/detail_view.h"
 #include "views/document_view.h"
@@ -54,8 +55,8 @@ public:
 
     // Every way of opening a file ends here.
     void LoadTheFile(const std::string& path);
-    void ShowChildForm(const std::string& formName, const std::string* path);
-    void ShowPage(const std::string& page);
+    void ShowChildForm(ChildForm form, const std::string* path);
+    void ShowPage(NotebookPage page);
     void SetStatus(const std::string& text) override;
     void RemoveStatus(const std::string& text) { SetStatus(text); }
     void SetStatusPanel(const std::string& text) override;
@@ -72,7 +73,9 @@ private:
     void BuildControls();
     void BuildMenu();
     void EnsureSlideList();
-    qv::win::TabSheet& Page(const char* name) const;
+    qv::win::TabSheet& Page(NotebookPage page) const;
+    qv::win::TabSheet& PageWithoutWindow(NotebookPage page) const;
+    std::optional<NotebookPage> ActivePage() const;
 
     // Start-up steps and small operations.
     void InitHeaderFooter();
@@ -88,7 +91,7 @@ private:
     void Notebook1Change();
     void FormResize();
     void LayoutBars();
-    void EnsurePageContents(const std::string& page);
+    void EnsurePageContents(NotebookPage page);
     void FormDestroy();
 
     // One open request, run by the open queue.
