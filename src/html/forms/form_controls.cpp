@@ -69,19 +69,19 @@ gfx::FontDesc TFormControlObj::ControlFont() const {
     return d;
 }
 
-WidgetSpec TFormControlObj::Spec() const {
-    WidgetSpec spec;
-    spec.Kind = WidgetKindOf().value_or(WidgetKind::Edit);
-    spec.Font = ControlFont();
-    spec.Size = {width_, height_};
-    return spec;
+WidgetRequest TFormControlObj::Request() const {
+    WidgetRequest request;
+    request.Kind = WidgetKindOf().value_or(WidgetKind::Edit);
+    request.Font = ControlFont();
+    request.Size = {width_, height_};
+    return request;
 }
 
 void TFormControlObj::ShowAt(int x, int top, gfx::Color panel) {
     if (!HasWidget()) return;
     if (!widget_) {
         if (!DocList.Host) return;
-        widget_ = DocList.Host->CreateWidget(Spec(), *this);
+        widget_ = DocList.Host->CreateWidget(Request(), *this);
         if (!widget_) return;
     }
     // Platform widgets move and resize with a window message each: only on a change.
@@ -108,12 +108,12 @@ TEditFormControlObj::TEditFormControlObj(TSectionList& doc, ThtmlForm& form, con
     RestoreInitial();
 }
 
-WidgetSpec TEditFormControlObj::Spec() const {
-    WidgetSpec spec = TFormControlObj::Spec();
-    spec.Text = text_;
-    spec.Password = Password;
-    spec.MaxLength = MaxLength;
-    return spec;
+WidgetRequest TEditFormControlObj::Request() const {
+    WidgetRequest request = TFormControlObj::Request();
+    request.Text = text_;
+    request.Password = Password;
+    request.MaxLength = MaxLength;
+    return request;
 }
 
 std::string TEditFormControlObj::CurrentText() {
@@ -158,11 +158,11 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList& doc, ThtmlForm& form,
     if (!attributes.Find(attrValue)) Value = Kind == Submit ? "Submit" : "Reset";
 }
 
-WidgetSpec TButtonFormControlObj::Spec() const {
-    WidgetSpec spec = TFormControlObj::Spec();
-    spec.Font = DefaultWidgetFont();
-    spec.Text = Value;
-    return spec;
+WidgetRequest TButtonFormControlObj::Request() const {
+    WidgetRequest request = TFormControlObj::Request();
+    request.Font = DefaultWidgetFont();
+    request.Text = Value;
+    return request;
 }
 
 void TButtonFormControlObj::SizeToContent(gfx::TextMetrics& metrics) {
@@ -187,10 +187,10 @@ TCheckedFormControlObj::TCheckedFormControlObj(TSectionList& doc, ThtmlForm& for
       InitiallyChecked(attributes.Find(attrChecked) != nullptr),
       checked_(InitiallyChecked) {}
 
-WidgetSpec TCheckedFormControlObj::Spec() const {
-    WidgetSpec spec = TFormControlObj::Spec();
-    spec.Checked = checked_;
-    return spec;
+WidgetRequest TCheckedFormControlObj::Request() const {
+    WidgetRequest request = TFormControlObj::Request();
+    request.Checked = checked_;
+    return request;
 }
 
 bool TCheckedFormControlObj::Checked() {
@@ -266,13 +266,13 @@ void TListBoxFormControlObj::AddOption(std::string_view text, std::optional<std:
     LongestText = std::max(LongestText, static_cast<int>(std::min<std::size_t>(text.size(), 1000)));
 }
 
-WidgetSpec TListBoxFormControlObj::Spec() const {
-    WidgetSpec spec = TFormControlObj::Spec();
-    spec.MultiSelect = Multiple;
-    for (const TOptionObj& o : Options) spec.Items.push_back(o.Text);
-    spec.Selected = selected_;
-    spec.ItemIndex = itemIndex_;
-    return spec;
+WidgetRequest TListBoxFormControlObj::Request() const {
+    WidgetRequest request = TFormControlObj::Request();
+    request.MultiSelect = Multiple;
+    for (const TOptionObj& o : Options) request.Items.push_back(o.Text);
+    request.Selected = selected_;
+    request.ItemIndex = itemIndex_;
+    return request;
 }
 
 void TListBoxFormControlObj::PullState() {
@@ -346,10 +346,10 @@ TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList& doc, ThtmlForm& f
     VisibleChars = attributes.BoundedValue(attrCols, 30, kControlCharsRange);
 }
 
-WidgetSpec TTextAreaFormControlObj::Spec() const {
-    WidgetSpec spec = TFormControlObj::Spec();
-    spec.Text = text_;
-    return spec;
+WidgetRequest TTextAreaFormControlObj::Request() const {
+    WidgetRequest request = TFormControlObj::Request();
+    request.Text = text_;
+    return request;
 }
 
 std::vector<std::string> TTextAreaFormControlObj::CurrentLines() {

@@ -91,7 +91,7 @@ public:
 protected:
     virtual std::optional<WidgetKind> WidgetKindOf() const { return std::nullopt; }
     // The widget's description from the control's state.
-    virtual WidgetSpec Spec() const;
+    virtual WidgetRequest Request() const;
     // The state read back from the widget, when there is one.
     void Sync() {
         if (widget_) PullState();
@@ -122,7 +122,7 @@ public:
 
 protected:
     std::optional<WidgetKind> WidgetKindOf() const override { return WidgetKind::Edit; }
-    WidgetSpec Spec() const override;
+    WidgetRequest Request() const override;
 
 private:
     std::string text_;
@@ -140,7 +140,7 @@ public:
 
 protected:
     std::optional<WidgetKind> WidgetKindOf() const override { return WidgetKind::PushButton; }
-    WidgetSpec Spec() const override;
+    WidgetRequest Request() const override;
 };
 
 // What check boxes and radio buttons share.
@@ -157,7 +157,7 @@ public:
     void PullState() override;
 
 protected:
-    WidgetSpec Spec() const override;
+    WidgetRequest Request() const override;
     bool checked_ = false;
 };
 
@@ -234,7 +234,7 @@ public:
 
 protected:
     std::optional<WidgetKind> WidgetKindOf() const override { return WidgetKind::ListBox; }
-    WidgetSpec Spec() const override;
+    WidgetRequest Request() const override;
     int ItemCount() const { return static_cast<int>(Options.size()); }
 
     std::vector<bool> selected_;  // multiple selection
@@ -271,7 +271,7 @@ public:
 
 protected:
     std::optional<WidgetKind> WidgetKindOf() const override { return WidgetKind::Memo; }
-    WidgetSpec Spec() const override;
+    WidgetRequest Request() const override;
 
 private:
     std::string text_;  // lines joined by CR LF, as the memo holds them

@@ -2,7 +2,7 @@
 // for its form controls (edits, buttons, check boxes, radio buttons, lists, memos).
 //
 // The engine never sees a window. A form control asks the host for a widget the first
-// time a paint reaches its placeholder, describing it completely (WidgetSpec), and gives
+// time a paint reaches its placeholder, describing it completely (WidgetRequest), and gives
 // it up again when a scroll leaves it unplaced; until then, and after, the control keeps
 // the state itself. So a document of 20,000 inputs costs only the widgets one screen shows.
 //
@@ -29,7 +29,7 @@ enum class WidgetKind : std::uint8_t { Edit, PushButton, CheckBox, RadioButton, 
 enum class WidgetKey : std::uint8_t { Enter, PageUp, PageDown, Home, End };
 
 // Everything a widget is made with; the state fields are the control's state at creation.
-struct WidgetSpec {
+struct WidgetRequest {
     WidgetKind Kind = WidgetKind::Edit;
     gfx::FontDesc Font;
     gfx::Size Size;
@@ -85,7 +85,7 @@ class ControlHost {
 public:
     virtual ~ControlHost() = default;
     // A new widget, hidden; `events` (the control) outlives it.
-    virtual std::unique_ptr<FormWidget> CreateWidget(const WidgetSpec& spec, WidgetEvents& events) = 0;
+    virtual std::unique_ptr<FormWidget> CreateWidget(const WidgetRequest& request, WidgetEvents& events) = 0;
     // Page Up, Page Down, Home and End typed into an edit go to the document, so it scrolls.
     virtual void ScrollKey(WidgetKey key) = 0;
 };

@@ -21,19 +21,19 @@ const char* KindName(WidgetKind kind) {
 
 }  // namespace
 
-HeadlessWidget::HeadlessWidget(HeadlessControlHost& host, const WidgetSpec& spec, WidgetEvents& events, int id)
+HeadlessWidget::HeadlessWidget(HeadlessControlHost& host, const WidgetRequest& request, WidgetEvents& events, int id)
     : host_(host),
       events_(events),
-      kind_(spec.Kind),
+      kind_(request.Kind),
       id_(id),
-      multiSelect_(spec.MultiSelect),
-      maxLength_(spec.MaxLength),
-      text_(spec.Text),
-      checked_(spec.Checked),
-      items_(spec.Items),
-      selected_(spec.Selected),
-      itemIndex_(spec.ItemIndex),
-      size_(spec.Size) {
+      multiSelect_(request.MultiSelect),
+      maxLength_(request.MaxLength),
+      text_(request.Text),
+      checked_(request.Checked),
+      items_(request.Items),
+      selected_(request.Selected),
+      itemIndex_(request.ItemIndex),
+      size_(request.Size) {
     selected_.resize(items_.size(), false);
     if (itemIndex_ >= static_cast<int>(items_.size())) itemIndex_ = -1;
 }
@@ -101,12 +101,12 @@ void HeadlessWidget::Choose(int index) {
     itemIndex_ = index;
 }
 
-std::unique_ptr<FormWidget> HeadlessControlHost::CreateWidget(const WidgetSpec& spec, WidgetEvents& events) {
+std::unique_ptr<FormWidget> HeadlessControlHost::CreateWidget(const WidgetRequest& request, WidgetEvents& events) {
     const int id = static_cast<int>(++created_);
-    auto widget = std::make_unique<HeadlessWidget>(*this, spec, events, id);
+    auto widget = std::make_unique<HeadlessWidget>(*this, request, events, id);
     live_.push_back(widget.get());
     mostAlive_ = std::max(mostAlive_, live_.size());
-    Note("create " + std::to_string(id) + " " + KindName(spec.Kind));
+    Note("create " + std::to_string(id) + " " + KindName(request.Kind));
     return widget;
 }
 

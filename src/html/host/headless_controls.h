@@ -19,7 +19,7 @@ class HeadlessControlHost;
 
 class HeadlessWidget final : public FormWidget {
 public:
-    HeadlessWidget(HeadlessControlHost& host, const WidgetSpec& spec, WidgetEvents& events, int id);
+    HeadlessWidget(HeadlessControlHost& host, const WidgetRequest& request, WidgetEvents& events, int id);
     ~HeadlessWidget() override;
 
     void ShowAt(gfx::Point at, gfx::Color panel) override;
@@ -70,7 +70,7 @@ private:
 
 class HeadlessControlHost final : public ControlHost {
 public:
-    std::unique_ptr<FormWidget> CreateWidget(const WidgetSpec& spec, WidgetEvents& events) override;
+    std::unique_ptr<FormWidget> CreateWidget(const WidgetRequest& request, WidgetEvents& events) override;
     void ScrollKey(WidgetKey key) override;
 
     // Widgets alive now, in order of creation.
