@@ -213,6 +213,30 @@ TEST_F(FormWidgets, ChecksRadiosListsAndResetChangeWhatIsSubmitted) {
     }
 }
 
+TEST_F(FormWidgets, WidgetsFollowTheirLinesAcrossARelayout) {
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+    Load("<p>" + words + "<input name=e value=here><p>" + words + words + words);
+    THTMLViewer& v = *w.viewer;
+    const std::vector<HWND> before = Shown(w.Panel(), "Edit");
+    ASSERT_EQ(before.size(), 1u);
+    RECT r{};
+    ::GetWindowRect(before[0], &r);
+    const int topBefore = r.top;
+    // Narrower: the paragraph wraps into more lines and pushes the input below the panel.
+    v.SetBounds(0, 0, 120, 300);
+    w.Pump();
+    EXPECT_TRUE(Shown(w.Panel(), "Edit").empty());
+    // Back to the width it had: the input shows where it stood, with what it held.
+    v.SetBounds(0, 0, 500, 300);
+    w.Pump();
+    const std::vector<HWND> after = Shown(w.Panel(), "Edit");
+    ASSERT_EQ(after.size(), 1u);
+    ::GetWindowRect(after[0], &r);
+    EXPECT_EQ(r.top, topBefore);
+    EXPECT_EQ(TextOf(after[0]), "here");
+}
+
 TEST_F(FormWidgets, AnImageInputSubmitsThePointClicked) {
     Load(
         "<form action=map><input type=hidden name=h value=1>"
@@ -321,6 +345,7 @@ TEST_F(FormWidgets, TwentyThousandInputsKeepAScreensWidgetWindows) {
     for (int i = 0; i < 20000; ++i) html += "<p><input name=i" + std::to_string(i) + ">\n";
     Load(html);
     THTMLViewer& v = *w.viewer;
+    // The first paint draws the controls; their windows follow it.
     const std::size_t screen = Descendants(w.Panel()).size();
     ASSERT_GT(screen, 3u);
     ASSERT_LT(screen, 40u);
@@ -333,12 +358,14 @@ TEST_F(FormWidgets, TwentyThousandInputsKeepAScreensWidgetWindows) {
         v.SetVScrollPosition(y);
         if (++steps % 16 == 0) ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_DOWN, 0);
         ::UpdateWindow(w.Panel());
+        w.Pump();  // the windows come after the paint
         const std::size_t alive = Descendants(w.Panel()).size();
         most = std::max(most, alive);
         ASSERT_EQ(alive, v.WidgetHost().LiveWidgets()) << "at " << y;
     }
     v.SetVScrollPosition(last);
     ::UpdateWindow(w.Panel());
+    w.Pump();
     EXPECT_LE(most, screen + 2);
     const std::vector<HWND> atEnd = Shown(w.Panel(), "Edit");
     ASSERT_FALSE(atEnd.empty());

@@ -1,6 +1,7 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
 //   viewer_host FILE [html|text] [repaints N] [scroll-through]
-// prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
+// prints "load_ms=.. first_paint_ms=.. ready_ms=.. layout_ms=.. doc_height=.." (ready: what the
+// first paint posted is done, the form controls' windows made) and, when asked, the
 // median time of one page-down repaint over N page-downs ("page_down_median_ms=..");
 // with scroll-through, the windows under the viewer's panel (the form controls' widgets)
 // after the first paint, at most and at the end of paging down through the whole document
@@ -85,13 +86,16 @@ int main(int argc, char** argv) {
         const double loaded = Now();
         ::UpdateWindow(w.Panel());
         const double painted = Now();
+        // What the first paint posted (the form controls' windows, made after it) is done.
+        w.Pump();
+        const double ready = Now();
         // The document's layout alone, as a re-layout at the same width measures it.
         const double r0 = Now();
         v.Relayout();
         const double layout = Now() - r0;
         ::UpdateWindow(w.Panel());
-        std::printf("load_ms=%.1f first_paint_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n", loaded - t0,
-                    painted - t0, layout, v.DocHeight(), v.SectionList().Count());
+        std::printf("load_ms=%.1f first_paint_ms=%.1f ready_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n",
+                    loaded - t0, painted - t0, ready - t0, layout, v.DocHeight(), v.SectionList().Count());
         if (repaints > 0) {
             std::vector<double> times;
             for (int i = 0; i < repaints; ++i) {

@@ -14,6 +14,7 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
+#include "html/forms/form_controls.h"
 #include "html/markup/code_pages.h"
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
@@ -251,7 +252,8 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     if (!linkCursor_) linkCursor_ = ::LoadCursor(nullptr, IDC_HAND);
     FPaintPanel = std::make_unique<TPaintPanel>(*this, Handle());
     FPaintPanel->SetCursor(cursor_);
-    controlHost_ = std::make_unique<WinControlHost>(FPaintPanel->Handle(), Handle(), kViewerTabMessage);
+    controlHost_ = std::make_unique<WinControlHost>(FPaintPanel->Handle(), Handle(), kViewerTabMessage,
+                                                    kViewerWidgetsMessage);
     doc.Host = controlHost_.get();
     FVScrollBar = std::make_unique<T32ScrollBar>(Handle(), true);
     FVScrollBar->SmallChange = kScrollSmallChange;
@@ -455,6 +457,10 @@ void THTMLViewer::LayoutDocument() {
     const bool twoMargins = vertical;
     FDocHeight = gfx::SaturateInt(std::int64_t{height} + (twoMargins ? 2 : 1) * std::int64_t{marginHeight_});
     ++layouts_;
+    // The lines moved under the widgets: the next paint places each anew and gives up those
+    // it leaves out, as after a scroll.
+    FSectionList->ScrollMoved = true;
+    for (InlineControl* control : FSectionList->ControlList) control->Placed = false;
     ArrangeScrollBars();
 }
 
@@ -541,6 +547,10 @@ void THTMLViewer::SetVScrollPosition(int y) {
 void THTMLViewer::PaintDocument(gfx::Canvas& canvas, const gfx::Rect& clip) {
     if (FLayingOut) return;
     FSectionList->Paint(canvas, clip, marginHeight_, marginWidth_ - FHScrollBar->Position(), kMaxScrollWidth);
+    // Controls placed by this paint whose windows come after it: their pictures meanwhile.
+    controlHost_->ForEachPending([&canvas](WidgetEvents& events, gfx::Point at) {
+        if (auto* control = dynamic_cast<TFormControlObj*>(&events)) control->PaintImitation(canvas, at.x, at.y);
+    });
 }
 
 void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
@@ -767,6 +777,7 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kViewerErrorsMessage: ShowLayoutErrors(); return 0;
         case kViewerTabMessage: TabToControl(wParam != 0); return 0;
+        case kViewerWidgetsMessage: controlHost_->MakePendingWidgets(); return 0;
         default: break;
     }
     return DefaultHandling(message, wParam, lParam);

@@ -21,7 +21,7 @@
 // Posted messages (WM_USER + n): 100 delivers a form submission, 101 redraws the frame, 102
 // runs the drag auto-scroll loop, 103 runs the waiting requests, 104 shows the errors of the
 // last layout (once), 105 moves the focus to the next form control (Tab in a widget; wParam 1
-// for Shift+Tab).
+// for Shift+Tab), 106 makes the form controls' widgets the last paint placed.
 //
 // Form controls are real child windows of the panel (WinControlHost), made as the document's
 // paints reach them; Tab and Shift+Tab walk them in document order.
@@ -67,6 +67,7 @@ inline constexpr UINT kViewerAutoScrollMessage = WM_USER + 102;
 inline constexpr UINT kViewerRequestsMessage = WM_USER + 103;
 inline constexpr UINT kViewerErrorsMessage = WM_USER + 104;
 inline constexpr UINT kViewerTabMessage = WM_USER + 105;
+inline constexpr UINT kViewerWidgetsMessage = WM_USER + 106;
 
 enum class THTMLBorderStyle { htFocused, htNone, htSingle };
 enum class LoadResult { Done, Busy };

@@ -201,6 +201,7 @@ void THTMLViewer::TabToControl(bool backwards) {
     auto* next = dynamic_cast<TFormControlObj*>(controls[static_cast<std::size_t>(i)]);
     if (!next) return;
     BringControlIntoView(*next);
+    controlHost_->MakePendingWidgets();
     if (next->Widget()) controlHost_->Focus(*next->Widget());
 }
 

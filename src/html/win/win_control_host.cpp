@@ -47,9 +47,9 @@ WPARAM VirtualKeyOf(WidgetKey key) {
 // cell's background or the document's), which the button's own background takes too.
 class RadioPanel final : public qv::win::Window {
 public:
-    RadioPanel(HWND parent, gfx::Size size) {
-        CreateOwn("QuorvaleRadioPanel", WS_CHILD | WS_CLIPCHILDREN, 0, parent, "", 0, kWidgetTopAtStart, size.width,
-                  size.height, 0, 0, nullptr);
+    RadioPanel(HWND parent, gfx::Point at, gfx::Size size, bool visible) {
+        CreateOwn("QuorvaleRadioPanel", WS_CHILD | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0), 0, parent, "", at.x,
+                  at.y, size.width, size.height, 0, 0, nullptr);
         SetColor(gfx::colors::ButtonFace);
     }
     ~RadioPanel() override { DestroyHandle(); }
@@ -120,23 +120,34 @@ public:
         return kind_ == WidgetKind::PushButton || kind_ == WidgetKind::CheckBox || kind_ == WidgetKind::RadioButton;
     }
     void Clicked();
+    // Placed by a paint but not made yet: made after the paint, drawn by it as an imitation.
+    bool Pending() const noexcept { return pending_; }
+    gfx::Point PlacedAt() const noexcept { return at_; }
+    void MakePending();
 
 private:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageA(Control(), message, wParam, lParam);
     }
     bool IsCombo() const noexcept { return kind_ == WidgetKind::DropDownList; }
+    bool Made() const noexcept { return window_ != nullptr; }
     // A combo box's window holds its list too: the closed box plus the rows it opens to.
     int WindowHeight() const;
-    void MakeWindows(const WidgetRequest& request);
+    // The windows, from the state kept so far, at `at` and shown there, or out of sight.
+    void MakeWindows(gfx::Point at, bool visible);
 
     WinControlHost& host_;
     WidgetEvents& events_;
     WidgetKind kind_;
     bool multiSelect_;
     gfx::Size size_;
+    // Until the first ShowAt the widget is only its description: under Wine a control made
+    // where it shows costs about two thirds of one made hidden and then shown.
+    WidgetRequest state_;
     gfx::Point at_{0, kWidgetTopAtStart};
     bool shown_ = false;
+    bool pending_ = false;
+    gfx::Color panelColor_ = gfx::colors::ButtonFace;
     // Declared before the button it holds, which so goes first.
     std::unique_ptr<RadioPanel> panel_;
     std::unique_ptr<WidgetWindow> window_;
@@ -188,23 +199,72 @@ private:
 };
 
 WinFormWidget::WinFormWidget(WinControlHost& host, const WidgetRequest& request, WidgetEvents& events)
-    : host_(host), events_(events), kind_(request.Kind), multiSelect_(request.MultiSelect), size_(request.Size) {
-    MakeWindows(request);
-    ::SendMessageA(Control(), WM_SETFONT, reinterpret_cast<WPARAM>(host_.FontFor(request.Font)), FALSE);
+    : host_(host),
+      events_(events),
+      kind_(request.Kind),
+      multiSelect_(request.MultiSelect),
+      size_(request.Size),
+      state_(request) {
+    state_.Selected.resize(state_.Items.size(), false);
+}
+
+void WinFormWidget::MakeWindows(gfx::Point at, bool visible) {
+    const HWND parent = host_.panel_;
+    const DWORD child = WS_CHILD | WS_TABSTOP | (visible ? WS_VISIBLE : 0);
+    auto make = [&](const char* cls, DWORD style, DWORD exStyle, const std::string& text, HWND into, gfx::Point place,
+                    int height) {
+        window_ = std::make_unique<WidgetWindow>(*this, cls, style, exStyle, into, text, place, size_.width, height);
+    };
+    const WidgetRequest& r = state_;
     switch (kind_) {
         case WidgetKind::Edit:
-            if (request.MaxLength > 0) Send(EM_LIMITTEXT, static_cast<WPARAM>(request.MaxLength));
-            if (request.Password) Send(EM_SETPASSWORDCHAR, '*');
+            make("EDIT", child | ES_AUTOHSCROLL | (r.Password ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE, r.Text, parent,
+                 at, size_.height);
+            break;
+        case WidgetKind::Memo:
+            make("EDIT",
+                 child | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
+                 WS_EX_CLIENTEDGE, r.Text, parent, at, size_.height);
+            break;
+        case WidgetKind::PushButton:
+            make("BUTTON", child | BS_PUSHBUTTON, 0, r.Text, parent, at, size_.height);
+            break;
+        case WidgetKind::CheckBox: make("BUTTON", child | BS_AUTOCHECKBOX, 0, "", parent, at, size_.height); break;
+        case WidgetKind::RadioButton:
+            // Not an automatic radio button: exclusion goes by the document's names, not by
+            // the windows that happen to be siblings.
+            panel_ = std::make_unique<RadioPanel>(parent, at, size_, visible);
+            make("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, "", panel_->Handle(), {0, 0},
+                 size_.height);
+            break;
+        case WidgetKind::ListBox:
+            make("LISTBOX",
+                 child | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (multiSelect_ ? LBS_EXTENDEDSEL : 0),
+                 WS_EX_CLIENTEDGE, "", parent, at, size_.height);
+            break;
+        case WidgetKind::DropDownList:
+            make("COMBOBOX", child | WS_VSCROLL | CBS_DROPDOWNLIST, 0, "", parent, at, size_.height);
+            break;
+    }
+    at_ = at;
+    shown_ = visible;
+    Send(WM_SETFONT, reinterpret_cast<WPARAM>(host_.FontFor(r.Font)), FALSE);
+    switch (kind_) {
+        case WidgetKind::Edit:
+            if (r.MaxLength > 0) Send(EM_LIMITTEXT, static_cast<WPARAM>(r.MaxLength));
+            if (r.Password) Send(EM_SETPASSWORDCHAR, '*');
             break;
         case WidgetKind::CheckBox:
-        case WidgetKind::RadioButton: SetChecked(request.Checked); break;
+        case WidgetKind::RadioButton: SetChecked(r.Checked); break;
         case WidgetKind::ListBox:
-        case WidgetKind::DropDownList:
-            SetItems(request.Items);
-            for (std::size_t i = 0; i < request.Selected.size(); ++i)
-                if (request.Selected[i]) SetItemSelected(static_cast<int>(i), true);
-            SetItemIndex(request.ItemIndex);
+        case WidgetKind::DropDownList: {
+            const WidgetRequest lists = std::move(state_);
+            SetItems(lists.Items);
+            for (std::size_t i = 0; i < lists.Selected.size(); ++i)
+                if (lists.Selected[i]) SetItemSelected(static_cast<int>(i), true);
+            SetItemIndex(lists.ItemIndex);
             break;
+        }
         default: break;
     }
     if (IsCombo()) {
@@ -212,48 +272,8 @@ WinFormWidget::WinFormWidget(WinControlHost& host, const WidgetRequest& request,
         Send(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, size_.height - 6));
         Resize(size_);
     }
-}
-
-void WinFormWidget::MakeWindows(const WidgetRequest& request) {
-    const HWND parent = host_.panel_;
-    const gfx::Point hidden{0, kWidgetTopAtStart};
-    const DWORD child = WS_CHILD | WS_TABSTOP;
-    auto make = [&](const char* cls, DWORD style, DWORD exStyle, const std::string& text, HWND into, gfx::Point at,
-                    int height) {
-        window_ = std::make_unique<WidgetWindow>(*this, cls, style, exStyle, into, text, at, size_.width, height);
-    };
-    switch (kind_) {
-        case WidgetKind::Edit:
-            make("EDIT", child | ES_AUTOHSCROLL | (request.Password ? ES_PASSWORD : 0), WS_EX_CLIENTEDGE,
-                 request.Text, parent, hidden, size_.height);
-            break;
-        case WidgetKind::Memo:
-            make("EDIT",
-                 child | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
-                 WS_EX_CLIENTEDGE, request.Text, parent, hidden, size_.height);
-            break;
-        case WidgetKind::PushButton:
-            make("BUTTON", child | BS_PUSHBUTTON, 0, request.Text, parent, hidden, size_.height);
-            break;
-        case WidgetKind::CheckBox:
-            make("BUTTON", child | BS_AUTOCHECKBOX, 0, "", parent, hidden, size_.height);
-            break;
-        case WidgetKind::RadioButton:
-            // Not an automatic radio button: exclusion goes by the document's names, not by
-            // the windows that happen to be siblings.
-            panel_ = std::make_unique<RadioPanel>(parent, size_);
-            make("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, "", panel_->Handle(), {0, 0},
-                 size_.height);
-            break;
-        case WidgetKind::ListBox:
-            make("LISTBOX",
-                 child | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (multiSelect_ ? LBS_EXTENDEDSEL : 0),
-                 WS_EX_CLIENTEDGE, "", parent, hidden, size_.height);
-            break;
-        case WidgetKind::DropDownList:
-            make("COMBOBOX", child | WS_VSCROLL | CBS_DROPDOWNLIST, 0, "", parent, hidden, size_.height);
-            break;
-    }
+    // From here on the windows hold the state.
+    state_ = WidgetRequest{};
 }
 
 WinFormWidget::~WinFormWidget() {
@@ -272,6 +292,15 @@ int WinFormWidget::WindowHeight() const {
 }
 
 void WinFormWidget::ShowAt(gfx::Point at, gfx::Color panel) {
+    if (!Made()) {
+        // Made after the paint: a screen of controls costs the paint nothing but their
+        // pictures, and the windows follow with the next message.
+        at_ = at;
+        panelColor_ = panel;
+        if (!pending_) host_.MakeLater();
+        pending_ = true;
+        return;
+    }
     if (panel_) panel_->SetColor(panel);
     if (shown_ && at == at_) return;
     at_ = at;
@@ -279,8 +308,16 @@ void WinFormWidget::ShowAt(gfx::Point at, gfx::Color panel) {
     ::SetWindowPos(Outer(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+void WinFormWidget::MakePending() {
+    if (!pending_ || Made()) return;
+    pending_ = false;
+    MakeWindows(at_, true);
+    if (panel_) panel_->SetColor(panelColor_);
+}
+
 void WinFormWidget::Hide() {
-    if (!shown_) return;
+    pending_ = false;
+    if (!Made() || !shown_) return;
     shown_ = false;
     host_.KeepFocusFrom(Outer());
     ::ShowWindow(Outer(), SW_HIDE);
@@ -288,16 +325,25 @@ void WinFormWidget::Hide() {
 
 void WinFormWidget::Resize(gfx::Size size) {
     size_ = size;
+    if (!Made()) return;
     const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     ::SetWindowPos(Outer(), nullptr, 0, 0, size.width, WindowHeight(), flags);
     if (panel_) ::SetWindowPos(Control(), nullptr, 0, 0, size.width, size.height, flags);
 }
 
-std::string WinFormWidget::Text() const { return window_->Text(); }
-void WinFormWidget::SetText(std::string_view text) { window_->SetText(std::string(text)); }
+std::string WinFormWidget::Text() const { return Made() ? window_->Text() : state_.Text; }
 
-bool WinFormWidget::Checked() const { return Send(BM_GETCHECK) == BST_CHECKED; }
-void WinFormWidget::SetChecked(bool checked) { Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+void WinFormWidget::SetText(std::string_view text) {
+    if (Made()) window_->SetText(std::string(text));
+    else state_.Text = std::string(text);
+}
+
+bool WinFormWidget::Checked() const { return Made() ? Send(BM_GETCHECK) == BST_CHECKED : state_.Checked; }
+
+void WinFormWidget::SetChecked(bool checked) {
+    if (Made()) Send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
+    else state_.Checked = checked;
+}
 
 void WinFormWidget::Clicked() {
     if (kind_ == WidgetKind::RadioButton) SetChecked(true);
@@ -305,6 +351,12 @@ void WinFormWidget::Clicked() {
 }
 
 void WinFormWidget::SetItems(const std::vector<std::string>& items) {
+    if (!Made()) {
+        state_.Items = items;
+        state_.Selected.assign(items.size(), false);
+        state_.ItemIndex = -1;
+        return;
+    }
     const bool combo = IsCombo();
     // One repaint for the whole list, not one per item.
     Send(WM_SETREDRAW, FALSE);
@@ -317,6 +369,7 @@ void WinFormWidget::SetItems(const std::vector<std::string>& items) {
 }
 
 int WinFormWidget::ItemIndex() const {
+    if (!Made()) return state_.ItemIndex;
     if (IsCombo()) return static_cast<int>(Send(CB_GETCURSEL));
     // With multiple selection the item index is the row with the focus rectangle.
     const LRESULT i = Send(multiSelect_ ? LB_GETCARETINDEX : LB_GETCURSEL);
@@ -324,30 +377,43 @@ int WinFormWidget::ItemIndex() const {
 }
 
 void WinFormWidget::SetItemIndex(int index) {
+    if (!Made()) {
+        state_.ItemIndex = index >= 0 && index < static_cast<int>(state_.Items.size()) ? index : -1;
+        return;
+    }
     if (IsCombo()) Send(CB_SETCURSEL, static_cast<WPARAM>(index));
     else if (multiSelect_) Send(LB_SETCARETINDEX, static_cast<WPARAM>(std::max(0, index)), FALSE);
     else Send(LB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
 bool WinFormWidget::ItemSelected(int index) const {
+    if (!Made() && multiSelect_)
+        return index >= 0 && index < static_cast<int>(state_.Selected.size()) &&
+               state_.Selected[static_cast<std::size_t>(index)];
     if (multiSelect_ && !IsCombo()) return Send(LB_GETSEL, static_cast<WPARAM>(index)) > 0;
     return index >= 0 && index == ItemIndex();
 }
 
 void WinFormWidget::SetItemSelected(int index, bool selected) {
+    if (!Made() && multiSelect_) {
+        if (index >= 0 && index < static_cast<int>(state_.Selected.size()))
+            state_.Selected[static_cast<std::size_t>(index)] = selected;
+        return;
+    }
     if (multiSelect_ && !IsCombo()) Send(LB_SETSEL, selected ? TRUE : FALSE, index);
     else if (selected) SetItemIndex(index);
 }
 
 int WinFormWidget::TopIndex() const {
+    if (!Made()) return 0;
     const LRESULT top = Send(IsCombo() ? CB_GETTOPINDEX : LB_GETTOPINDEX);
     return top < 0 ? 0 : static_cast<int>(top);
 }
 
 // ---- the host ----
 
-WinControlHost::WinControlHost(HWND panel, HWND viewer, UINT tabMessage)
-    : panel_(panel), viewer_(viewer), tabMessage_(tabMessage) {
+WinControlHost::WinControlHost(HWND panel, HWND viewer, UINT tabMessage, UINT makeMessage)
+    : panel_(panel), viewer_(viewer), tabMessage_(tabMessage), makeMessage_(makeMessage) {
     qv::win::WindowDC screen(nullptr);
     if (screen.get()) pixelsPerInch_ = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
@@ -368,6 +434,22 @@ void WinControlHost::Gone(WinFormWidget& widget) {
     live_.erase(std::remove(live_.begin(), live_.end(), &widget), live_.end());
 }
 
+void WinControlHost::MakeLater() {
+    if (makePosted_) return;
+    makePosted_ = ::PostMessageA(viewer_, makeMessage_, 0, 0) != FALSE;
+}
+
+void WinControlHost::MakePendingWidgets() {
+    makePosted_ = false;
+    // Making a window runs no code of the document's, so the list holds still meanwhile.
+    for (WinFormWidget* w : live_) w->MakePending();
+}
+
+void WinControlHost::ForEachPending(const std::function<void(WidgetEvents& control, gfx::Point at)>& visit) const {
+    for (WinFormWidget* w : live_)
+        if (w->Pending()) visit(w->Events(), w->PlacedAt());
+}
+
 void WinControlHost::ScrollKey(WidgetKey key) { ::PostMessageA(viewer_, WM_KEYDOWN, VirtualKeyOf(key), 0); }
 
 void WinControlHost::TabPressed(bool backwards) const { ::PostMessageA(viewer_, tabMessage_, backwards ? 1 : 0, 0); }
@@ -382,7 +464,7 @@ WidgetEvents* WinControlHost::FocusedControl() const {
 
 bool WinControlHost::Focus(const FormWidget& widget) const {
     for (WinFormWidget* w : live_)
-        if (w == &widget) {
+        if (w == &widget && w->Control()) {
             ::SetFocus(w->Control());
             return true;
         }

@@ -6,6 +6,11 @@
 // The document, not the host, decides when: so a page of 20,000 inputs keeps only a screen's
 // widgets alive, far below the process's 10,000 window handles.
 //
+// A widget placed by a paint is made after it (the host posts `makeMessage` to the viewer,
+// which calls MakePendingWidgets): under Wine each control costs one to two milliseconds to
+// make and show, so the paint draws the controls' imitations where they go instead, and a
+// page of them paints as fast as its text.
+//
 // Keys: Enter, Page Up, Page Down, Home and End typed into an edit or a memo go to the
 // control first (WidgetEvents); scroll keys are posted to the viewer as key presses. Tab and
 // Shift+Tab are posted to the viewer as `tabMessage` (wParam 1 for Shift+Tab), never handled
@@ -20,6 +25,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,8 +40,9 @@ class WinFormWidget;
 
 class WinControlHost final : public ControlHost {
 public:
-    // `panel` parents the widgets; `viewer` receives the scroll keys and `tabMessage`.
-    WinControlHost(HWND panel, HWND viewer, UINT tabMessage);
+    // `panel` parents the widgets; `viewer` receives the scroll keys, `tabMessage` and
+    // `makeMessage`.
+    WinControlHost(HWND panel, HWND viewer, UINT tabMessage, UINT makeMessage);
     WinControlHost(const WinControlHost&) = delete;
     WinControlHost& operator=(const WinControlHost&) = delete;
     ~WinControlHost() override;
@@ -46,6 +53,10 @@ public:
     void ScrollKey(WidgetKey key) override;
 
     std::size_t LiveWidgets() const noexcept { return live_.size(); }
+    // Makes the windows of the widgets placed since the last call.
+    void MakePendingWidgets();
+    // The controls whose widgets are placed but not made yet, with where they go.
+    void ForEachPending(const std::function<void(WidgetEvents& control, gfx::Point at)>& visit) const;
     // The control whose widget has the keyboard focus; null when none has.
     WidgetEvents* FocusedControl() const;
     // Gives the widget the keyboard focus; false when it is not one of this host's.
@@ -54,6 +65,7 @@ public:
 private:
     friend class WinFormWidget;
     HFONT FontFor(const gfx::FontDesc& desc);
+    void MakeLater();
     void TabPressed(bool backwards) const;
     // A widget that had the focus is going: the viewer takes it, so keys still scroll.
     void KeepFocusFrom(HWND going) const;
@@ -62,6 +74,8 @@ private:
     HWND panel_;
     HWND viewer_;
     UINT tabMessage_;
+    UINT makeMessage_;
+    bool makePosted_ = false;
     int pixelsPerInch_ = 96;
     // A document's widgets use two or three fonts: looked up by description.
     std::vector<std::pair<gfx::FontDesc, qv::win::OwnedFont>> fonts_;
