@@ -27,7 +27,7 @@ namespace ids = qv::app::ids;
 
 constexpr const char* kSettings = "Software\\Brennet\\Quorvale";
 constexpr const char* kViewerAppPath = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDVIEW.EXE";
-constexpr const char* kLaunchExt = "Software\\Classes\\.qvlaunch";
+constexpr const char* kLaunchExt = "Software\\Classes\\.htr";
 constexpr const char* kLaunchType = "Software\\Classes\\Quorvale.TestLaunch";
 constexpr UINT kOpenFileAtom = WM_USER + 51;
 
@@ -127,6 +127,19 @@ std::string Describe(const RECT& r) {
            std::to_string(r.bottom);
 }
 
+struct PanelSearch {
+    HWND found;
+};
+BOOL CALLBACK FindPanel(HWND w, LPARAM param) {
+    char cls[64] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) == "QuorvaleHTMLPanel" && ::IsWindowVisible(w)) {
+        reinterpret_cast<PanelSearch*>(param)->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 class ExternalE2e : public testing::Test {
 protected:
     void SetUp() override {
@@ -142,8 +155,10 @@ protected:
                 ProcessEnds(l.pid, 5000);
             }
         qv::win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kViewerAppPath);
-        qv::win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kLaunchExt);
-        qv::win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kLaunchType);
+        if (associated_) {
+            qv::win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kLaunchExt);
+            qv::win::DeleteKeyTree(HKEY_LOCAL_MACHINE, kLaunchType);
+        }
         ::DeleteFileA(kStandInLog.c_str());
     }
 
@@ -171,7 +186,35 @@ protected:
         ::PostMessageA(::GetParent(bar), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(bar));
     }
 
+    // The HTML page's document surface.
+    HWND HtmlPanel() const {
+        PanelSearch search{nullptr};
+        WaitUntil(
+            [&] {
+                ::EnumChildWindows(p_->PageWindow("HTML"), &FindPanel, reinterpret_cast<LPARAM>(&search));
+                return search.found != nullptr;
+            },
+            5000);
+        return search.found;
+    }
+
+    // Where a link is: the mouse goes down the page until the status line names it.
+    std::optional<LPARAM> Hover(HWND panel, const std::string& url) const {
+        for (int y = 2; y < 400; y += 4) {
+            LPARAM at = MAKELPARAM(40, y);
+            ::SendMessageA(panel, WM_MOUSEMOVE, 0, at);
+            if (p_->StatusText() == url) return at;
+        }
+        return std::nullopt;
+    }
+
+    static void Click(HWND panel, LPARAM at) {
+        ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessageA(panel, WM_LBUTTONUP, 0, at);
+    }
+
     std::unique_ptr<PellimProcess> p_;
+    bool associated_ = false;  // the test's association is in the registry
 };
 
 TEST_F(ExternalE2e, TheStartedViewerIsPlacedOverThePageFollowsItAndClosesWithTheNextFile) {
@@ -240,19 +283,38 @@ TEST_F(ExternalE2e, AViewerLeftOpenIsClosedWhenTheProgramEnds) {
     EXPECT_TRUE(ProcessEnds(started->pid, 10000));
 }
 
+// The file Launch acts on is the page opened, not the link the status line shows (nor the
+// empty line once the mouse has left the link). The page's kind (".htr", an HTML kind no
+// program of the prefix claims) is associated with the stand-in.
 TEST_F(ExternalE2e, LaunchStartsTheAssociatedProgramWithTheCurrentFile) {
+    ASSERT_FALSE(qv::win::Registry(HKEY_LOCAL_MACHINE, KEY_READ).OpenKeyReadOnly(kLaunchExt))
+        << "the prefix associates .htr already";
+    associated_ = true;
     WriteDefault(HKEY_LOCAL_MACHINE, kLaunchExt, "Quorvale.TestLaunch");
     WriteDefault(HKEY_LOCAL_MACHINE, std::string(kLaunchType) + "\\shell\\open\\command",
                  "\"" + kStandIn + "\" \"%1\"");
     Start();
-    TempFile file("qv_launch_me.qvlaunch", "launched through its association\r\n");
-    Open(file.Path());
-    ASSERT_TRUE(WaitUntil([&] { return p_->StatusText() == file.Path(); }, 10000));
+    TempFile other("qv_launch_other.qvnothing", "the link's file\r\n");
+    TempFile page(
+        "qv_launch_me.htr",
+        "<html><body><p><a href=\"qv_launch_other.qvnothing\"><font size=\"7\">OTHER</font></a></body></html>");
+    Open(page.Path());
+    ASSERT_TRUE(WaitUntil([&] { return p_->StatusText() == page.Path(); }, 10000));
+    HWND panel = HtmlPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(Hover(panel, "qv_launch_other.qvnothing")) << "no link under the mouse";
     ClickToolButton(ids::btnLaunch);
     auto started = WaitForLog("start", 0);
     ASSERT_TRUE(started) << "Launch started nothing";
-    EXPECT_NE(started->commandLine.find(file.Path()), std::string::npos) << started->commandLine;
+    EXPECT_NE(started->commandLine.find(page.Path()), std::string::npos) << started->commandLine;
     EXPECT_TRUE(p_->MessageBoxes().empty());
+
+    ::SendMessageA(panel, WM_MOUSEMOVE, 0, MAKELPARAM(400, 390));  // off the link
+    ASSERT_TRUE(WaitUntil([&] { return p_->StatusText().empty(); }, 3000)) << p_->StatusText();
+    ClickToolButton(ids::btnLaunch);
+    auto again = WaitForLog("start", 1);
+    ASSERT_TRUE(again) << "Launch with an empty status line started nothing";
+    EXPECT_NE(again->commandLine.find(page.Path()), std::string::npos) << again->commandLine;
 
     // Nothing associated: said so, nothing started.
     TempFile plain("qv_launch_none.qvnothing", "no program for this\r\n");
@@ -263,7 +325,7 @@ TEST_F(ExternalE2e, LaunchStartsTheAssociatedProgramWithTheCurrentFile) {
     ASSERT_TRUE(box.window) << "no message without an association";
     EXPECT_EQ(box.text, "No program is associated with " + plain.Path());
     PellimProcess::Dismiss(box);
-    EXPECT_EQ(StandInLog().size(), 1u);
+    EXPECT_EQ(StandInLog().size(), 2u);
 }
 
 // Resizing stores nothing, and neither does closing the resized window.
@@ -284,19 +346,6 @@ TEST_F(ExternalE2e, ResizingAndThenExitingWritesNoGeometry) {
         EXPECT_FALSE(Setting(name)) << name << " = " << Setting(name).value_or("");
 }
 
-struct PanelSearch {
-    HWND found;
-};
-BOOL CALLBACK FindPanel(HWND w, LPARAM param) {
-    char cls[64] = {};
-    ::GetClassNameA(w, cls, sizeof cls);
-    if (std::string(cls) == "QuorvaleHTMLPanel" && ::IsWindowVisible(w)) {
-        reinterpret_cast<PanelSearch*>(param)->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A page of two links: one to a program with a parameter, one to a script that would leave
 // a mark if it ever ran. Hovering shows each link; the program starts by its full name, the
 // script never runs.
@@ -312,39 +361,20 @@ TEST_F(ExternalE2e, APageLinkStartsAProgramByItsFullNameButNeverRunsAScript) {
     Start();
     Open(page.Path());
     ASSERT_TRUE(WaitUntil([&] { return p_->StatusText() == page.Path(); }, 10000));
-    PanelSearch search{nullptr};
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            ::EnumChildWindows(p_->PageWindow("HTML"), &FindPanel, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        5000));
-    HWND panel = search.found;
-    // Where each link is: the mouse goes down the page until the status line names it.
-    const auto hover = [&](const std::string& url) -> std::optional<LPARAM> {
-        for (int y = 2; y < 400; y += 4) {
-            LPARAM at = MAKELPARAM(40, y);
-            ::SendMessageA(panel, WM_MOUSEMOVE, 0, at);
-            if (p_->StatusText() == url) return at;
-        }
-        return std::nullopt;
-    };
-    const auto click = [&](LPARAM at) {
-        ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        ::SendMessageA(panel, WM_LBUTTONUP, 0, at);
-    };
+    HWND panel = HtmlPanel();
+    ASSERT_TRUE(panel);
 
-    auto programAt = hover(programLink);
+    auto programAt = Hover(panel, programLink);
     ASSERT_TRUE(programAt) << "no link to the program under the mouse";
-    click(*programAt);
+    Click(panel, *programAt);
     auto started = WaitForLog("start", 0);
     ASSERT_TRUE(started) << "the program link started nothing";
     // The name as the view expands it (the drive letter may change case), quoted.
     EXPECT_TRUE(qv::SameText(started->commandLine, "\"" + kStandIn + "\" hello")) << started->commandLine;
 
-    auto scriptAt = hover("qv_link_script.bat");
+    auto scriptAt = Hover(panel, "qv_link_script.bat");
     ASSERT_TRUE(scriptAt) << "no link to the script under the mouse";
-    click(*scriptAt);
+    Click(panel, *scriptAt);
     ::Sleep(3000);
     EXPECT_FALSE(qv::FileExists(marker.Path())) << "the script ran";
     EXPECT_TRUE(p_->MessageBoxes().empty());
