@@ -416,9 +416,8 @@ void TVantorViewer::RestoreFonts() {
 void TVantorViewer::SaveWindowPosition() {
     if (!Ready || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
     RECT r = ScreenRect();
-    // Showing the window for the first time is no move of the user's.
-    // Only a move is stored: a resize by the right or bottom edge, or the menu bar taken
-    // away or wrapped, moves the client area but not the window.
+    // Only a move of the window is stored: showing it the first time, a resize by the right
+    // or bottom edge, or the menu bar taken away or wrapped, leaves its top-left in place.
     if (r.left == shownRect_.left && r.top == shownRect_.top) return;
     shownRect_ = r;
     WriteSetting("WindowLeft", std::to_string(r.left));
