@@ -192,11 +192,12 @@ TEST(ExternalPrograms, OfficeViewerFoundThroughItsAppPathsEntryElseAtItsFixedPla
         std::string expected;
     } cases[] = {
         {"not registered", word, nullptr, "", word.program},
-        {"registered", word, "WORDVIEW.EXE", "C:\Viewers\WordView.exe", "C:\Viewers\WordView.exe"},
-        {"registered quoted", word, "WORDVIEW.EXE", "\"C:\My Viewers\WordView.exe\"", "C:\My Viewers\WordView.exe"},
+        {"registered", word, "WORDVIEW.EXE", "C:\\Viewers\\WordView.exe", "C:\\Viewers\\WordView.exe"},
+        {"registered quoted", word, "WORDVIEW.EXE", "\"C:\\My Viewers\\WordView.exe\"",
+         "C:\\My Viewers\\WordView.exe"},
         {"an empty entry keeps the fixed place", word, "WORDVIEW.EXE", "  ", word.program},
-        {"another viewer's entry is not this one's", word, "PPVIEW32.EXE", "C:\p.exe", word.program},
-        {"PowerPoint's own entry", powerPoint, "PPVIEW32.EXE", "C:\p.exe", "C:\p.exe"},
+        {"another viewer's entry is not this one's", word, "PPVIEW32.EXE", "C:\\p.exe", word.program},
+        {"PowerPoint's own entry", powerPoint, "PPVIEW32.EXE", "C:\\p.exe", "C:\\p.exe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,9 +209,9 @@ TEST(ExternalPrograms, OfficeViewerFoundThroughItsAppPathsEntryElseAtItsFixedPla
     }
     // The command line follows the place found, in the documented form.
     FakeRegistry registry;
-    registry.keys[kAppPaths + "WORDVIEW.EXE"][""] = "C:\Viewers\WordView.exe";
-    EXPECT_EQ(OfficeViewerStart(LocateOfficeViewer(registry, word), "C:\a b.doc"),
-              (ProgramStart{"C:\Viewers\WordView.exe", "C:\Viewers\WordView.exe \"C:\a b.doc\""}));
+    registry.keys[kAppPaths + "WORDVIEW.EXE"][""] = "C:\\Viewers\\WordView.exe";
+    EXPECT_EQ(OfficeViewerStart(LocateOfficeViewer(registry, word), "C:\\a b.doc"),
+              (ProgramStart{"C:\\Viewers\\WordView.exe", "C:\\Viewers\\WordView.exe \"C:\\a b.doc\""}));
 }
 
 TEST(ExternalPrograms, OnlyTheStartedViewersOwnWindowIsAdopted) {
