@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
                 previous = v.VScrollPosition();
                 ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_NEXT, 0);
                 ::UpdateWindow(w.Panel());
+                w.Pump();  // the widgets the paint placed are made after it
                 most = std::max(most, Descendants(w.Panel()));
             }
             std::printf("windows_first=%ld windows_most=%ld windows_end=%ld page_downs=%d scroll_through_ms=%.1f\n",
