@@ -150,6 +150,28 @@ TEST_F(FormWidgets, TypingAndSubmitHandTheFormToTheOwnerAfterTheClick) {
     EXPECT_EQ(submitted[0].results, (std::vector<std::string>{"a=1"}));
 }
 
+TEST_F(FormWidgets, ScrollKeysInAnEditScrollTheDocument) {
+    std::string html = "<p><input name=e value=text>";
+    for (int i = 0; i < 100; ++i) html += "<p>line " + std::to_string(i);
+    Load(html);
+    THTMLViewer& v = *w.viewer;
+    const std::vector<HWND> edits = Shown(w.Panel(), "Edit");
+    ASSERT_EQ(edits.size(), 1u);
+    ::SetFocus(edits[0]);
+    ::SendMessageA(edits[0], WM_KEYDOWN, VK_NEXT, 1);
+    EXPECT_EQ(v.VScrollPosition(), 0);  // posted to the viewer, not scrolled inside the key
+    w.Pump();
+    EXPECT_EQ(v.VScrollPosition(), v.VScrollBar().LargeChange);
+    // The edit went with the page it stood on; the viewer has the keys now.
+    EXPECT_TRUE(Shown(w.Panel(), "Edit").empty());
+    EXPECT_EQ(::GetFocus(), v.Handle());
+    ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_HOME, 1);
+    w.Pump();
+    EXPECT_EQ(v.VScrollPosition(), 0);
+    ASSERT_EQ(Shown(w.Panel(), "Edit").size(), 1u);
+    EXPECT_EQ(TextOf(Shown(w.Panel(), "Edit")[0]), "text");
+}
+
 TEST_F(FormWidgets, ChecksRadiosListsAndResetChangeWhatIsSubmitted) {
     struct Case {
         const char* name;
@@ -273,14 +295,23 @@ TEST_F(FormWidgets, TabWalksTheControlsInDocumentOrder) {
         walked.push_back(focus == v.Handle() ? "viewer" : ClassOf(focus) + ":" + TextOf(focus));
     }
     EXPECT_EQ(walked, (std::vector<std::string>{"Edit:", "Button:", "ComboBox:x", "Edit:far", "viewer"}));
+    // The input that was made when tabbed to stands wholly inside the panel.
+    auto inPanel = [&](HWND wnd) {
+        RECT r{};
+        ::GetWindowRect(wnd, &r);
+        ::MapWindowPoints(nullptr, w.Panel(), reinterpret_cast<POINT*>(&r), 2);
+        return r.top >= 0 && r.bottom <= v.PaintPanel().ClientHeight();
+    };
 
     // Shift+Tab from the viewer goes to the last control, and on back up the page.
     Tab(true);
     EXPECT_EQ(TextOf(::GetFocus()), "far");
+    EXPECT_TRUE(inPanel(::GetFocus()));
     const int bottom = v.VScrollPosition();
     EXPECT_GT(bottom, 1000);
     Tab(true);
     EXPECT_EQ(ClassOf(::GetFocus()), "ComboBox");
+    EXPECT_TRUE(inPanel(::GetFocus()));
     EXPECT_LT(v.VScrollPosition(), 100);
 }
 

@@ -94,8 +94,8 @@ void THTMLViewer::PanelMouseUp(MouseButton button, unsigned shift, int x, int y)
             FHotSpotClicked = true;
             FollowHotSpot();
         } else if (auto* image = dynamic_cast<TImageFormControlObj*>(control)) {
-            // The hit test left the point inside the picture with the control; the
-            // submission it makes is delivered later, so nothing here is freed meanwhile.
+            // The hit test gave the control the point inside its picture. The submission is
+            // posted, so nothing the click still uses is freed by it.
             image->Click();
         }
     }
@@ -209,8 +209,8 @@ void THTMLViewer::BringControlIntoView(InlineControl& control) {
     const int panelHeight = FPaintPanel->ClientHeight();
     const std::optional<ControlLine> line = FindControlLine(*FSectionList, control);
     if (!line) return;
-    // Panel Y of the line: document Y + MarginHeight - ScrollY.
-    const int top = line->top + marginHeight_ - FVScrollBar->Position();
+    // The layout began at MarginHeight, so the line's document Y less ScrollY is its panel Y.
+    const int top = line->top - FVScrollBar->Position();
     const int bottom = top + line->height;
     int target = FVScrollBar->Position();
     if (top < 0) target += top;
