@@ -315,6 +315,22 @@ TEST_F(FormWidgets, TabWalksTheControlsInDocumentOrder) {
     EXPECT_LT(v.VScrollPosition(), 100);
 }
 
+TEST_F(FormWidgets, TabScrollsAcrossToAControlRightOfThePanel) {
+    Load("<table><tr><td width=1200>wide<td><input name=right value=r></table>");
+    THTMLViewer& v = *w.viewer;
+    ASSERT_TRUE(v.HScrollBar().Visible());
+    v.SetFocus();
+    Tab();
+    HWND focus = ::GetFocus();
+    ASSERT_EQ(TextOf(focus), "r");
+    EXPECT_GT(v.HScrollPosition(), 0);
+    RECT r{};
+    ::GetWindowRect(focus, &r);
+    ::MapWindowPoints(nullptr, w.Panel(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, v.PaintPanel().ClientWidth());
+}
+
 TEST_F(FormWidgets, AClickOnAMapAreaFollowsItsLink) {
     const std::string first = WriteTemp("qv_map_first.htm", "<p>first");
     const std::string second = WriteTemp("qv_map_second.htm", "<p>second");

@@ -202,6 +202,22 @@ void THTMLViewer::TabToControl(bool backwards) {
     if (!next) return;
     BringControlIntoView(*next);
     controlHost_->MakePendingWidgets();
+    // Across: the paint has placed the widget, also where the panel does not reach.
+    if (next->Widget()) {
+        const int left = next->ShownAt().x, right = left + next->WidgetWidth();
+        const int panelWidth = FPaintPanel->ClientWidth();
+        const int current = FHScrollBar->Position();
+        int target = current;
+        if (left < 0) target += left;
+        else if (right > panelWidth) target += std::min(left, right - panelWidth);
+        target = ClampHScroll(target, FHScrollBar->Max(), panelWidth);
+        if (target != current) {
+            FHScrollBar->SetPosition(target);
+            FPaintPanel->Invalidate();
+            ::UpdateWindow(FPaintPanel->Handle());
+            controlHost_->MakePendingWidgets();
+        }
+    }
     if (next->Widget()) controlHost_->Focus(*next->Widget());
 }
 
