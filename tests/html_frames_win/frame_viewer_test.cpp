@@ -1,0 +1,342 @@
+// TFrameViewer in a real window under Wine, on small frame-set files: links routed by
+// target, Back and Forward across frames with their view positions, border drags driven by
+// mouse messages, the error page of a missing source, and a set that loads itself.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/stream.h"
+#include "base/text.h"
+#include "html/win/frame_viewer.h"
+#include "win/application.h"
+#include "win/error_box.h"
+#include "win/form.h"
+
+namespace {
+
+using namespace qv::html;
+
+std::string Temp(const std::string& name) { return ::testing::TempDir() + name; }
+
+std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = Temp(name);
+    qv::WriteFileBytes(path, bytes);
+    return path;
+}
+
+// A page whose first line is one long link, easy to hit at (40, 12).
+std::string LinkPage(const std::string& title, const std::string& attributes) {
+    return "<title>" + title + "</title><body><a " + attributes + ">" + std::string(40, 'X') + "</a><p>" + title +
+           "</p>";
+}
+
+std::string LongPage(const std::string& title) {
+    std::string s = "<title>" + title + "</title><body>";
+    for (int i = 0; i < 300; ++i) s += "<p>" + title + " paragraph " + std::to_string(i) + "</p>";
+    return s;
+}
+
+class FrameViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qv::win::Application::Instance().Initialize();
+        previous_ = qv::win::SetErrorHandler([this](const std::string& m) { errors.push_back(m); });
+        host.CreateTopLevel("frames host", 0, 0, 660, 520);
+        fv = std::make_unique<TFrameViewer>(host.Handle(), 0, 0, 600, 440);
+        fv->SetHistoryMaxCount(5);
+        ::ShowWindow(host.Handle(), SW_SHOWNORMAL);
+        ::UpdateWindow(host.Handle());
+        Pump();
+    }
+    void TearDown() override {
+        fv.reset();
+        host.DestroyHandle();
+        qv::win::SetErrorHandler(std::move(previous_));
+    }
+
+    void Pump() {
+        for (int i = 0; i < 100; ++i) {
+            MSG msg;
+            if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) break;
+            qv::win::Application::Instance().ProcessMessages();
+        }
+    }
+
+    TFrame& Frame(const std::string& name) {
+        TFrame* f = fv->CurFrameSet().NamedFrames.Find(name);
+        if (!f) throw std::runtime_error("no frame " + name);
+        return *f;
+    }
+    THTMLViewer& ViewerOf(const std::string& name) {
+        TFrame& f = Frame(name);
+        if (!f.Viewer) throw std::runtime_error("frame " + name + " shows no viewer");
+        return *f.Viewer;
+    }
+    std::string FileIn(const std::string& name) { return qv::ExtractFileName(ViewerOf(name).LoadedFile()); }
+
+    void ClickLink(THTMLViewer& v) {
+        const HWND panel = v.PaintPanel().Handle();
+        ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 12));
+        ::SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(40, 12));
+        Pump();
+    }
+
+    qv::win::Form host;
+    std::unique_ptr<TFrameViewer> fv;
+    std::vector<std::string> errors;
+
+private:
+    qv::win::ErrorHandler previous_;
+};
+
+// Two columns, "nav" holding a link with the given attributes and "main" showing one.htm;
+// the set's own BASE TARGET is `baseTarget`.
+std::string TwoColumns(const std::string& prefix, const std::string& navAttributes,
+                       const std::string& baseTarget = "") {
+    Write(prefix + "nav.htm", LinkPage("nav", navAttributes));
+    Write(prefix + "one.htm", LinkPage("one", "href=two.htm"));
+    Write(prefix + "two.htm", LinkPage("two", "href=one.htm"));
+    const std::string base = baseTarget.empty() ? "" : "<base target=\"" + baseTarget + "\">";
+    return Write(prefix + "set.htm", "<html><head><title>the set</title>" + base +
+                                         "</head><frameset cols=\"200,*\"><frame name=nav src=" + prefix +
+                                         "nav.htm><frame name=Main src=" + prefix + "one.htm></frameset></html>");
+}
+
+TEST_F(FrameViewerTest, ALinkLoadsTheFrameItsTargetNames) {
+    struct Case {
+        const char* label;
+        std::string navLink;  // attributes of nav's link
+        std::string baseTarget;
+        std::string navAfter, mainAfter;  // files shown after the click; empty: the set was replaced
+        bool blankWindow;
+    };
+    const std::string p = "qv_ft_";
+    const Case cases[] = {
+        {"named frame", "href=" + p + "two.htm target=main", "", p + "nav.htm", p + "two.htm", false},
+        {"name in another case", "href=" + p + "two.htm target=MAIN", "", p + "nav.htm", p + "two.htm", false},
+        {"_self", "href=" + p + "two.htm target=_self", "", p + "two.htm", p + "one.htm", false},
+        {"no target", "href=" + p + "two.htm", "", p + "two.htm", p + "one.htm", false},
+        {"set's BASE TARGET", "href=" + p + "two.htm", "main", p + "nav.htm", p + "two.htm", false},
+        {"link's target over BASE", "href=" + p + "two.htm target=_self", "main", p + "two.htm", p + "one.htm",
+         false},
+        {"_top", "href=" + p + "two.htm target=_top", "", "", "", false},
+        {"_parent of a top frame", "href=" + p + "two.htm target=_parent", "", "", "", false},
+        {"unknown name", "href=" + p + "two.htm target=elsewhere", "", p + "nav.htm", p + "one.htm", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fv->ClearAllHistory();
+        const std::string set = TwoColumns(p, c.navLink, c.baseTarget);
+        std::string blankTarget;
+        fv->OnBlankWindowRequest = [&](TFrameViewer&, const std::string& target, const std::string&) {
+            blankTarget = target;
+        };
+        fv->OpenFile(set);
+        Pump();
+        ASSERT_EQ(fv->CurFrameSet().ViewerCount(), 2);
+        ClickLink(ViewerOf("nav"));
+        if (c.navAfter.empty()) {
+            EXPECT_EQ(fv->CurFrameSet().ViewerCount(), 1);
+            EXPECT_EQ(qv::ExtractFileName(fv->CurrentFile()), p + "two.htm");
+            EXPECT_EQ(fv->SetHistoryList().Count(), 2) << "a new page adds a set history entry";
+        } else {
+            EXPECT_EQ(FileIn("nav"), c.navAfter);
+            EXPECT_EQ(FileIn("main"), c.mainAfter);
+            EXPECT_EQ(qv::ExtractFileName(fv->CurrentFile()), p + "set.htm");
+        }
+        EXPECT_EQ(blankTarget, c.blankWindow ? "elsewhere" : "");
+        fv->OnBlankWindowRequest = nullptr;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(FrameViewerTest, BackAndForwardStepFramesInTheOrderTheyMovedThenTheSets) {
+    const std::string p = "qv_fb_";
+    const std::string first = Write(p + "first.htm", "<title>first</title><p>before the set");
+    Write(p + "left1.htm", LinkPage("left1", "href=" + p + "left2.htm"));
+    Write(p + "left2.htm", LinkPage("left2", "href=" + p + "left1.htm"));
+    Write(p + "right1.htm", LongPage("right1") + "<a name=end>end</a>");
+    Write(p + "right2.htm", LinkPage("right2", "href=" + p + "right1.htm"));
+    const std::string set = Write(p + "set.htm", "<frameset rows=\"*,*\"><frame name=left src=" + p +
+                                                     "left1.htm><frame name=right src=" + p +
+                                                     "right1.htm></frameset>");
+    int historyChanges = 0;
+    fv->OnHistoryChange = [&](TFrameViewer&) { ++historyChanges; };
+    fv->OpenFile(first);
+    fv->OpenFile(set);
+    Pump();
+
+    // The right frame is scrolled well down before it navigates; Back must bring that back.
+    THTMLViewer& right = ViewerOf("right");
+    right.SetVScrollPosition(1500);
+    const TViewPosition scrolled = right.ViewPosition();
+    ASSERT_GT(scrolled.Section, 10u);
+
+    ClickLink(ViewerOf("left"));  // left: left1 -> left2
+    right.ScrollToAnchor("end");
+    const TViewPosition atEnd = right.ViewPosition();
+    fv->CurFrameSet().NamedFrames.Find("right")->OpenInFrame(Temp(p + "right2.htm"), "", true);
+    Pump();
+    ASSERT_EQ(FileIn("left"), p + "left2.htm");
+    ASSERT_EQ(FileIn("right"), p + "right2.htm");
+    EXPECT_GT(historyChanges, 3);
+
+    struct Step {
+        bool back;
+        const char* shown;  // the set's file, or the two frames' files
+        const char* left;
+        const char* right;
+    };
+    const Step steps[] = {
+        {true, "set", "left2", "right1"},  {true, "set", "left1", "right1"},  {true, "first", "", ""},
+        {false, "set", "left1", "right1"}, {false, "set", "left2", "right1"}, {false, "set", "left2", "right2"},
+        {true, "set", "left2", "right1"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.back ? "back to " : "forward to ") + s.shown + " " + s.left + " " + s.right);
+        if (s.back) fv->StepBack();
+        else fv->StepForward();
+        Pump();
+        EXPECT_EQ(qv::ExtractFileName(fv->CurrentFile()), p + s.shown + ".htm");
+        if (*s.left) {
+            EXPECT_EQ(FileIn("left"), p + s.left + ".htm");
+            EXPECT_EQ(FileIn("right"), p + s.right + ".htm");
+        }
+    }
+    // Back from right2 shows right1 where it was left: at its end, not at its top.
+    EXPECT_EQ(ViewerOf("right").ViewPosition(), atEnd);
+    EXPECT_TRUE(fv->BackButtonEnabled());
+    EXPECT_TRUE(fv->FwdButtonEnabled());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The screen point of a panel's client point, and the window of ours that gets a mouse
+// message there (or the one holding the capture), as the system would route it.
+struct MouseRoute {
+    HWND window;
+    POINT client;
+};
+MouseRoute RouteAt(POINT screen) {
+    HWND w = ::GetCapture();
+    if (!w) w = ::WindowFromPoint(screen);
+    POINT client = screen;
+    ::ScreenToClient(w, &client);
+    return {w, client};
+}
+
+void SendMouse(UINT message, POINT screen, WPARAM keys) {
+    const MouseRoute r = RouteAt(screen);
+    ::SendMessageA(r.window, message, keys, MAKELPARAM(r.client.x, r.client.y));
+}
+
+TEST_F(FrameViewerTest, DraggingABorderResizesAndEndsOnEscapeCaptureLossOrRelease) {
+    const std::string p = "qv_fd_";
+    Write(p + "a.htm", "<p>a");
+    Write(p + "b.htm", "<p>b");
+    Write(p + "c.htm", "<p>c");
+    const std::string set = Write(p + "set.htm", "<frameset cols=\"100,*,100\"><frame name=a src=" + p +
+                                                     "a.htm><frame name=b src=" + p + "b.htm><frame name=c src=" + p +
+                                                     "c.htm noresize></frameset>");
+    struct Case {
+        const char* label;
+        int dx;         // how far the mouse moves from border 1
+        int how;        // 0 release, 1 Escape, 2 capture lost, 3 cancel mode
+        int expectedA;  // width of frame a afterwards
+    };
+    const Case cases[] = {
+        {"released", 60, 0, 159},
+        {"Escape", 60, 1, 100},
+        {"capture lost", 60, 2, 100},
+        {"cancel mode", 60, 3, 100},
+        {"clamped at the left", -300, 0, 1},
+        {"clamped at the right", 600, 0, 495},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fv->OpenFile(Write(p + "reload.htm", "<p>other"));
+        fv->OpenFile(set);
+        Pump();
+        TFrame& a = Frame("a");
+        ASSERT_EQ(a.Width(), 100);
+        RECT ar = a.ScreenRect();
+        // The last pixel of frame a, on its bevel: border 1 is picked up there.
+        POINT at{ar.right - 1, (ar.top + ar.bottom) / 2};
+        SendMouse(WM_MOUSEMOVE, at, 0);
+        SendMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        ASSERT_TRUE(fv->CurFrameSet().DragSet) << "the drag did not start";
+        POINT to{at.x + c.dx, at.y};
+        SendMouse(WM_MOUSEMOVE, to, MK_LBUTTON);
+        switch (c.how) {
+            case 0: SendMouse(WM_LBUTTONUP, to, 0); break;
+            case 1: ::SendMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0); break;
+            case 2: ::ReleaseCapture(); break;
+            case 3: ::SendMessageA(::GetCapture(), WM_CANCELMODE, 0, 0); break;
+        }
+        Pump();
+        EXPECT_FALSE(fv->CurFrameSet().DragSet);
+        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(Frame("a").Width(), c.expectedA);
+        // Frames stay adjacent: b fills what a leaves up to c.
+        EXPECT_EQ(Frame("a").Width() + Frame("b").Width() + Frame("c").Width(), 600 - 4);
+    }
+    // Border 2 sits beside a NORESIZE frame: no drag starts there.
+    fv->OpenFile(Temp(p + "reload.htm"));
+    fv->OpenFile(set);
+    Pump();
+    RECT br = Frame("b").ScreenRect();
+    POINT at{br.right - 1, (br.top + br.bottom) / 2};
+    SendMouse(WM_MOUSEMOVE, at, 0);
+    SendMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    EXPECT_FALSE(fv->CurFrameSet().DragSet);
+    SendMouse(WM_LBUTTONUP, at, 0);
+}
+
+TEST_F(FrameViewerTest, AMissingFrameSourceShowsItsNameAsText) {
+    const std::string p = "qv_fe_";
+    const std::string set = Write(p + "set.htm",
+                                  "<frameset rows=\"*,*\"><frame name=gone src=\"no&amp;such&lt;b&gt;x.htm\">"
+                                  "<frame name=here src=" +
+                                      p + "here.htm></frameset>");
+    Write(p + "here.htm", "<p>present");
+    fv->OpenFile(set);
+    Pump();
+    THTMLViewer& gone = ViewerOf("gone");
+    gone.SelectAll();
+    const std::string text = gone.SelText();
+    EXPECT_NE(text.find("Can't load "), std::string::npos) << text;
+    EXPECT_NE(text.find("no&such<b>x.htm"), std::string::npos) << text;
+    EXPECT_EQ(FileIn("here"), p + "here.htm");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FrameViewerTest, ASetThatLoadsItselfStaysBounded) {
+    struct Case {
+        const char* name;
+        int columns;
+    };
+    for (const Case c : {Case{"qv_fs_four.htm", 4}, Case{"qv_fs_twenty.htm", 20}}) {
+        SCOPED_TRACE(c.name);
+        std::string doc = "<frameset cols=\"*";
+        for (int i = 1; i < c.columns; ++i) doc += ",*";
+        doc += "\">";
+        for (int i = 0; i < c.columns; ++i) doc += std::string("<frame src=") + c.name + ">";
+        const std::string path = Write(c.name, doc + "</frameset>");
+        const DWORD start = ::GetTickCount();
+        fv->ClearAllHistory();
+        fv->OpenFile(path);
+        Pump();
+        EXPECT_LT(::GetTickCount() - start, 60000u);
+        std::vector<TFrame*> frames;
+        fv->CurFrameSet().CollectFrames(frames);
+        EXPECT_LE(static_cast<int>(frames.size()), kMaxFramesPerViewer);
+        EXPECT_LE(fv->CurFrameSet().Limit.Used(), kMaxFramesPerViewer);
+        EXPECT_GE(static_cast<int>(frames.size()), 2 * c.columns) << "the nested sets were not loaded";
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
