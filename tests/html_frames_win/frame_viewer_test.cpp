@@ -313,6 +313,30 @@ TEST_F(FrameViewerTest, AMissingFrameSourceShowsItsNameAsText) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(FrameViewerTest, FindSearchesTheFrameWhoseViewerLastHadTheFocus) {
+    const std::string p = "qv_ff_";
+    Write(p + "a.htm", "<p>alpha only here");
+    Write(p + "b.htm", "<p>beta only here, beta twice");
+    fv->OpenFile(Write(p + "set.htm", "<frameset cols=\"*,*\"><frame name=a src=" + p +
+                                          "a.htm><frame name=b src=" + p + "b.htm></frameset>"));
+    Pump();
+    int activeChanges = 0;
+    fv->OnActiveFrameChange = [&](TFrameViewer&) { ++activeChanges; };
+    // No viewer had the focus yet: the first frame counts.
+    EXPECT_EQ(fv->FocusedViewer(), &ViewerOf("a"));
+    EXPECT_TRUE(fv->SearchText("alpha", false));
+    EXPECT_FALSE(fv->SearchText("beta", false));
+    ViewerOf("b").SetFocus();
+    Pump();
+    EXPECT_EQ(activeChanges, 1);
+    EXPECT_EQ(fv->FocusedViewer(), &ViewerOf("b"));
+    EXPECT_TRUE(fv->SearchText("beta", false));
+    EXPECT_TRUE(fv->SearchText("beta", false));
+    EXPECT_FALSE(fv->SearchText("beta", false)) << "only two matches";
+    EXPECT_FALSE(fv->SearchText("alpha", false));
+    EXPECT_FALSE(fv->SearchText("BETA", true));
+}
+
 TEST_F(FrameViewerTest, ASetThatLoadsItselfStaysBounded) {
     struct Case {
         const char* name;

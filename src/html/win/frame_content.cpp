@@ -48,7 +48,7 @@ void TFrame::CollectFrames(std::vector<TFrame*>& frames) {
 std::string TFrame::ResolvedSource(const std::string& written, SuppliedSource& supplied) const {
     if (written.empty()) return written;
     TFrameViewer& fv = MasterSet.FrameViewer;
-    const bool pictureOrPlain = IsFramePictureName(written) || IsFramePlainName(written);
+    const bool pictureOrPlain = PlainText || IsFramePictureName(written) || IsFramePlainName(written);
     if (!pictureOrPlain && fv.RequestAssigned()) {
         supplied = fv.RequestSource(written);
         if (supplied.Any()) return written;
@@ -107,7 +107,9 @@ void TFrame::PanelMouse(UINT message, POINT at) {
 
 void TFrame::LoadViewer(THTMLViewer& viewer, const std::string& name, const std::string& anchor,
                         const SuppliedSource& supplied) {
-    if (IsFramePictureName(name)) {
+    if (PlainText) {
+        viewer.LoadPlainFile(name);
+    } else if (IsFramePictureName(name)) {
         viewer.LoadPictureFile(name);
     } else if (IsFramePlainName(name)) {
         viewer.LoadPlainFile(name);
@@ -158,7 +160,7 @@ void TFrame::LoadContent() {
     try {
         SuppliedSource supplied;
         name = ResolvedSource(SourceName, supplied);
-        if (IsFramePictureName(name) || IsFramePlainName(name) || !IsFrameSource(name, supplied)) {
+        if (PlainText || IsFramePictureName(name) || IsFramePlainName(name) || !IsFrameSource(name, supplied)) {
             THTMLViewer& v = Viewer ? *Viewer : CreateViewer();
             v.SetBaseName(MasterSet.BaseName);
             LoadViewer(v, name, Anchor, supplied);
@@ -233,6 +235,7 @@ void TFrame::OpenInFrame(std::string name, const std::string& anchor, bool recor
 void TFrame::OpenInFrameAs(const std::string& name, const std::string& old, const std::string& anchor, bool record,
                            const SuppliedSource* resolved) {
     const bool changed = !qv::SameText(name, old);
+    if (changed) PlainText = false;  // only the file opened as text is read as text
     SuppliedSource supplied = resolved ? *resolved : SuppliedSource{};
     std::string file = name;
     if (changed && !resolved) file = ResolvedSource(name, supplied);

@@ -431,15 +431,16 @@ void TFrameSet::UnregisterNames(TSubFrameSet& set) {
     for (TFrame* f : frames) NamedFrames.RemoveFrame(f);
 }
 
-void TFrameSet::LoadFile(const std::string& file, const std::string& anchor) {
+void TFrameSet::LoadFile(const std::string& file, const std::string& anchor, bool plainText) {
     Clear();
-    const bool pictureOrPlain = IsFramePictureName(file) || IsFramePlainName(file);
+    const bool pictureOrPlain = plainText || IsFramePictureName(file) || IsFramePlainName(file);
     SuppliedSource supplied;
     if (!pictureOrPlain && FrameViewer.RequestAssigned()) supplied = FrameViewer.RequestSource(file);
     CurrentFile = supplied.Any() ? file : FrameFullPath(file);
     const std::string& name = CurrentFile;
     if (pictureOrPlain || !IsFrameSource(name, supplied)) {
         TFrame& frame = BuildSingle(name, anchor);
+        frame.PlainText = plainText;
         Arrange(true);
         frame.LoadContent();
         if (frame.Viewer) {

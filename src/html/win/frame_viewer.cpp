@@ -77,7 +77,11 @@ SuppliedSource TFrameViewer::RequestSource(const std::string& name) {
 
 // ---- opening files ----
 
-void TFrameViewer::OpenFile(const std::string& name) {
+void TFrameViewer::OpenFile(const std::string& name) { Open(name, false); }
+
+void TFrameViewer::LoadPlainFile(const std::string& name) { Open(name, true); }
+
+void TFrameViewer::Open(const std::string& name, bool plainText) {
     if (IsBusy()) return;
     std::string file = name, anchor;
     if (const std::size_t hash = name.find('#'); hash != std::string::npos) {
@@ -88,8 +92,8 @@ void TFrameViewer::OpenFile(const std::string& name) {
     BusyScope busy(*this);
     busyViewers_.clear();
     viewerBusy_ = false;
-    if (qv::SameText(FrameFullPath(file), CurFrameSet().CurrentFile)) ReloadCurrentSet(file, anchor);
-    else LoadNewSet(file, anchor);
+    if (qv::SameText(FrameFullPath(file), CurFrameSet().CurrentFile)) ReloadCurrentSet(file, anchor, plainText);
+    else LoadNewSet(file, anchor, plainText);
 }
 
 void TFrameViewer::OpenPictureFile(const std::string& name) {
@@ -98,27 +102,27 @@ void TFrameViewer::OpenPictureFile(const std::string& name) {
 
 void TFrameViewer::ShowSet(TFrameSet& set, bool show) {
     if (show) {
-        set.SetBounds(0, 0, ClientWidth(), ClientHeight());
-        set.SetVisible(true);
+        // On top of the parked sets, so whoever walks the windows meets the shown one first.
+        ::SetWindowPos(set.Handle(), HWND_TOP, 0, 0, ClientWidth(), ClientHeight(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
     } else {
         set.SetVisible(false);
     }
 }
 
-void TFrameViewer::ReloadCurrentSet(const std::string& file, const std::string& anchor) {
+void TFrameViewer::ReloadCurrentSet(const std::string& file, const std::string& anchor, bool plainText) {
     TFrameSet& set = CurFrameSet();
     const TViewPosition position = set.ViewerCount() == 1 ? set.AllViewers[0]->ViewPosition() : TViewPosition{};
     ++Loads;
-    set.LoadFile(file, anchor);
+    set.LoadFile(file, anchor, plainText);
     set.Invalidate();
     if (sets_->ReopenedCurrent({set.CurrentFile, set.Title}, position)) HistoryChanged();
 }
 
-void TFrameViewer::LoadNewSet(const std::string& file, const std::string& anchor) {
+void TFrameViewer::LoadNewSet(const std::string& file, const std::string& anchor, bool plainText) {
     auto next = std::make_unique<TFrameSet>(*this);
     next->SetBounds(0, 0, ClientWidth(), ClientHeight());
     ++Loads;
-    next->LoadFile(file, anchor);  // a failure frees the new set and leaves the old one shown
+    next->LoadFile(file, anchor, plainText);  // a failure frees the new set and leaves the old one shown
     TFrameSet& old = CurFrameSet();
     const SetFacts oldFacts{old.CurrentFile, old.Title};
     const TViewPosition position = old.ViewerCount() == 1 ? old.AllViewers[0]->ViewPosition() : TViewPosition{};

@@ -107,6 +107,8 @@ public:
     std::optional<std::string> FrameName;
     bool NoResize = false;
     bool NoScroll = false;
+    // Shown as plain text whatever its name says.
+    bool PlainText = false;
     int MarginWidth = 10, MarginHeight = 5;
     std::unique_ptr<THTMLViewer> Viewer;
     TSubFrameSet* SubSet = nullptr;  // owned by History
@@ -232,7 +234,7 @@ public:
     void Clear() override;
     void UpdateFrameList();
     // Loads file `file` with anchor `anchor`; raises what the load raised.
-    void LoadFile(const std::string& file, const std::string& anchor);
+    void LoadFile(const std::string& file, const std::string& anchor, bool plainText = false);
     int ViewerCount() const noexcept { return static_cast<int>(AllViewers.size()); }
     std::vector<FrameHistoryRef<TSubFrameSet>> HistoryRefs() const;
     void RemoveViewer(const THTMLViewer* viewer);
@@ -255,6 +257,8 @@ public:
     // ---- operations ----
     void OpenFile(const std::string& name);
     void OpenPictureFile(const std::string& name);
+    // Opens a file as plain text whatever its extension.
+    void LoadPlainFile(const std::string& name);
     void StepBack();
     void StepForward();
     void ShowHistoryEntry(int index);
@@ -365,8 +369,9 @@ private:
     void LinkClicked(THTMLViewer& viewer, const std::string& url, bool& handled);
     void FollowPendingLinks();
     void FollowLink(const PendingLink& link);
-    void LoadNewSet(const std::string& file, const std::string& anchor);
-    void ReloadCurrentSet(const std::string& file, const std::string& anchor);
+    void Open(const std::string& name, bool plainText);
+    void LoadNewSet(const std::string& file, const std::string& anchor, bool plainText = false);
+    void ReloadCurrentSet(const std::string& file, const std::string& anchor, bool plainText = false);
     void ShowSet(TFrameSet& set, bool show);
     void ForEachViewer(const std::function<void(THTMLViewer&)>& fn);
     std::vector<std::string> SetDefaultsUpward(const THTMLViewer& viewer) const;
