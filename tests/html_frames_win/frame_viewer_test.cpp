@@ -214,6 +214,67 @@ TEST_F(FrameViewerTest, BackAndForwardStepFramesInTheOrderTheyMovedThenTheSets) 
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A frame that loads a frame-set document shows it as a nested set with its own named
+// frames; "_parent" inside it goes to that frame; Back and Forward switch the frame between
+// its viewer and the nested set, which stays alive with its names while an entry names it.
+TEST_F(FrameViewerTest, AFrameShowingANestedSetSwitchesBetweenItAndItsViewer) {
+    const std::string p = "qv_fn_";
+    Write(p + "nav.htm", LinkPage("nav", "href=" + p + "inner.htm target=main"));
+    Write(p + "one.htm", LinkPage("one", "href=" + p + "nav.htm"));
+    Write(p + "leaf.htm", LinkPage("leaf", "href=" + p + "one.htm target=_parent"));
+    Write(p + "inner.htm", "<frameset rows=\"*,*\"><frame name=up src=" + p + "leaf.htm><frame name=down src=" + p +
+                               "one.htm></frameset>");
+    fv->OpenFile(Write(p + "set.htm", "<frameset cols=\"150,*\"><frame name=nav src=" + p +
+                                          "nav.htm><frame name=main src=" + p + "one.htm></frameset>"));
+    Pump();
+    ClickLink(ViewerOf("nav"));
+    TFrame& main = Frame("main");
+    ASSERT_NE(main.SubSet, nullptr) << "the frame-set document did not become a nested set";
+    EXPECT_EQ(main.Viewer, nullptr);
+    EXPECT_EQ(FileIn("up"), p + "leaf.htm");
+    EXPECT_EQ(fv->CurFrameSet().ViewerCount(), 3);
+    TSubFrameSet* nested = main.SubSet;
+
+    fv->StepBack();
+    Pump();
+    EXPECT_EQ(main.SubSet, nullptr);
+    EXPECT_EQ(FileIn("main"), p + "one.htm");
+    EXPECT_EQ(fv->CurFrameSet().NamedFrames.Find("up"), nullptr) << "a hidden set's names still answer";
+    fv->StepForward();
+    Pump();
+    EXPECT_EQ(main.SubSet, nested) << "the nested set was made again instead of kept";
+    EXPECT_EQ(FileIn("up"), p + "leaf.htm");
+
+    // "_parent" from the nested set's frame: the frame that shows the nested set.
+    ClickLink(ViewerOf("up"));
+    EXPECT_EQ(main.SubSet, nullptr);
+    EXPECT_EQ(FileIn("main"), p + "one.htm");
+    EXPECT_EQ(FileIn("nav"), p + "nav.htm");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(FrameViewerTest, WithoutASetHistoryOnlyTheFramesRemember) {
+    const std::string p = "qv_f0_";
+    fv->SetHistoryMaxCount(0);
+    const std::string set = TwoColumns(p, "href=" + p + "two.htm target=main");
+    fv->OpenFile(Write(p + "before.htm", "<p>before"));
+    fv->OpenFile(set);
+    Pump();
+    EXPECT_EQ(fv->SetHistoryList().Count(), 0);
+    EXPECT_EQ(fv->SetHistoryList().OwnedSets(), 1u) << "the previous set was kept";
+    EXPECT_FALSE(fv->BackButtonEnabled());
+    ClickLink(ViewerOf("nav"));
+    EXPECT_EQ(FileIn("main"), p + "two.htm");
+    EXPECT_TRUE(fv->BackButtonEnabled());
+    fv->StepBack();
+    Pump();
+    EXPECT_EQ(FileIn("main"), p + "one.htm");
+    EXPECT_FALSE(fv->BackButtonEnabled());
+    fv->StepBack();  // nothing older anywhere
+    Pump();
+    EXPECT_EQ(qv::ExtractFileName(fv->CurrentFile()), p + "set.htm");
+}
+
 // The screen point of a panel's client point, and the window of ours that gets a mouse
 // message there (or the one holding the capture), as the system would route it.
 struct MouseRoute {
