@@ -105,7 +105,6 @@ void TFrameViewer::FollowLink(const PendingLink& link) {
     if (frame && !source.empty() && LinkReplacesSingleViewerSet(true, set.ViewerCount(), source, set.CurrentFile))
         frame = nullptr;
     if (frame) {
-        ++Loads;
         frame->OpenInFrame(source, anchor, true, &supplied);
         return;
     }

@@ -112,7 +112,6 @@ void TFrameViewer::ShowSet(TFrameSet& set, bool show) {
 void TFrameViewer::ReloadCurrentSet(const std::string& file, const std::string& anchor, bool plainText) {
     TFrameSet& set = CurFrameSet();
     const TViewPosition position = set.ViewerCount() == 1 ? set.AllViewers[0]->ViewPosition() : TViewPosition{};
-    ++Loads;
     set.LoadFile(file, anchor, plainText);
     set.Invalidate();
     if (sets_->ReopenedCurrent({set.CurrentFile, set.Title}, position)) HistoryChanged();
@@ -121,7 +120,6 @@ void TFrameViewer::ReloadCurrentSet(const std::string& file, const std::string& 
 void TFrameViewer::LoadNewSet(const std::string& file, const std::string& anchor, bool plainText) {
     auto next = std::make_unique<TFrameSet>(*this);
     next->SetBounds(0, 0, ClientWidth(), ClientHeight());
-    ++Loads;
     next->LoadFile(file, anchor, plainText);  // a failure frees the new set and leaves the old one shown
     TFrameSet& old = CurFrameSet();
     const SetFacts oldFacts{old.CurrentFile, old.Title};
@@ -161,7 +159,6 @@ void TFrameViewer::ShowHistoryEntry(int index) {
     TFrameSet& next = *entry->FrameSet;
     const TViewPosition position = entry->Position;
     if (&next != &current) {
-        ++Loads;
         next.SetBounds(0, 0, ClientWidth(), ClientHeight());
         next.RestoreContent(next.ViewerCount() == 1 ? std::optional<TViewPosition>(position) : std::nullopt);
         current.ReleaseContent();

@@ -76,19 +76,18 @@ public:
     virtual void CollectFrames(std::vector<TFrame*>& frames) = 0;
     virtual bool CollectFixedBorders() = 0;
     virtual void LoadContent() = 0;
-    // A negative position (none) restores each frame where it stood when released.
+    // Without a position each frame goes back to where it stood when it was released.
     virtual void RestoreContent(std::optional<TViewPosition> position) = 0;
     virtual void ReleaseContent() = 0;
     // Mouse messages over the panel's own pixels (bevels and gaps), in its client
     // coordinates; the default hands them to the parent set.
     virtual void PanelMouse(UINT message, POINT at);
-    // The width of the lowered bevel drawn around the panel's edge (0: none).
-    int Bevel() const noexcept { return bevel_; }
 
 protected:
     TFrameBase(TFrameSet* master, TSubFrameSet* parent, HWND parentWindow, bool visible);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void HandToParent(UINT message, POINT at);
+    // The width of the lowered bevel drawn along the panel's edge (0: none).
     int bevel_ = 0;
 };
 
@@ -339,8 +338,6 @@ public:
     void HistoryChanged();
     // A set of one viewer showed another document in that viewer.
     void SetChangedInPlace(const std::string& oldFile, const std::string& oldTitle, TViewPosition oldPosition);
-    // Frame sets loaded and links followed since creation, for tests and benchmarks.
-    long Loads = 0;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
