@@ -398,6 +398,35 @@ TEST_F(FrameViewerTest, FindSearchesTheFrameWhoseViewerLastHadTheFocus) {
     EXPECT_FALSE(fv->SearchText("BETA", true));
 }
 
+// A property set on the frame viewer reaches every viewer of the shown set, and a parked
+// set's viewers when it is shown again.
+TEST_F(FrameViewerTest, PropertiesReachEveryViewerOfTheSetAndOfASetShownAgain) {
+    const std::string p = "qv_fp_";
+    const std::string set = TwoColumns(p, "href=" + p + "two.htm target=main");
+    fv->OpenFile(set);
+    fv->OpenFile(Write(p + "after.htm", "<p>after"));
+    Pump();
+    fv->SetDefFontSize(17);
+    fv->SetDefFontName("Arial");
+    fv->SetViewImages(false);
+    fv->SetNoSelect(true);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_FALSE(fv->CurFrameSet().AllViewers.empty());
+        for (THTMLViewer* v : fv->CurFrameSet().AllViewers) {
+            EXPECT_EQ(v->DefFontSize(), 17);
+            EXPECT_EQ(v->DefFontName(), "Arial");
+            EXPECT_FALSE(v->ViewImages());
+            EXPECT_TRUE(v->NoSelect());
+        }
+    };
+    check("the shown set");
+    fv->StepBack();
+    Pump();
+    ASSERT_EQ(fv->CurFrameSet().ViewerCount(), 2);
+    check("the parked set shown again");
+}
+
 TEST_F(FrameViewerTest, ASetThatLoadsItselfStaysBounded) {
     struct Case {
         const char* name;
