@@ -356,6 +356,47 @@ TEST_F(FrameViewerTest, DraggingABorderResizesAndEndsOnEscapeCaptureLossOrReleas
     SendMouse(WM_LBUTTONUP, at, 0);
 }
 
+// The same drag by the system's own input: the pointer moved and the button pressed
+// through SendInput, so capture, the cursor's confinement and the message routing are
+// the system's.
+TEST_F(FrameViewerTest, ABorderDraggedWithSystemInputMovesToWhereItWasReleased) {
+    const std::string p = "qv_fi_";
+    Write(p + "a.htm", "<p>a");
+    Write(p + "b.htm", "<p>b");
+    fv->OpenFile(Write(p + "set.htm", "<frameset cols=\"100,*\"><frame name=a src=" + p +
+                                          "a.htm><frame name=b src=" + p + "b.htm></frameset>"));
+    Pump();
+    ::SetForegroundWindow(host.Handle());
+    Pump();
+    const RECT ar = Frame("a").ScreenRect();
+    const POINT from{ar.right - 1, (ar.top + ar.bottom) / 2};
+    auto input = [&](DWORD flags) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        ::SendInput(1, &in, sizeof in);
+        Pump();
+        ::Sleep(50);
+        Pump();
+    };
+    ::SetCursorPos(from.x, from.y);
+    input(MOUSEEVENTF_MOVE);
+    input(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(fv->CurFrameSet().DragSet) << "the press on the border started no drag";
+    for (int dx = 10; dx <= 80; dx += 10) {
+        ::SetCursorPos(from.x + dx, from.y);
+        input(MOUSEEVENTF_MOVE);
+    }
+    input(MOUSEEVENTF_LEFTUP);
+    EXPECT_FALSE(fv->CurFrameSet().DragSet);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    // The border goes where the button came up: a's last pixel moved 80 to the right.
+    EXPECT_EQ(Frame("a").Width(), from.x - ar.left + 80);
+    RECT clip{};
+    ::GetClipCursor(&clip);
+    EXPECT_GT(clip.right - clip.left, 800) << "the cursor stayed confined";
+}
+
 TEST_F(FrameViewerTest, AMissingFrameSourceShowsItsNameAsText) {
     const std::string p = "qv_fe_";
     const std::string set = Write(p + "set.htm",
