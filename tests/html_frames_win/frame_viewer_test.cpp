@@ -468,6 +468,30 @@ TEST_F(FrameViewerTest, PropertiesReachEveryViewerOfTheSetAndOfASetShownAgain) {
     check("the parked set shown again");
 }
 
+// Each document a set of one frame showing the next: content nests four deep, so the
+// fifth level's frame stays empty and the last documents are never read.
+TEST_F(FrameViewerTest, FrameSetsNestedFiveDeepLeaveTheFifthLevelEmpty) {
+    const std::string p = "qv_fl_";
+    for (int level = 1; level <= 6; ++level)
+        Write(p + std::to_string(level) + ".htm", "<frameset rows=\"*\"><frame name=level" + std::to_string(level) +
+                                                      " src=" + p + std::to_string(level + 1) + ".htm></frameset>");
+    Write(p + "7.htm", "<p>the bottom");
+    fv->OpenFile(Temp(p + "1.htm"));
+    Pump();
+    for (int level = 1; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        TFrame& f = Frame("level" + std::to_string(level));
+        EXPECT_NE(f.SubSet, nullptr);
+        EXPECT_EQ(f.Viewer, nullptr);
+    }
+    TFrame& fifth = Frame("level5");
+    EXPECT_EQ(fifth.SubSet, nullptr);
+    EXPECT_EQ(fifth.Viewer, nullptr);
+    EXPECT_EQ(fv->CurFrameSet().NamedFrames.Find("level6"), nullptr);
+    EXPECT_EQ(fv->FocusedViewer(), nullptr);
+    EXPECT_FALSE(fv->SearchText("bottom", false));
+}
+
 TEST_F(FrameViewerTest, ASetThatLoadsItselfStaysBounded) {
     struct Case {
         const char* name;
