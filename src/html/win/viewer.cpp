@@ -36,6 +36,21 @@ qv::win::gdi::GdiFontSource& ScreenFonts() {
     return fonts;
 }
 
+// Loaded cursors are shared and live as long as the process, so every viewer takes the
+// same two: loading them cost each viewer's creation under Wine most of a millisecond.
+struct Cursors {
+    HCURSOR text, link;
+};
+const Cursors& ViewerCursors() {
+    static const Cursors cursors = [] {
+        // The program's own hand, when it has one.
+        HCURSOR link = win::LoadHandCursor(::GetModuleHandleA(nullptr));
+        if (!link) link = ::LoadCursor(nullptr, IDC_HAND);
+        return Cursors{::LoadCursor(nullptr, IDC_IBEAM), link};
+    }();
+    return cursors;
+}
+
 gfx::Color PanelPaint(gfx::Color c) { return gfx::IsSystemColor(c) ? c : gfx::PaletteRelative(c); }
 
 // The hourglass for the length of a scope.
@@ -272,9 +287,8 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     };
 
     FVScrollBarWidth = ::GetSystemMetrics(SM_CXVSCROLL);
-    cursor_ = ::LoadCursor(nullptr, IDC_IBEAM);
-    linkCursor_ = win::LoadHandCursor(::GetModuleHandleA(nullptr));  // the program's own, when it has one
-    if (!linkCursor_) linkCursor_ = ::LoadCursor(nullptr, IDC_HAND);
+    cursor_ = ViewerCursors().text;
+    linkCursor_ = ViewerCursors().link;
     // Made where the first arrangement puts it, so that arrangement moves nothing.
     panelBounds_ = BarLayout().Panel;
     FPaintPanel = std::make_unique<TPaintPanel>(*this, Handle(), panelBounds_);
