@@ -25,7 +25,8 @@ fi
 qv_ensure_display
 qv_ensure_prefix
 qv_start_wine
-host=$QV_BUILD/win32/bin/frame_host.exe
+# QV_FRAME_HOST runs another build's host (a baseline) in the same way.
+host=${QV_FRAME_HOST:-$QV_BUILD/win32/bin/frame_host.exe}
 commit=$(git -C "$QV_ROOT" rev-parse --short HEAD)
 run() { "$QV_ROOT/scripts/wine-run.sh" "$host" "$@" | tr -d '\r'; }
 {
