@@ -517,12 +517,13 @@ void THTMLViewer::Relayout() {
 }
 
 void THTMLViewer::RelayoutKeepingPosition() {
+    // An owner sets its margins and images on a new, empty viewer: with nothing to lay out,
+    // the hourglass (two cursor changes, dear under Wine) would be all this did.
+    if (FSectionList->Count() == 0) return;
     Hourglass hourglass;
     ProcessingScope processing(*this);
-    if (FSectionList->Count() > 0) {
-        LayoutDocumentAt(ViewPosition());
-        FPaintPanel->Invalidate();
-    }
+    LayoutDocumentAt(ViewPosition());
+    FPaintPanel->Invalidate();
 }
 
 ScrollBarLayout THTMLViewer::BarLayout() const {
