@@ -66,6 +66,8 @@ public:
     void StopSlideShow();
 
     bool PrintMode() const noexcept { return printMode_; }
+    // How the window is first shown: maximised when it was left so.
+    int ShowCommand(int requested) const;
 
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -83,6 +85,8 @@ private:
     bool RunPrintMode(const std::vector<std::string>& parameters);
     void OpenDocumentationPage();
     void RestoreGeometry();
+    void RestoreMaximizedState();
+    void SaveMaximizedState(WPARAM sizeKind);
     void RestoreFonts();
     void SaveWindowPosition();
     void UpdateFileCommands();
@@ -136,6 +140,7 @@ private:
     bool startupOpenedFile_ = false;
     int filesOpened_ = 0;
     RECT shownRect_{};  // the rectangle last stored or restored
+    bool maximizedStored_ = false;
 
     // Controls.
     std::unique_ptr<qv::win::MainMenu> menu_;
