@@ -7,9 +7,11 @@
 
 #include "app/control_ids.h"
 #include "app/core/dispatch.h"
+#include "app/core/folder_files.h"
 #include "app/core/startup.h"
 #include "app/core/window_placement.h"
 #include "app/external.h"
+#include "app/folder_reader.h"
 #include "app/header_footer_options.h"
 #include "app/monitors.h"
 #include "app/settings.h"
@@ -75,22 +77,24 @@ void TVantorViewer::BuildMenu() {
     menu_ = std::make_unique<qv::win::MainMenu>();
     auto& m = *menu_;
     m.AddPopup("&File");
-    m.AddItem("&Open...", [this] { Open1Click(); });
+    m.AddItem(WithShortcut("&Open...", Command::Open), [this] { Open1Click(); });
     menuLaunch_ = &m.AddItem("&Launch", [this] { LaunchClick(); });
     m.AddSeparator();
-    menuPrintPreview_ = &m.AddItem("Print Preview", [this] { PrintDocument("Preview", false); });
-    menuPrint_ = &m.AddItem("&Print...", [this] { PrintDocument("Print", false); });
+    menuPrintPreview_ = &m.AddItem(WithShortcut("Print Preview", Command::PrintPreview),
+                                   [this] { PrintDocument("Preview", false); });
+    menuPrint_ = &m.AddItem(WithShortcut("&Print...", Command::Print), [this] { PrintDocument("Print", false); });
     m.AddItem("P&rint Setup...", [this] { PrinterSetupDialog1.Execute(Handle()); });
     m.AddSeparator();
     m.AddItem("E&xit", [this] { Close(); });
     m.AddPopup("&View");
-    m.AddItem("&Find...", [this] { FindDialog1.Execute(Handle()); });
+    m.AddItem(WithShortcut("&Find...", Command::Find), [this] { FindDialog1.Execute(Handle()); });
+    AddShortcutItems(m);
     menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
     m.AddSeparator();
     m.AddItem(
         "&Options", [this] { Options2Click(); }, ids::menuOptions);
     m.AddPopup("&Help");
-    m.AddItem("&Contents", [this] { Contents1Click(); });
+    m.AddItem(WithShortcut("&Contents", Command::Help), [this] { Contents1Click(); });
     m.AddItem("&About Quorvale", [this] { About1Click(); });
     menuViewImages_->SetChecked(true);
 }
@@ -288,6 +292,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     ProcessMessages();
     // 7
     if (RunPrintMode(parameters)) return;
+    places_.Load();
     // 8
     OpenDocumentationPage();
     // 9
@@ -395,7 +400,7 @@ void TVantorViewer::RestoreGeometry() {
 void TVantorViewer::RestoreMaximizedState() { maximizedStored_ = StoredMaximized(ReadSetting(kMaximizedValueName)); }
 
 void TVantorViewer::SaveMaximizedState(WPARAM sizeKind) {
-    if (!Ready || (sizeKind != SIZE_MAXIMIZED && sizeKind != SIZE_RESTORED)) return;
+    if (!Ready || fullScreen_.Active() || (sizeKind != SIZE_MAXIMIZED && sizeKind != SIZE_RESTORED)) return;
     const bool maximized = sizeKind == SIZE_MAXIMIZED;
     if (maximized == maximizedStored_) return;
     maximizedStored_ = maximized;
@@ -424,7 +429,7 @@ void TVantorViewer::RestoreFonts() {
 // Only the normal rectangle is kept: a minimised or maximised window's place is not one
 // the user chose.
 void TVantorViewer::SaveWindowPosition() {
-    if (!Ready || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
+    if (!Ready || fullScreen_.Active() || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
     RECT r = ScreenRect();
     // Showing the window for the first time is no move of the user's.
     if (EqualRect(&r, &shownRect_)) return;
@@ -462,6 +467,8 @@ void TVantorViewer::Notebook1Change() {
 }
 
 void TVantorViewer::FormDestroy() {
+    // Closing leaves the documents shown: where they stand is what reopening them shows.
+    qv::win::Guarded([this] { LeaveDocuments(); });
     Ready = false;
     StopSlideShow();
     frmDetail.reset();
@@ -525,6 +532,8 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     // 10
     SetStatus(path);
     UpdateFileCommands();
+    // The view about to take this file may hold another: its place is kept first.
+    LeaveDocuments();
     // 11
     DispatchTarget target = TargetOfExtension(ext);
     if (target == DispatchTarget::Binary) {
@@ -553,6 +562,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
         case DispatchTarget::Text:
             ShowChildForm(ChildForm::MemoHTML, &path);
             ShowPage(NotebookPage::HTML);
+            places_.Return(*frmMemoHTML->MemoHTML);
             break;
         case DispatchTarget::HtmlPicture:
             ShowPage(NotebookPage::HTML);
@@ -566,6 +576,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
             ShowChildForm(ChildForm::MemoHTML, nullptr);
             ShowChildForm(ChildForm::ASCII, &path);
             ShowPage(NotebookPage::ASCII);
+            places_.Return(*frmASCII->MemoRich);
             break;
         case DispatchTarget::FormFile: ShowChildForm(ChildForm::MemoHTML, nullptr); break;
         case DispatchTarget::Table:
@@ -720,6 +731,10 @@ LRESULT TVantorViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             SaveWindowPosition();
             return r;
         }
+        case WM_MOUSEWHEEL:
+            // Only a Ctrl+wheel the viewers handed on reaches here.
+            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
         case WM_SIZE:
             FormResize();
             SaveMaximizedState(wParam);
@@ -745,18 +760,21 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     // 2
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return;
-    // 3
-    if (SlideList) SlideList->Clear();
-    // 4: names are read at their full length.
-    std::vector<std::string> names;
+    // 4: names are read at their full length; a folder brings its files in name order.
+    std::vector<std::string> dropped;
     for (UINT i = 0; i < count; ++i) {
         UINT length = DragQueryFileA(drop, i, nullptr, 0);
         std::string name(static_cast<std::size_t>(length) + 1, '\0');
         UINT got = DragQueryFileA(drop, i, name.data(), length + 1);
         name.resize(got);
-        names.push_back(std::move(name));
+        dropped.push_back(std::move(name));
     }
-    if (count == 1) {
+    std::vector<std::string> names = ExpandDroppedFolders(dropped, DiskFolders());
+    // An empty folder brings nothing, and a drop of nothing changes nothing.
+    if (names.empty()) return;
+    // 3
+    if (SlideList) SlideList->Clear();
+    if (names.size() == 1) {
         // A single file also ends a running show, so printing comes back with it.
         slideShow_->Clear();
         LoadTheFile(names.front());
@@ -846,13 +864,6 @@ void TVantorViewer::FindDialog1Find() {
         qv::win::ShowMessageBox(FindDialog1.Handle() ? FindDialog1.Handle() : Handle(),
                                 "No further occurances of \"" + FindDialog1.FindText() + "\"",
                                 Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
-}
-
-void TVantorViewer::FormKeyDown(WORD& key, unsigned) {
-    if (key == VK_F1) {
-        Contents1Click();
-        key = 0;
-    }
 }
 
 // ---- External programs (the choices: app/core/external_programs) ----

@@ -20,6 +20,9 @@
 #include "app/core/file_list.h"
 #include "app/core/open_queue.h"
 #include "app/core/pages.h"
+#include "app/document_places.h"
+#include "app/full_screen.h"
+#include "app/shortcuts.h"
 #include "app/slide_show_band.h"
 #include "views/detail_view.h"
 #include "views/document_view.h"
@@ -74,6 +77,7 @@ private:
 
     void BuildControls();
     void BuildMenu();
+    void AddShortcutItems(qv::win::MainMenu& menu);
     void EnsureSlideList();
     qv::win::TabSheet& Page(NotebookPage page) const;
     qv::win::TabSheet& PageWithoutWindow(NotebookPage page) const;
@@ -117,6 +121,17 @@ private:
     void WMDropFiles(HDROP drop);
     void FileListChange(FileListEvent event);
 
+    // The keys' commands (main_window_commands.cpp).
+    bool RunShortcut(Command command);
+    qv::html::THTMLViewer* ViewerOfActivePage() const;
+    bool SelectAllOfActivePage();
+    void ReloadDocument();
+    void OpenNeighbour(bool next);
+    void ToggleFullScreen();
+    bool EscapePressed();
+    void LeaveDocuments();
+    void ZoomByWheel(int delta);
+
     // Not built yet: each is the one place its feature goes.
     void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
     void LaunchClick();                                          // external programs
@@ -141,6 +156,9 @@ private:
     int filesOpened_ = 0;
     RECT shownRect_{};  // the rectangle last stored or restored
     bool maximizedStored_ = false;
+    FullScreen fullScreen_;
+    DocumentPlaces places_;
+    int zoomPending_ = 0;  // a fine wheel's parts of a notch
 
     // Controls.
     std::unique_ptr<qv::win::MainMenu> menu_;

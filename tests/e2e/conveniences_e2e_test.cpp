@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +39,95 @@ void SetSetting(const char* name, const std::string& value) {
     ASSERT_TRUE(reg.WriteString(name, value));
 }
 
+constexpr UINT kOpenFileAtom = WM_USER + 51;
+
+struct ClassSearch {
+    const char* name;
+    HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<ClassSearch*>(p);
+    char name[64] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    if (std::string(name) != s->name) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+HWND FindByClass(HWND root, const char* className) {
+    ClassSearch search{className, nullptr};
+    ::EnumChildWindows(root, &MatchClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int VerticalPosition(HWND viewer) {
+    for (HWND w = ::GetWindow(viewer, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        char name[64] = {};
+        ::GetClassNameA(w, name, sizeof name);
+        if (_stricmp(name, "ScrollBar") != 0 || !(::GetWindowLongA(w, GWL_STYLE) & SBS_VERT)) continue;
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_POS;
+        ::GetScrollInfo(w, SB_CTL, &si);
+        return si.nPos;
+    }
+    return -1;
+}
+
+// What the viewer copies of its selection (WM_COPY, as Ctrl+C does).
+std::string CopiedText(HWND viewer) {
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    ::SendMessageA(viewer, WM_COPY, 0, 0);
+    std::string text;
+    if (!::OpenClipboard(nullptr)) return text;
+    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(::GlobalLock(data))) text = p;
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// A folder of the test's own in the temporary folder, removed with what it holds.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& name) {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + name;
+        ::CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempFolder() {
+        for (const auto& f : files_) ::DeleteFileA(f.c_str());
+        ::RemoveDirectoryA(path_.c_str());
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string Add(const std::string& name, const std::string& bytes) {
+        std::string file = path_ + "\\" + name;
+        qv::WriteFileBytes(file, bytes);
+        files_.push_back(file);
+        return file;
+    }
+    const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
 RECT PrimaryWorkArea() {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     ::GetMonitorInfoA(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
     return mi.rcWork;
 }
+
+bool SameRect(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }
 
 RECT WindowRect(HWND w) {
     RECT r{};
@@ -63,6 +148,78 @@ protected:
         ASSERT_TRUE(p_->WaitForMainWindow(30000)) << "Pellim did not open its window";
         // Start-up has ended once the fonts are stored (its last step).
         ASSERT_TRUE(WaitUntil([] { return Setting("FontSize").has_value(); }, 20000));
+    }
+
+    void Open(const std::string& path) const {
+        ATOM atom = ::GlobalAddAtomA(path.c_str());
+        ASSERT_NE(atom, 0) << path;
+        ::SendMessageA(p_->MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
+        ::GlobalDeleteAtom(atom);
+    }
+
+    bool StatusBecomes(const std::string& text, int ms = 10000) const {
+        return WaitUntil([&] { return p_->StatusText() == text; }, ms);
+    }
+
+    HWND Viewer(const char* page = "HTML") const { return FindByClass(p_->PageWindow(page), "QuorvaleHTMLViewer"); }
+
+    // A click into the viewer gives it the focus, as a user's would, so that no edit box
+    // of the bars holds it.
+    void FocusViewer(const char* page = "HTML") const {
+        HWND panel = FindByClass(Viewer(page), "QuorvaleHTMLPanel");
+        ::SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::SendMessageA(panel, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
+
+    // Real key presses through the system's input queue (modifiers first, released last),
+    // into the main window once it is the foreground window.
+    void Press(std::vector<WORD> keys) const {
+        ::SetForegroundWindow(p_->MainWindow());
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == p_->MainWindow(); }, 3000));
+        std::vector<INPUT> inputs;
+        auto add = [&](WORD vk, bool up) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = vk;
+            in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+            const bool extended = vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN;
+            in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+            inputs.push_back(in);
+        };
+        for (WORD k : keys) add(k, false);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) add(*it, true);
+        ASSERT_EQ(::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    }
+
+    // A dialog of the program with this caption; closed as Cancel would.
+    bool DialogOpensAndIsCancelled(const std::string& caption) const {
+        HWND found = nullptr;
+        bool opened = WaitUntil(
+            [&] {
+                for (const auto& box : p_->MessageBoxes())
+                    if (box.caption == caption) found = box.window;
+                return found != nullptr;
+            },
+            10000);
+        if (!found) return opened;
+        ::PostMessageA(found, WM_COMMAND, IDCANCEL, 0);
+        return WaitUntil([&] { return !::IsWindow(found) || !::IsWindowVisible(found); }, 5000);
+    }
+
+    // A real drop: the GTK drag source drags the paths onto the middle of the pages.
+    // The drag source's command line is split at blanks: no path may hold one.
+    std::string Drop(const std::vector<std::string>& paths, const std::string& doneFile) const {
+        RECT r{};
+        ::GetWindowRect(p_->Control(ids::Notebook1), &r);
+        std::string cmd = "/usr/bin/python3 ";
+        for (const std::string& part : {std::string(QV_DRAG_SOURCE), std::to_string((r.left + r.right) / 2),
+                                        std::to_string((r.top + r.bottom) / 2), qv::e2e::UnixPath(doneFile)})
+            cmd.append(part).push_back(' ');
+        for (const auto& path : paths) cmd.append(qv::e2e::UnixPath(path)).push_back(' ');
+        bool finished = qv::e2e::RunLinuxProgram(cmd, doneFile, 40000);
+        std::string result = finished ? qv::ReadFileBytes(doneFile) : "not finished";
+        ::DeleteFileA(doneFile.c_str());
+        return result;
     }
 
     std::unique_ptr<PellimProcess> p_;
@@ -139,6 +296,202 @@ TEST_F(Conveniences, TheProgramDeclaresItselfAwareOfTheSystemResolution) {
         manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>"),
         std::string::npos)
         << manifest;
+}
+
+// Every key of the main window, pressed as a user would, each row with the effect only its
+// command has. The rows run in order on one program: the documents they open stay open for
+// the rows after them.
+TEST_F(Conveniences, EachKeyRunsItsCommand) {
+    TempFolder folder("qv_keys");
+    const std::string a = folder.Add("a.htm", "<p>Alpha page</p>");
+    const std::string b = folder.Add("b.htm", "<p>Bravo page</p>");
+    const std::string c = folder.Add("c.txt", "Charlie text\r\n");
+    Start();
+    HWND w = p_->MainWindow();
+    Open(b);
+    ASSERT_TRUE(StatusBecomes(b));
+    FocusViewer();
+    RECT normal = WindowRect(w);
+    auto shownText = [&](const char* page = "HTML") {
+        Press({VK_CONTROL, 'A'});
+        std::string text;
+        WaitUntil([&] { return !(text = CopiedText(Viewer(page))).empty(); }, 5000);
+        return text;
+    };
+    struct Row {
+        const char* name;
+        std::vector<WORD> keys;
+        std::function<bool()> effect;
+    } rows[] = {
+        {"Ctrl+O opens the open dialog", {VK_CONTROL, 'O'}, [&] { return DialogOpensAndIsCancelled("Open File"); }},
+        {"Ctrl+F opens the find dialog", {VK_CONTROL, 'F'}, [&] { return DialogOpensAndIsCancelled("Find"); }},
+        {"F3 with nothing to find asks for it", {VK_F3}, [&] { return DialogOpensAndIsCancelled("Find"); }},
+        {"Ctrl+A selects the whole document", {}, [&] { return shownText() == "Bravo page\r\n"; }},
+        {"Ctrl+Shift+Right opens the next file of the folder",
+         {VK_CONTROL, VK_SHIFT, VK_RIGHT},
+         [&] { return StatusBecomes(c); }},
+        {"Ctrl+Shift+Right at the last file opens nothing",
+         {VK_CONTROL, VK_SHIFT, VK_RIGHT},
+         [&] { return !StatusBecomes(b, 700) && p_->StatusText() == c; }},
+        {"Ctrl+Shift+Left opens the previous one", {VK_CONTROL, VK_SHIFT, VK_LEFT}, [&] { return StatusBecomes(b); }},
+        {"and again", {VK_CONTROL, VK_SHIFT, VK_LEFT}, [&] { return StatusBecomes(a); }},
+        {"Alt+Left steps back in the viewer's history",
+         {VK_MENU, VK_LEFT},
+         [&] { return WaitUntil([&] { return shownText() == "Bravo page\r\n"; }, 5000); }},
+        {"Alt+Right steps forward",
+         {VK_MENU, VK_RIGHT},
+         [&] { return WaitUntil([&] { return shownText() == "Alpha page\r\n"; }, 5000); }},
+        {"F5 reads the document again",
+         {VK_F5},
+         [&] { return WaitUntil([&] { return shownText() == "Alpha page, changed\r\n"; }, 5000); }},
+        {"F11 fills the monitor without frame or menu",
+         {VK_F11},
+         [&] {
+             MONITORINFO mi{};
+             mi.cbSize = sizeof mi;
+             ::GetMonitorInfoA(::MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+             return WaitUntil([&] { return SameRect(mi.rcMonitor, WindowRect(w)); }, 5000) &&
+                    !(::GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) && !::GetMenu(w);
+         }},
+        {"Esc leaves full screen for the window as it was",
+         {VK_ESCAPE},
+         [&] {
+             return WaitUntil([&] { return SameRect(normal, WindowRect(w)); }, 5000) &&
+                    (::GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) && ::GetMenu(w);
+         }},
+        {"Ctrl+P prints (a dialog of the print command)",
+         {VK_CONTROL, 'P'},
+         [&] {
+             auto box = p_->WaitForMessageBox(10000);
+             if (!box.window) return false;
+             ::PostMessageA(box.window, WM_COMMAND, IDCANCEL, 0);
+             return box.text.find("Print") != std::string::npos || box.caption.find("Print") != std::string::npos;
+         }},
+        {"Ctrl+Shift+P previews",
+         {VK_CONTROL, VK_SHIFT, 'P'},
+         [&] {
+             auto box = p_->WaitForMessageBox(10000);
+             if (!box.window) return false;
+             ::PostMessageA(box.window, WM_COMMAND, IDCANCEL, 0);
+             return box.text.find("Preview") != std::string::npos || box.caption.find("Preview") != std::string::npos;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.name) == "F5 reads the document again")
+            qv::WriteFileBytes(a, "<p>Alpha page, changed</p>");
+        if (!row.keys.empty()) Press(row.keys);
+        EXPECT_TRUE(row.effect()) << p_->StatusText();
+        WaitUntil([&] { return p_->MessageBoxes().empty(); }, 5000);
+    }
+    EXPECT_TRUE(p_->MessageBoxes().empty());
+}
+
+// A dropped folder fills the slide list with its files in name order (not the order the
+// folder hands them out, nor its subfolders), and Esc stops the show it starts.
+TEST_F(Conveniences, ADroppedFolderBecomesASlideShowInNameOrder) {
+    TempFolder folder("qv_drop_folder");
+    const std::string second = folder.Add("B second.txt", "second\r\n");
+    const std::string first = folder.Add("a first.txt", "first\r\n");
+    const std::string third = folder.Add("c third.txt", "third\r\n");
+    TempFolder inner("qv_drop_folder\\inner");
+    inner.Add("z.txt", "not a slide\r\n");
+    Start();
+    ASSERT_EQ(Drop({folder.Path()}, folder.Path() + ".done"), "ok\n");
+    ASSERT_TRUE(WaitUntil([&] { return PellimProcess::WindowText(p_->Control(ids::CntSlides)) == "3"; }, 10000));
+    ::SendMessageA(p_->Control(ids::SlideshowTime), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+    for (const std::string* slide : {&first, &second, &third, &first})
+        EXPECT_TRUE(StatusBecomes(*slide, 6000)) << *slide << " / " << p_->StatusText();
+    EXPECT_FALSE(p_->ToolButtonEnabled(ids::ToolBar1, ids::btnPrint));  // the show runs
+
+    Press({VK_ESCAPE});
+    EXPECT_TRUE(WaitUntil([&] { return p_->ToolButtonEnabled(ids::ToolBar1, ids::btnPrint); }, 5000));
+    const std::string stoppedOn = p_->StatusText();
+    ::Sleep(2500);
+    EXPECT_EQ(p_->StatusText(), stoppedOn);
+    EXPECT_TRUE(p_->MessageBoxes().empty());
+}
+
+// A document opens where it was left: after another file was shown meanwhile, and after
+// the program was closed and started again. A file left at its top opens at its top.
+TEST_F(Conveniences, ADocumentReopensWhereItWasLeft) {
+    std::string lines;
+    for (int i = 1; i <= 3000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    TempFile longText("qv_places_long.txt", lines);
+    TempFile other("qv_places_other.htm", "<p>other</p>");
+    Start();
+    Open(longText.Path());
+    ASSERT_TRUE(StatusBecomes(longText.Path()));
+    HWND viewer = Viewer();
+    ASSERT_TRUE(viewer);
+    for (int i = 0; i < 5; ++i) ::SendMessageA(viewer, WM_KEYDOWN, VK_NEXT, 0);
+    const int left = VerticalPosition(viewer);
+    ASSERT_GT(left, 1000);
+
+    Open(other.Path());
+    ASSERT_TRUE(StatusBecomes(other.Path()));
+    EXPECT_EQ(VerticalPosition(viewer), 0);
+    Open(longText.Path());
+    ASSERT_TRUE(StatusBecomes(longText.Path()));
+    EXPECT_EQ(VerticalPosition(viewer), left);
+
+    ::SendMessageA(viewer, WM_KEYDOWN, VK_NEXT, 0);
+    const int leftAtClose = VerticalPosition(viewer);
+    ASSERT_GT(leftAtClose, left);
+    p_->Close();
+    EXPECT_NE(Setting("FilePositions").value_or("").find(longText.Path()), std::string::npos);
+    Start();
+    Open(longText.Path());
+    ASSERT_TRUE(StatusBecomes(longText.Path()));
+    EXPECT_EQ(VerticalPosition(Viewer()), leftAtClose);
+    Open(other.Path());
+    ASSERT_TRUE(StatusBecomes(other.Path()));
+    EXPECT_EQ(VerticalPosition(Viewer()), 0) << "a file left at its top";
+    EXPECT_TRUE(p_->MessageBoxes().empty());
+}
+
+// Real wheel messages: a notch moves the system's lines per notch, with Ctrl it zooms
+// through the font size box, which applies and stores the size.
+TEST_F(Conveniences, TheWheelScrollsAndWithCtrlZooms) {
+    std::string lines;
+    for (int i = 1; i <= 500; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    TempFile longText("qv_wheel.txt", lines);
+    Start();
+    Open(longText.Path());
+    ASSERT_TRUE(StatusBecomes(longText.Path()));
+    HWND viewer = Viewer();
+    ASSERT_TRUE(viewer);
+    UINT linesPerNotch = 0;
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &linesPerNotch, 0));
+    ASSERT_GT(linesPerNotch, 0u);
+    auto wheel = [&](int delta, WORD keys) {
+        ::SendMessageA(viewer, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
+                       MAKELPARAM(100, 100));
+    };
+    struct Case {
+        int delta;
+        int expected;  // the position after it
+    } cases[] = {
+        {-120, static_cast<int>(linesPerNotch) * 16},
+        {-120, static_cast<int>(linesPerNotch) * 32},
+        {120, static_cast<int>(linesPerNotch) * 16},
+        {120, 0},
+        {120, 0},  // at the top already
+    };
+    for (const auto& c : cases) {
+        wheel(c.delta, 0);
+        EXPECT_EQ(VerticalPosition(viewer), c.expected) << c.delta;
+    }
+
+    HWND sizeBox = p_->Control(ids::FontSize);
+    ASSERT_EQ(PellimProcess::WindowText(sizeBox), "10");
+    wheel(120, MK_CONTROL);
+    EXPECT_TRUE(WaitUntil([] { return Setting("FontSize").value_or("") == "11"; }, 5000));
+    EXPECT_EQ(PellimProcess::WindowText(sizeBox), "11");
+    wheel(-240, MK_CONTROL);
+    EXPECT_TRUE(WaitUntil([] { return Setting("FontSize").value_or("") == "9"; }, 5000));
+    EXPECT_EQ(VerticalPosition(viewer), 0) << "a zoom is no scroll";
+    EXPECT_TRUE(p_->MessageBoxes().empty());
 }
 
 }  // namespace

@@ -709,6 +709,17 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
     MoveVerticalTo(target, current);
 }
 
+// The system's lines per notch are read at every turn: the user may change them any time.
+void THTMLViewer::MouseWheel(int delta) {
+    UINT lines = 3;
+    if (!::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
+    const WheelScroll step = WheelScrollDistance(delta, wheelPending_, lines, FVScrollBar->LargeChange);
+    wheelPending_ = step.Pending;
+    if (step.Distance == 0) return;
+    const int current = FVScrollBar->Position();
+    MoveVerticalTo(ClampScroll(current + step.Distance, FDocHeight, FPaintPanel->ClientHeight()), current);
+}
+
 // ---- messages ----
 
 LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -746,6 +757,12 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (onFormSubmit_ && results) onFormSubmit_(*this, action, method, std::move(results));
             return 0;
         }
+        case WM_MOUSEWHEEL:
+            // With Ctrl the wheel zooms, which is the owner's: the default handling hands the
+            // message on to the parent windows.
+            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) break;
+            MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
         case WM_COPY: CopyToClipboard(); return 0;
         case EM_SETSEL:
             if (wParam == 0 && static_cast<int>(lParam) == -1) SelectAll();

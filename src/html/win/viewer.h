@@ -318,6 +318,7 @@ private:
     void HScroll(WORD code);
     void MoveVerticalTo(int newPosition, int oldPosition);
     void KeyDown(WORD key, unsigned shift);
+    void MouseWheel(int delta);
     void ExtendSelection(int x, int y);
     void AutoScrollLoop();
     void EndDrag();
@@ -362,6 +363,7 @@ private:
     int FScrollWidth = 0;
     int FDocHeight = 0;
     bool FAutoScrolling = false;
+    int wheelPending_ = 0;  // a fine wheel's parts of a line, until they make one
     bool FLeftButtonDown = false;
     bool FTrackingSelection = false;
     std::uint8_t charSet_ = 1;

@@ -1,0 +1,170 @@
+// The main window's commands that came with its keys: the shortcut table's dispatch,
+// reloading, the neighbouring files of a folder, full screen, and the places documents
+// are left at. Kept apart from main_window.cpp, which holds the window's own steps.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/core/folder_files.h"
+#include "app/folder_reader.h"
+#include "app/main_window.h"
+#include "app/shortcuts.h"
+#include "base/text.h"
+#include "html/win/viewer.h"
+
+namespace qv::app {
+
+namespace {
+
+// The sizes the viewers take (the box's own rule clamps typed sizes to the same).
+constexpr int kZoomSmallest = 6;
+constexpr int kZoomLargest = 30;
+
+// The file list's edit and the font boxes are edit controls (a combo box's edit too).
+bool FocusInEditBox() {
+    char name[16] = {};
+    HWND focus = ::GetFocus();
+    return focus && ::GetClassNameA(focus, name, sizeof name) > 0 && lstrcmpiA(name, "Edit") == 0;
+}
+
+}  // namespace
+
+void TVantorViewer::FormKeyDown(WORD& key, unsigned shift) {
+    std::optional<Command> command = CommandOfKey(key, shift, FocusInEditBox());
+    if (command && RunShortcut(*command)) key = 0;
+}
+
+// The commands that came with keys get menu items of their own, so that each key is shown
+// beside its command.
+void TVantorViewer::AddShortcutItems(qv::win::MainMenu& m) {
+    struct Item {
+        const char* caption;
+        Command command;
+    };
+    static constexpr Item kItems[] = {
+        {"Find &Next", Command::FindNext},
+        {"Select &All", Command::SelectAll},
+        {nullptr, Command::Back},
+        {"&Back", Command::Back},
+        {"F&orward", Command::Forward},
+        {"N&ext File in Folder", Command::NextInFolder},
+        {"Pre&vious File in Folder", Command::PreviousInFolder},
+        {"&Reload", Command::Reload},
+        {"F&ull Screen", Command::FullScreen},
+        {nullptr, Command::Back},
+    };
+    for (const auto& item : kItems) {
+        if (!item.caption) {
+            m.AddSeparator();
+            continue;
+        }
+        const Command command = item.command;
+        m.AddItem(WithShortcut(item.caption, command), [this, command] { RunShortcut(command); });
+    }
+}
+
+// True when the key did something; a key with nothing to do goes on to the control.
+bool TVantorViewer::RunShortcut(Command command) {
+    switch (command) {
+        case Command::Open: Open1Click(); return true;
+        case Command::Print:
+            if (menuPrint_->Enabled()) PrintDocument("Print", false);
+            return true;
+        case Command::PrintPreview:
+            if (menuPrintPreview_->Enabled()) PrintDocument("Preview", false);
+            return true;
+        case Command::Find: FindDialog1.Execute(Handle()); return true;
+        case Command::FindNext:
+            if (FindDialog1.FindText().empty()) FindDialog1.Execute(Handle());
+            else FindDialog1Find();
+            return true;
+        case Command::SelectAll: return SelectAllOfActivePage();
+        case Command::Back:
+            if (frmMemoHTML) frmMemoHTML->StepBack();
+            return true;
+        case Command::Forward:
+            if (frmMemoHTML) frmMemoHTML->StepForward();
+            return true;
+        case Command::Reload: ReloadDocument(); return true;
+        case Command::FullScreen: ToggleFullScreen(); return true;
+        case Command::Escape: return EscapePressed();
+        case Command::NextInFolder: OpenNeighbour(true); return true;
+        case Command::PreviousInFolder: OpenNeighbour(false); return true;
+        case Command::Help: Contents1Click(); return true;
+    }
+    return false;
+}
+
+qv::html::THTMLViewer* TVantorViewer::ViewerOfActivePage() const {
+    const std::optional<NotebookPage> active = ActivePage();
+    if (active == NotebookPage::HTML && frmMemoHTML) return frmMemoHTML->MemoHTML.get();
+    if (active == NotebookPage::ASCII && frmASCII) return frmASCII->MemoRich.get();
+    return nullptr;
+}
+
+bool TVantorViewer::SelectAllOfActivePage() {
+    qv::html::THTMLViewer* viewer = ViewerOfActivePage();
+    if (!viewer) return false;
+    viewer->SelectAll();
+    return true;
+}
+
+// The document of the active page read again from its file, at the place it was shown.
+void TVantorViewer::ReloadDocument() {
+    qv::html::THTMLViewer* viewer = ViewerOfActivePage();
+    if (!viewer || viewer->LoadedFile().empty() || viewer->Processing()) return;
+    const std::string file = viewer->LoadedFile();
+    places_.Leave(*viewer);
+    if (viewer == frmMemoHTML->MemoHTML.get()) frmMemoHTML->OpenFile(file);
+    else frmASCII->LoadPlainFile(file);
+    places_.Return(*viewer);
+}
+
+// The file shown last decides the folder; at either end of it nothing opens.
+void TVantorViewer::OpenNeighbour(bool next) {
+    const std::string& current = fileHistory_.Current();
+    if (current.empty()) return;
+    if (auto file = NeighbourInFolder(current, next ? FolderStep::Next : FolderStep::Previous, DiskFolders()))
+        LoadTheFile(*file);
+}
+
+void TVantorViewer::ToggleFullScreen() {
+    if (fullScreen_.Active()) fullScreen_.Leave(Handle());
+    else fullScreen_.Enter(Handle(), menu_->Handle());
+}
+
+bool TVantorViewer::EscapePressed() {
+    bool did = false;
+    if (fullScreen_.Active()) {
+        fullScreen_.Leave(Handle());
+        did = true;
+    }
+    if (slideShow_->Running()) {
+        StopSlideShow();
+        did = true;
+    }
+    return did;
+}
+
+// Every viewer that holds a file is about to be left: opening another file, or closing.
+void TVantorViewer::LeaveDocuments() {
+    if (frmMemoHTML) places_.Leave(*frmMemoHTML->MemoHTML);
+    if (frmASCII) places_.Leave(*frmASCII->MemoRich);
+}
+
+// Ctrl+wheel zooms the HTML and text pages through the font size box, a size a notch: the
+// box's own change applies the size and stores it, as if it had been typed.
+void TVantorViewer::ZoomByWheel(int delta) {
+    if (!ViewerOfActivePage()) return;
+    zoomPending_ += delta;
+    const int notches = zoomPending_ / WHEEL_DELTA;
+    if (notches == 0) return;
+    zoomPending_ -= notches * WHEEL_DELTA;
+    const std::optional<int> size = qv::TryStrToInt(FontSize->Text());
+    if (!size) return;
+    const int next = std::clamp(*size + notches, kZoomSmallest, kZoomLargest);
+    if (next != *size) FontSize->SetText(std::to_string(next));
+}
+
+}  // namespace qv::app
