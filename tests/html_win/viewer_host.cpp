@@ -1,7 +1,8 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
-//   viewer_host FILE [html|text] [repaints N]
+//   viewer_host FILE [html|text] [repaints N] [wheel N]
 // prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
-// median time of one page-down repaint over N page-downs ("page_down_median_ms=..");
+// median time of one page-down repaint over N page-downs ("page_down_median_ms=..") and of
+// one wheel notch down over N notches ("wheel_notch_median_ms=..");
 // last, the heap the loaded document holds ("model_heap_bytes=.. x_input=..").
 #include <windows.h>
 
@@ -53,12 +54,16 @@ long long FileSize(const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N]\n");
+        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N] [wheel N]\n");
         return 2;
     }
     const std::string file = argv[1];
     const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
-    const int repaints = argc > 4 && std::strcmp(argv[3], "repaints") == 0 ? std::atoi(argv[4]) : 0;
+    int repaints = 0, notches = 0;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "repaints") == 0) repaints = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "wheel") == 0) notches = std::atoi(argv[i + 1]);
+    }
     try {
         qv::html::testing::ViewerWindow w(800, 600);
         qv::html::THTMLViewer& v = *w.viewer;
@@ -95,6 +100,22 @@ int main(int argc, char** argv) {
             std::sort(still.begin(), still.end());
             std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f repaint_in_place_median_ms=%.3f\n",
                         times[times.size() / 2], times.back(), still[still.size() / 2]);
+        }
+        if (notches > 0) {
+            // From the top again, so a short document has room for every notch too.
+            v.SetVScrollPosition(0);
+            ::UpdateWindow(w.Panel());
+            std::vector<double> times;
+            for (int i = 0; i < notches; ++i) {
+                const double p0 = Now();
+                ::SendMessageA(v.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                               MAKELPARAM(400, 300));
+                ::UpdateWindow(w.Panel());
+                times.push_back(Now() - p0);
+            }
+            std::sort(times.begin(), times.end());
+            std::printf("wheel_notch_median_ms=%.3f wheel_notch_max_ms=%.3f\n", times[times.size() / 2],
+                        times.back());
         }
         const long long heapAfter = HeapInUse();
         const long long input = FileSize(file);

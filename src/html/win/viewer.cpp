@@ -614,11 +614,14 @@ void THTMLViewer::ShowLayoutErrors() {
 
 // ---- scrolling ----
 
-void THTMLViewer::MoveVerticalTo(int newPosition, int oldPosition) {
+void THTMLViewer::MoveVerticalTo(int newPosition, int oldPosition, VerticalMove move) {
     FVScrollBar->SetPosition(newPosition);
     FSectionList->ScrollTo(newPosition);
     const int moved = newPosition - oldPosition;
-    if (std::abs(moved) == kScrollSmallChange) {
+    const bool shift = move == VerticalMove::OneLineShifts
+                           ? std::abs(moved) == kScrollSmallChange
+                           : moved != 0 && std::abs(moved) < FPaintPanel->ClientHeight();
+    if (shift) {
         // One line: move what is on screen and paint only the strip that comes into view.
         ::ScrollWindowEx(FPaintPanel->Handle(), 0, -moved, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
         ::UpdateWindow(FPaintPanel->Handle());
@@ -717,7 +720,9 @@ void THTMLViewer::MouseWheel(int delta) {
     wheelPending_ = step.Pending;
     if (step.Distance == 0) return;
     const int current = FVScrollBar->Position();
-    MoveVerticalTo(ClampScroll(current + step.Distance, FDocHeight, FPaintPanel->ClientHeight()), current);
+    // A notch moves a few lines: what stays on screen is moved, the rest painted.
+    MoveVerticalTo(ClampScroll(current + step.Distance, FDocHeight, FPaintPanel->ClientHeight()), current,
+                   VerticalMove::PartialMovesShift);
 }
 
 // ---- messages ----

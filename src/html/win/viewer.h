@@ -316,7 +316,10 @@ private:
     void OnSize();
     void VScroll(WORD code);
     void HScroll(WORD code);
-    void MoveVerticalTo(int newPosition, int oldPosition);
+    // The bar and the keys shift the window's contents for a move of one line only (every
+    // other move repaints); the wheel shifts them for any move shorter than the panel.
+    enum class VerticalMove { OneLineShifts, PartialMovesShift };
+    void MoveVerticalTo(int newPosition, int oldPosition, VerticalMove move = VerticalMove::OneLineShifts);
     void KeyDown(WORD key, unsigned shift);
     void MouseWheel(int delta);
     void ExtendSelection(int x, int y);
