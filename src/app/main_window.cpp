@@ -89,6 +89,9 @@ void TVantorViewer::BuildMenu() {
     m.AddPopup("&View");
     m.AddItem(WithShortcut("&Find...", Command::Find), [this] { FindDialog1.Execute(Handle()); });
     AddShortcutItems(m);
+    menuWrapSearch_ = &m.AddItem(
+        "&Wrap Around Search", [this] { menuWrapSearch_->SetChecked(!menuWrapSearch_->Checked()); },
+        ids::menuWrapSearch);
     menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
     m.AddSeparator();
     m.AddItem(
@@ -852,19 +855,7 @@ void TVantorViewer::Options2Click() {
     EditHeaderFooterTexts(Handle(), settings);
 }
 
-void TVantorViewer::FindDialog1Find() {
-    const std::optional<NotebookPage> active = ActivePage();
-    bool found = false;
-    if (active == NotebookPage::HTML)
-        found = frmMemoHTML && frmMemoHTML->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
-    else if (active == NotebookPage::ASCII)
-        found = frmASCII && frmASCII->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
-    else return;
-    if (!found)
-        qv::win::ShowMessageBox(FindDialog1.Handle() ? FindDialog1.Handle() : Handle(),
-                                "No further occurances of \"" + FindDialog1.FindText() + "\"",
-                                Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
-}
+void TVantorViewer::FindDialog1Find() { FindInActivePage(false); }
 
 // ---- External programs (the choices: app/core/external_programs) ----
 

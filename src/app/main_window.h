@@ -131,6 +131,7 @@ private:
     bool EscapePressed();
     void LeaveDocuments();
     void ZoomByWheel(int delta);
+    void FindInActivePage(bool backwards);
 
     // Not built yet: each is the one place its feature goes.
     void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
@@ -166,6 +167,7 @@ private:
     qv::win::MenuItem* menuPrintPreview_ = nullptr;
     qv::win::MenuItem* menuPrint_ = nullptr;
     qv::win::MenuItem* menuViewImages_ = nullptr;
+    qv::win::MenuItem* menuWrapSearch_ = nullptr;
     std::unique_ptr<qv::win::CoolBar> CoolBar1;
     std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar3;
     std::unique_ptr<qv::win::Panel> fileListHolder_;

@@ -12,6 +12,8 @@
 #include "app/shortcuts.h"
 #include "base/text.h"
 #include "html/win/viewer.h"
+#include "win/application.h"
+#include "win/error_box.h"
 
 namespace qv::app {
 
@@ -44,12 +46,13 @@ void TVantorViewer::AddShortcutItems(qv::win::MainMenu& m) {
     };
     static constexpr Item kItems[] = {
         {"Find &Next", Command::FindNext},
+        {"Find Pre&vious", Command::FindPrevious},
         {"Select &All", Command::SelectAll},
         {nullptr, Command::Back},
         {"&Back", Command::Back},
         {"F&orward", Command::Forward},
         {"N&ext File in Folder", Command::NextInFolder},
-        {"Pre&vious File in Folder", Command::PreviousInFolder},
+        {"Previous &File in Folder", Command::PreviousInFolder},
         {"&Reload", Command::Reload},
         {"F&ull Screen", Command::FullScreen},
         {nullptr, Command::Back},
@@ -76,8 +79,9 @@ bool TVantorViewer::RunShortcut(Command command) {
             return true;
         case Command::Find: FindDialog1.Execute(Handle()); return true;
         case Command::FindNext:
+        case Command::FindPrevious:
             if (FindDialog1.FindText().empty()) FindDialog1.Execute(Handle());
-            else FindDialog1Find();
+            else FindInActivePage(command == Command::FindPrevious);
             return true;
         case Command::SelectAll: return SelectAllOfActivePage();
         case Command::Back:
@@ -165,6 +169,41 @@ void TVantorViewer::ZoomByWheel(int delta) {
     if (!size) return;
     const int next = std::clamp(*size + notches, kZoomSmallest, kZoomLargest);
     if (next != *size) FontSize->SetText(std::to_string(next));
+}
+
+// Find on the HTML and ASCII pages (every other page: nothing). Forward from the caret by
+// default, as the find dialog's button has always searched; backward (Shift+F3), or with
+// View > Wrap Around Search, through every match and round the ends of the document. Either
+// way every match is marked and the status line counts them.
+void TVantorViewer::FindInActivePage(bool backwards) {
+    const std::optional<NotebookPage> active = ActivePage();
+    if (active != NotebookPage::HTML && active != NotebookPage::ASCII) return;
+    const std::string text = FindDialog1.FindText();
+    const bool matchCase = FindDialog1.MatchCase();
+    const bool wrap = menuWrapSearch_->Checked();
+    qv::html::THTMLViewer* viewer = ViewerOfActivePage();
+    qv::html::THTMLViewer::SearchOutcome outcome;
+    if (viewer && (backwards || wrap)) {
+        outcome = viewer->SearchAllMatches(text, matchCase, backwards, wrap);
+    } else if (viewer) {
+        const bool found = active == NotebookPage::HTML ? frmMemoHTML->SearchText(text, matchCase)
+                                                        : frmASCII->SearchText(text, matchCase);
+        outcome = viewer->MarkMatches(text, matchCase);
+        outcome.Found = found;
+    }
+    if (!outcome.Found) {
+        qv::win::ShowMessageBox(FindDialog1.Handle() ? FindDialog1.Handle() : Handle(),
+                                "No further occurances of \"" + text + "\"", qv::win::Application::Instance().Title(),
+                                MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // The count goes beside the file's name, which stays the status line's text: Launch and
+    // the file commands read it.
+    std::string count = std::to_string(outcome.Number) + " of " + std::to_string(outcome.Count);
+    if (outcome.Wrapped) count += backwards ? " (wrapped to the bottom)" : " (wrapped to the top)";
+    StatusBar1->SetPanelText(0, StatusBar1->SimpleText());
+    StatusBar1->SetPanelText(1, count);
+    StatusBar1->SetSimplePanel(false);
 }
 
 }  // namespace qv::app

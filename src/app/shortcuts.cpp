@@ -24,6 +24,7 @@ constexpr Shortcut kShortcuts[] = {
     {'P', Ctrl | Shift, Command::PrintPreview, "Ctrl+Shift+P", false},
     {'F', Ctrl, Command::Find, "Ctrl+F", false},
     {VK_F3, 0, Command::FindNext, "F3", false},
+    {VK_F3, Shift, Command::FindPrevious, "Shift+F3", false},
     {'A', Ctrl, Command::SelectAll, "Ctrl+A", true},
     {VK_LEFT, Alt, Command::Back, "Alt+Left", false},
     {VK_RIGHT, Alt, Command::Forward, "Alt+Right", false},

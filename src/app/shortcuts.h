@@ -15,6 +15,7 @@ enum class Command {
     PrintPreview,
     Find,
     FindNext,
+    FindPrevious,
     SelectAll,
     Back,
     Forward,

@@ -31,7 +31,8 @@ TEST(Shortcuts, KeysAndTheirCommands) {
         {'P', Ctrl | Shift, false, Command::PrintPreview, "Ctrl+Shift+P"},
         {'F', Ctrl, true, Command::Find, "Ctrl+F from the file list too"},
         {VK_F3, 0, false, Command::FindNext, "F3"},
-        {VK_F3, Shift, false, std::nullopt, "no backward search yet"},
+        {VK_F3, Shift, false, Command::FindPrevious, "Shift+F3"},
+        {VK_F3, Ctrl, false, std::nullopt, "Ctrl+F3"},
         {'A', Ctrl, false, Command::SelectAll, "Ctrl+A in a viewer"},
         {'A', Ctrl, true, std::nullopt, "Ctrl+A in an edit box selects its text"},
         {VK_LEFT, Alt, false, Command::Back, "Alt+Left"},
@@ -65,9 +66,10 @@ TEST(Shortcuts, MenuCaptionsShowTheirKey) {
     };
     for (const auto& c : cases) EXPECT_EQ(qv::app::WithShortcut(c.caption, c.command), c.shown);
     // No command is left without its key beside it.
-    for (Command command : {Command::Open, Command::Print, Command::PrintPreview, Command::Find, Command::FindNext,
-                            Command::SelectAll, Command::Back, Command::Forward, Command::Reload, Command::FullScreen,
-                            Command::Escape, Command::NextInFolder, Command::PreviousInFolder, Command::Help}) {
+    for (Command command :
+         {Command::Open, Command::Print, Command::PrintPreview, Command::Find, Command::FindNext,
+          Command::FindPrevious, Command::SelectAll, Command::Back, Command::Forward, Command::Reload,
+          Command::FullScreen, Command::Escape, Command::NextInFolder, Command::PreviousInFolder, Command::Help}) {
         const std::string shown = qv::app::WithShortcut("x", command);
         ASSERT_NE(shown.find('\t'), std::string::npos) << static_cast<int>(command);
     }

@@ -494,4 +494,81 @@ TEST_F(Conveniences, TheWheelScrollsAndWithCtrlZooms) {
     EXPECT_TRUE(p_->MessageBoxes().empty());
 }
 
+// Find through real keys: the find dialog's button and F3 go forward and stop at the last
+// match, Shift+F3 goes back; with Wrap Around Search both go round the ends with a note. Every
+// match is marked on screen and the status line counts them beside the file's name.
+TEST_F(Conveniences, FindCountsMarksAndWrapsTheMatches) {
+    TempFile page("qv_find.htm", "<p>a cat here</p><p>a dog</p><p>Cat there</p><p>the last cat</p>");
+    Start();
+    Open(page.Path());
+    ASSERT_TRUE(StatusBecomes(page.Path()));
+    FocusViewer();
+    auto count = [&] { return p_->StatusPanelText(1); };
+    auto counts = [&](const std::string& expected) { return WaitUntil([&] { return count() == expected; }, 5000); };
+    auto noFurtherMatch = [&] {
+        auto box = p_->WaitForMessageBox(5000);
+        if (box.window) PellimProcess::Dismiss(box);
+        return box.text == "No further occurances of \"cat\"";
+    };
+
+    // The dialog's own button, as a user would type the text and press it.
+    Press({VK_CONTROL, 'F'});
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& box : p_->MessageBoxes())
+                if (box.caption == "Find") dialog = box.window;
+            return dialog != nullptr;
+        },
+        10000));
+    ::SendMessageA(::GetDlgItem(dialog, 0x480), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("cat"));
+    ::SendMessageA(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(counts("1 of 3")) << count();
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 5000));
+    EXPECT_EQ(p_->StatusText(), page.Path()) << "the file's name stays the status line's text";
+
+    // Every match marked: the marking yellow shows in the viewer's panel.
+    HWND panel = FindByClass(Viewer(), "QuorvaleHTMLPanel");
+    auto markedPixels = [&] {
+        RECT r{};
+        ::GetWindowRect(panel, &r);
+        HDC screen = ::GetDC(nullptr);
+        int n = 0;
+        for (int y = r.top; y < std::min<LONG>(r.bottom, r.top + 150); y += 2)
+            for (int x = r.left; x < std::min<LONG>(r.right, r.left + 300); x += 2)
+                if (::GetPixel(screen, x, y) == RGB(255, 255, 0)) ++n;
+        ::ReleaseDC(nullptr, screen);
+        return n;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return markedPixels() > 20; }, 5000));
+
+    struct Step {
+        std::vector<WORD> keys;
+        const char* counted;  // nullptr: the message that nothing further was found
+    } forwardOnly[] = {
+        {{VK_F3}, "2 of 3"},           {{VK_F3}, "3 of 3"},           {{VK_F3}, nullptr},
+        {{VK_SHIFT, VK_F3}, "2 of 3"}, {{VK_SHIFT, VK_F3}, "1 of 3"}, {{VK_SHIFT, VK_F3}, nullptr},
+    };
+    for (const auto& step : forwardOnly) {
+        SCOPED_TRACE(step.counted ? step.counted : "no further match");
+        Press(step.keys);
+        if (step.counted) EXPECT_TRUE(counts(step.counted)) << count();
+        else EXPECT_TRUE(noFurtherMatch());
+    }
+
+    ::SendMessageA(p_->MainWindow(), WM_COMMAND, MAKEWPARAM(ids::menuWrapSearch, 0), 0);
+    Step wrapping[] = {
+        {{VK_SHIFT, VK_F3}, "3 of 3 (wrapped to the bottom)"},
+        {{VK_F3}, "1 of 3 (wrapped to the top)"},
+        {{VK_F3}, "2 of 3"},
+    };
+    for (const auto& step : wrapping) {
+        SCOPED_TRACE(step.counted);
+        Press(step.keys);
+        EXPECT_TRUE(counts(step.counted)) << count();
+    }
+    EXPECT_TRUE(p_->MessageBoxes().empty());
+}
+
 }  // namespace
