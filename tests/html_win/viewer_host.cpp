@@ -1,8 +1,9 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
-//   viewer_host FILE [html|text] [repaints N] [wheel N]
+//   viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD]
 // prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
 // median time of one page-down repaint over N page-downs ("page_down_median_ms=..") and of
-// one wheel notch down over N notches ("wheel_notch_median_ms=..");
+// one wheel notch down over N notches ("wheel_notch_median_ms=..") and of marking every
+// match of WORD with the panel's repaint ("mark_ms=.. matches=..");
 // last, the heap the loaded document holds ("model_heap_bytes=.. x_input=..").
 #include <windows.h>
 
@@ -54,15 +55,17 @@ long long FileSize(const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N] [wheel N]\n");
+        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD]\n");
         return 2;
     }
     const std::string file = argv[1];
     const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
     int repaints = 0, notches = 0;
+    std::string mark;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "repaints") == 0) repaints = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "wheel") == 0) notches = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "mark") == 0) mark = argv[i + 1];
     }
     try {
         qv::html::testing::ViewerWindow w(800, 600);
@@ -116,6 +119,12 @@ int main(int argc, char** argv) {
             std::sort(times.begin(), times.end());
             std::printf("wheel_notch_median_ms=%.3f wheel_notch_max_ms=%.3f\n", times[times.size() / 2],
                         times.back());
+        }
+        if (!mark.empty()) {
+            const double m0 = Now();
+            const auto marked = v.MarkMatches(mark, false);
+            ::UpdateWindow(w.Panel());
+            std::printf("mark_ms=%.1f matches=%zu\n", Now() - m0, marked.Count);
         }
         const long long heapAfter = HeapInUse();
         const long long input = FileSize(file);
