@@ -41,7 +41,8 @@ enum : int {
     MediaState = 4,
     // menu commands that other programs send (WM_COMMAND with no control)
     menuOptions = 3201,
-    menuWrapSearch = 3202,
+    menuExit = 3202,
+    menuWrapSearch = 3203,
 };
 
 }  // namespace qv::app::ids

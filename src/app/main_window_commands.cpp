@@ -127,7 +127,7 @@ void TVantorViewer::ReloadDocument() {
 
 // The file shown last decides the folder; at either end of it nothing opens.
 void TVantorViewer::OpenNeighbour(bool next) {
-    const std::string& current = fileHistory_.Current();
+    const std::string& current = currentFile_;
     if (current.empty()) return;
     if (auto file = NeighbourInFolder(current, next ? FolderStep::Next : FolderStep::Previous, DiskFolders()))
         LoadTheFile(*file);
