@@ -41,7 +41,7 @@ void TVantorViewer::FormKeyDown(WORD& key, unsigned shift) {
 // beside its command.
 void TVantorViewer::AddShortcutItems(qv::win::MainMenu& m) {
     struct Item {
-        const char* caption;
+        const char* caption;  // null: a separator
         Command command;
     };
     static constexpr Item kItems[] = {

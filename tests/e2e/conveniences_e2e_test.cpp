@@ -318,10 +318,12 @@ TEST_F(Conveniences, EachKeyRunsItsCommand) {
         WaitUntil([&] { return !(text = CopiedText(Viewer(page))).empty(); }, 5000);
         return text;
     };
+    auto changeA = [&] { qv::WriteFileBytes(a, "<p>Alpha page, changed</p>"); };
     struct Row {
         const char* name;
         std::vector<WORD> keys;
         std::function<bool()> effect;
+        std::function<void()> before = [] {};
     } rows[] = {
         {"Ctrl+O opens the open dialog", {VK_CONTROL, 'O'}, [&] { return DialogOpensAndIsCancelled("Open File"); }},
         {"Ctrl+F opens the find dialog", {VK_CONTROL, 'F'}, [&] { return DialogOpensAndIsCancelled("Find"); }},
@@ -343,7 +345,8 @@ TEST_F(Conveniences, EachKeyRunsItsCommand) {
          [&] { return WaitUntil([&] { return shownText() == "Alpha page\r\n"; }, 5000); }},
         {"F5 reads the document again",
          {VK_F5},
-         [&] { return WaitUntil([&] { return shownText() == "Alpha page, changed\r\n"; }, 5000); }},
+         [&] { return WaitUntil([&] { return shownText() == "Alpha page, changed\r\n"; }, 5000); },
+         changeA},
         {"F11 fills the monitor without frame or menu",
          {VK_F11},
          [&] {
@@ -378,8 +381,7 @@ TEST_F(Conveniences, EachKeyRunsItsCommand) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if (std::string(row.name) == "F5 reads the document again")
-            qv::WriteFileBytes(a, "<p>Alpha page, changed</p>");
+        row.before();
         if (!row.keys.empty()) Press(row.keys);
         EXPECT_TRUE(row.effect()) << p_->StatusText();
         WaitUntil([&] { return p_->MessageBoxes().empty(); }, 5000);
