@@ -734,10 +734,7 @@ LRESULT TVantorViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             PlaceOfficeViewer();
             return r;
         }
-        case WM_MOUSEWHEEL:
-            // Only a Ctrl+wheel the viewers handed on reaches here.
-            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
-            return 0;
+        case WM_MOUSEWHEEL: MouseWheel(wParam, lParam); return 0;
         case WM_DESTROY:
             // What the window does while it goes (its menu taken away moves the client area)
             // is no move of the user's.

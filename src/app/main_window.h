@@ -133,6 +133,7 @@ private:
     bool EscapePressed();
     void LeaveDocuments();
     void ZoomByWheel(int delta);
+    void MouseWheel(WPARAM wParam, LPARAM lParam);
     void FindInActivePage(bool backwards);
 
     // Not built yet: each is the one place its feature goes.

@@ -157,6 +157,21 @@ void TVantorViewer::LeaveDocuments() {
     if (frmASCII) places_.Leave(*frmASCII->MemoRich);
 }
 
+// The wheel reaches the main window when the window with the focus did not take it: a
+// Ctrl+wheel the viewers handed on, or any turn while the focus is outside the page (a
+// picture page has nothing that takes the focus), which goes to the picture's scroll box.
+void TVantorViewer::MouseWheel(WPARAM wParam, LPARAM lParam) {
+    if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
+        ZoomByWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return;
+    }
+    const std::optional<NotebookPage> active = ActivePage();
+    qv::win::ScrollBox* box = active == NotebookPage::BMP       ? bmpScrollBox_.get()
+                              : active == NotebookPage::ClipBrd ? clipScrollBox_.get()
+                                                                : nullptr;
+    if (box) ::SendMessageA(box->Handle(), WM_MOUSEWHEEL, wParam, lParam);
+}
+
 // Ctrl+wheel zooms the HTML and text pages through the font size box, a size a notch: the
 // box's own change applies the size and stores it, as if it had been typed.
 void TVantorViewer::ZoomByWheel(int delta) {

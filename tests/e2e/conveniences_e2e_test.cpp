@@ -485,6 +485,40 @@ TEST_F(Conveniences, TheWheelScrollsAndWithCtrlZooms) {
         EXPECT_EQ(VerticalPosition(viewer), c.expected) << c.delta;
     }
 
+    // The picture page: a metafile taller than the page scrolls by the same lines a notch,
+    // the wheel reaching it through the main window, as nothing on that page takes the focus.
+    const std::string tall = std::string(longText.Path()) + ".emf";
+    {
+        RECT frame{0, 0, 30000, 80000};  // hundredths of a millimetre: some 3000 pixels tall
+        HDC dc = ::CreateEnhMetaFileA(nullptr, tall.c_str(), &frame, "test\0tall\0");
+        ASSERT_TRUE(dc);
+        ::Rectangle(dc, 0, 0, 1000, 3000);
+        ::DeleteEnhMetaFile(::CloseEnhMetaFile(dc));
+    }
+    Open(tall);
+    ASSERT_TRUE(StatusBecomes(tall));
+    EXPECT_EQ(p_->ActivePage(), "BMP");
+    // The box scrolls by moving its picture: how far the picture stands above the box's top.
+    HWND box = p_->Control(ids::BmpScrollBox);
+    HWND picture = p_->Control(ids::BmpImage);
+    auto boxPosition = [&] {
+        POINT top{0, 0};
+        ::ClientToScreen(box, &top);
+        RECT r{};
+        ::GetWindowRect(picture, &r);
+        return static_cast<int>(top.y - r.top);
+    };
+    ASSERT_EQ(boxPosition(), 0);
+    ::SendMessageA(p_->MainWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(-120))),
+                   MAKELPARAM(100, 100));
+    EXPECT_EQ(boxPosition(), static_cast<int>(linesPerNotch) * 16);
+    ::SendMessageA(p_->MainWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(240))),
+                   MAKELPARAM(100, 100));
+    EXPECT_EQ(boxPosition(), 0);
+    ::DeleteFileA(tall.c_str());
+    Open(longText.Path());
+    ASSERT_TRUE(StatusBecomes(longText.Path()));
+
     HWND sizeBox = p_->Control(ids::FontSize);
     ASSERT_EQ(PellimProcess::WindowText(sizeBox), "10");
     wheel(120, MK_CONTROL);

@@ -43,23 +43,6 @@ int ClampHScroll(int x, int hMax, int panelWidth) noexcept {
     return std::max(0, std::min(x, gfx::SaturateInt(std::int64_t{hMax} - panelWidth)));
 }
 
-WheelScroll WheelScrollDistance(int delta, int pending, unsigned linesPerNotch, int largeChange) noexcept {
-    if (linesPerNotch == 0) return {};
-    // 64 bits throughout, so a hostile delta saturates rather than wrapping round into a
-    // move the other way.
-    const std::int64_t total = std::int64_t{pending} + delta;
-    if (linesPerNotch == kWheelPageScroll) {
-        const std::int64_t pages = total / kWheelDelta;
-        return {gfx::SaturateInt(-pages * std::max(1, largeChange)), static_cast<int>(total - pages * kWheelDelta)};
-    }
-    // No screen holds more lines than this; the cap keeps the products below in range.
-    const std::int64_t perNotch = std::min<std::int64_t>(linesPerNotch, 100000);
-    const std::int64_t lines = total * perNotch / kWheelDelta;
-    // What those whole lines used of the delta; the rest waits for the next message.
-    const std::int64_t used = lines * kWheelDelta / perNotch;
-    return {gfx::SaturateInt(-lines * kScrollSmallChange), gfx::SaturateInt(total - used)};
-}
-
 int KeyScrollTarget(ScrollKey key, int current, int largeChange, int docHeight) noexcept {
     auto add = [&](std::int64_t d) { return gfx::SaturateInt(current + d); };
     switch (key) {

@@ -59,18 +59,6 @@ enum class ScrollKey : std::uint8_t { PageUp, PageDown, End, Home, Up, Down, Oth
 // The unclamped vertical position a key asks for.
 int KeyScrollTarget(ScrollKey key, int current, int largeChange, int docHeight) noexcept;
 
-// The mouse wheel. `delta` is what one message reports (120 a notch; a fine wheel reports
-// parts of one, which add up in `pending` until they make a line). `linesPerNotch` is the
-// system's setting: kWheelPageScroll moves a page (`largeChange`) a notch, 0 turns the wheel
-// off. Turning the wheel away from the user (a positive delta) moves towards the top.
-inline constexpr int kWheelDelta = 120;
-inline constexpr unsigned kWheelPageScroll = 0xFFFFFFFFu;
-struct WheelScroll {
-    int Distance = 0;  // pixels, negative towards the top
-    int Pending = 0;   // what is left of the delta for the next message
-};
-WheelScroll WheelScrollDistance(int delta, int pending, unsigned linesPerNotch, int largeChange) noexcept;
-
 // The step of one auto-scroll round for a pointer at panel Y `y` outside 1..height: one
 // line within kAutoScrollNear pixels of the edge, eight lines further away.
 int AutoScrollStep(int y, int height) noexcept;

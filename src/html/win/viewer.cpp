@@ -13,6 +13,7 @@
 #include "base/scope_exit.h"
 #include "base/stream.h"
 #include "base/text.h"
+#include "base/wheel.h"
 #include "gfx/pixels.h"
 #include "html/markup/code_pages.h"
 #include "html/viewer/viewer_links.h"
@@ -716,7 +717,8 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
 void THTMLViewer::MouseWheel(int delta) {
     UINT lines = 3;
     if (!::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
-    const WheelScroll step = WheelScrollDistance(delta, wheelPending_, lines, FVScrollBar->LargeChange);
+    const qv::WheelScroll step = qv::WheelScrollDistance(delta, wheelPending_, lines, kScrollSmallChange,
+                                                         FVScrollBar->LargeChange);
     wheelPending_ = step.Pending;
     if (step.Distance == 0) return;
     const int current = FVScrollBar->Position();

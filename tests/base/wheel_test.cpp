@@ -1,4 +1,4 @@
-#include "html/viewer/viewer_geometry.h"
+#include "base/wheel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 
 namespace {
 
-using qv::html::kWheelPageScroll;
-using qv::html::WheelScrollDistance;
+using qv::kWheelPageScroll;
+using qv::WheelScrollDistance;
 
 // Each case turns the wheel by the deltas in turn, carrying what is pending from message to
 // message as the viewer does, and adds the distances up.
-TEST(ViewerWheel, NotchesMoveByTheSystemsLinesAndFineWheelsAddUp) {
+TEST(Wheel, NotchesMoveByTheSystemsLinesAndFineWheelsAddUp) {
     struct Case {
         std::vector<int> deltas;
         unsigned lines;
@@ -40,7 +40,7 @@ TEST(ViewerWheel, NotchesMoveByTheSystemsLinesAndFineWheelsAddUp) {
         long long distance = 0;
         int pending = 0;
         for (int d : c.deltas) {
-            auto step = WheelScrollDistance(d, pending, c.lines, 300);
+            auto step = WheelScrollDistance(d, pending, c.lines, 16, 300);
             distance += step.Distance;
             pending = step.Pending;
         }
@@ -51,9 +51,11 @@ TEST(ViewerWheel, NotchesMoveByTheSystemsLinesAndFineWheelsAddUp) {
     }
 }
 
-TEST(ViewerWheel, APageIsAtLeastOnePixel) {
-    EXPECT_EQ(WheelScrollDistance(-120, 0, kWheelPageScroll, 0).Distance, 1);
-    EXPECT_EQ(WheelScrollDistance(-120, 0, kWheelPageScroll, -5).Distance, 1);
+TEST(Wheel, APageIsAtLeastOnePixelAndLinesTheirHeight) {
+    EXPECT_EQ(WheelScrollDistance(-120, 0, kWheelPageScroll, 16, 0).Distance, 1);
+    EXPECT_EQ(WheelScrollDistance(-120, 0, kWheelPageScroll, 16, -5).Distance, 1);
+    EXPECT_EQ(WheelScrollDistance(-120, 0, 3, 20, 300).Distance, 60);
+    EXPECT_EQ(WheelScrollDistance(120, 0, 2, 1, 300).Distance, -2);
 }
 
 }  // namespace
