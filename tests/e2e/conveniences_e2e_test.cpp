@@ -282,6 +282,58 @@ TEST_F(Conveniences, TheMaximisedStateSurvivesARestart) {
     EXPECT_TRUE(p_->MessageBoxes().empty());
 }
 
+// The screen's resolution as Wine keeps it for the session's programs (read when a program
+// starts); put back to what it was when the scope ends, whatever the test did.
+class ScreenResolution {
+public:
+    explicit ScreenResolution(DWORD dpi) {
+        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr);
+        DWORD size = sizeof saved_;
+        had_ = key_ && ::RegQueryValueExA(key_, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&saved_),
+                                          &size) == ERROR_SUCCESS;
+        Set(dpi);
+    }
+    ~ScreenResolution() {
+        if (!key_) return;
+        if (had_) Set(saved_);
+        else ::RegDeleteValueA(key_, "LogPixels");
+        ::RegCloseKey(key_);
+    }
+    ScreenResolution(const ScreenResolution&) = delete;
+    ScreenResolution& operator=(const ScreenResolution&) = delete;
+    bool Ok() const noexcept { return key_ != nullptr; }
+
+private:
+    static constexpr const char* kKey = "System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts";
+    void Set(DWORD dpi) {
+        if (key_) ::RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+    HKEY key_ = nullptr;
+    DWORD saved_ = 96;
+    bool had_ = false;
+};
+
+// At 120 pixels per inch the designed sizes grow by a quarter: the window's designed size
+// and the band bar's height, measured from outside.
+TEST_F(Conveniences, DesignedSizesGrowWithTheScreensResolution) {
+    struct Case {
+        DWORD dpi;
+        int width, height, barHeight;
+    } cases[] = {{96, 584, 544, 57}, {120, 730, 680, 71}, {144, 876, 816, 86}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " pixels per inch");
+        ScreenResolution resolution(c.dpi);
+        ASSERT_TRUE(resolution.Ok());
+        Start();
+        RECT r = WindowRect(p_->MainWindow());
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        RECT bar = WindowRect(p_->Control(ids::CoolBar1));
+        EXPECT_EQ(bar.bottom - bar.top, c.barHeight);
+        p_->Close();
+    }
+}
+
 // The program declares itself aware of the system's resolution in its manifest, which the
 // loader reads before any of its code runs.
 TEST_F(Conveniences, TheProgramDeclaresItselfAwareOfTheSystemResolution) {
