@@ -76,7 +76,7 @@ void TfrmSplash::Paint(HDC dc) const {
                      productPicture.right - productPicture.left, productPicture.bottom - productPicture.top, 0,
                      nullptr, DI_NORMAL);
     {
-        qv::win::SelectedObject font(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+        qv::win::SelectedObject font(dc, qv::win::ControlFont());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
         RECT r = ScaledRect(kProductRect);

@@ -313,13 +313,16 @@ private:
     bool had_ = false;
 };
 
-// At 120 pixels per inch the designed sizes grow by a quarter: the window's designed size
-// and the band bar's height, measured from outside.
+// At 120 pixels per inch the designed sizes grow by a quarter, at 144 by a half: the
+// window's designed size, the band bar's height and the controls' font, measured from
+// outside. (Wine's stock GUI font grows with the resolution by itself, which Windows' does
+// not, so here the font's part cannot fail on its own.)
 TEST_F(Conveniences, DesignedSizesGrowWithTheScreensResolution) {
     struct Case {
         DWORD dpi;
         int width, height, barHeight;
     } cases[] = {{96, 584, 544, 57}, {120, 730, 680, 71}, {144, 876, 816, 86}};
+    long previousListHeight = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.dpi) + " pixels per inch");
         ScreenResolution resolution(c.dpi);
@@ -330,6 +333,10 @@ TEST_F(Conveniences, DesignedSizesGrowWithTheScreensResolution) {
         EXPECT_EQ(r.bottom - r.top, c.height);
         RECT bar = WindowRect(p_->Control(ids::CoolBar1));
         EXPECT_EQ(bar.bottom - bar.top, c.barHeight);
+        // The file list's height follows its font, which grows with the resolution too.
+        RECT list = WindowRect(p_->Control(ids::FileList));
+        EXPECT_GT(list.bottom - list.top, previousListHeight);
+        previousListHeight = list.bottom - list.top;
         p_->Close();
     }
 }
