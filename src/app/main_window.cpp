@@ -564,7 +564,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
         case DispatchTarget::Text:
             ShowChildForm(ChildForm::MemoHTML, &path);
             ShowPage(NotebookPage::HTML);
-            places_.Return(*frmMemoHTML->MemoHTML);
+            if (qv::html::THTMLViewer* viewer = frmMemoHTML->FocusedViewer()) places_.Return(*viewer);
             break;
         case DispatchTarget::HtmlPicture:
             ShowPage(NotebookPage::HTML);

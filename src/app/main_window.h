@@ -125,7 +125,7 @@ private:
 
     // The keys' commands (main_window_commands.cpp).
     bool RunShortcut(Command command);
-    qv::html::THTMLViewer* ViewerOfActivePage() const;
+    qv::html::THTMLViewer* ViewerOfActivePage();
     bool SelectAllOfActivePage();
     void ReloadDocument();
     void OpenNeighbour(bool next);

@@ -100,9 +100,10 @@ bool TVantorViewer::RunShortcut(Command command) {
     return false;
 }
 
-qv::html::THTMLViewer* TVantorViewer::ViewerOfActivePage() const {
+// On the HTML page, the frame whose viewer last had the focus, as find and printing take it.
+qv::html::THTMLViewer* TVantorViewer::ViewerOfActivePage() {
     const std::optional<NotebookPage> active = ActivePage();
-    if (active == NotebookPage::HTML && frmMemoHTML) return frmMemoHTML->MemoHTML.get();
+    if (active == NotebookPage::HTML && frmMemoHTML) return frmMemoHTML->FocusedViewer();
     if (active == NotebookPage::ASCII && frmASCII) return frmASCII->MemoRich.get();
     return nullptr;
 }
@@ -114,15 +115,24 @@ bool TVantorViewer::SelectAllOfActivePage() {
     return true;
 }
 
-// The document of the active page read again from its file, at the place it was shown.
+// The document of the active page read again from its file (on the HTML page the whole
+// frame set), at the place it was shown.
 void TVantorViewer::ReloadDocument() {
-    qv::html::THTMLViewer* viewer = ViewerOfActivePage();
-    if (!viewer || viewer->LoadedFile().empty() || viewer->Processing()) return;
-    const std::string file = viewer->LoadedFile();
-    places_.Leave(*viewer);
-    if (viewer == frmMemoHTML->MemoHTML.get()) frmMemoHTML->OpenFile(file);
-    else frmASCII->LoadPlainFile(file);
-    places_.Return(*viewer);
+    const std::optional<NotebookPage> active = ActivePage();
+    if (active == NotebookPage::HTML && frmMemoHTML) {
+        const std::string file = frmMemoHTML->CurrentFile();
+        if (file.empty() || frmMemoHTML->Processing()) return;
+        if (qv::html::THTMLViewer* viewer = frmMemoHTML->FocusedViewer()) places_.Leave(*viewer);
+        frmMemoHTML->OpenFile(file);
+        // The frames are made anew: the focused one is asked for again.
+        if (qv::html::THTMLViewer* viewer = frmMemoHTML->FocusedViewer()) places_.Return(*viewer);
+    } else if (active == NotebookPage::ASCII && frmASCII) {
+        const std::string file = frmASCII->CurrentFile();
+        if (file.empty() || frmASCII->Processing()) return;
+        places_.Leave(*frmASCII->MemoRich);
+        frmASCII->LoadPlainFile(file);
+        places_.Return(*frmASCII->MemoRich);
+    }
 }
 
 // The file shown last decides the folder; at either end of it nothing opens.
@@ -153,7 +163,7 @@ bool TVantorViewer::EscapePressed() {
 
 // Every viewer that holds a file is about to be left: opening another file, or closing.
 void TVantorViewer::LeaveDocuments() {
-    if (frmMemoHTML) places_.Leave(*frmMemoHTML->MemoHTML);
+    if (qv::html::THTMLViewer* viewer = frmMemoHTML ? frmMemoHTML->FocusedViewer() : nullptr) places_.Leave(*viewer);
     if (frmASCII) places_.Leave(*frmASCII->MemoRich);
 }
 

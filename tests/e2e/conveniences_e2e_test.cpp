@@ -483,21 +483,21 @@ TEST_F(Conveniences, ADocumentReopensWhereItWasLeft) {
     Start();
     Open(longText.Path());
     ASSERT_TRUE(StatusBecomes(longText.Path()));
-    HWND viewer = Viewer();
-    ASSERT_TRUE(viewer);
-    for (int i = 0; i < 5; ++i) ::SendMessageA(viewer, WM_KEYDOWN, VK_NEXT, 0);
-    const int left = VerticalPosition(viewer);
+    // The HTML page makes a viewer for each document it shows: each is looked up anew.
+    ASSERT_TRUE(Viewer());
+    for (int i = 0; i < 5; ++i) ::SendMessageA(Viewer(), WM_KEYDOWN, VK_NEXT, 0);
+    const int left = VerticalPosition(Viewer());
     ASSERT_GT(left, 1000);
 
     Open(other.Path());
     ASSERT_TRUE(StatusBecomes(other.Path()));
-    EXPECT_EQ(VerticalPosition(viewer), 0);
+    EXPECT_EQ(VerticalPosition(Viewer()), 0);
     Open(longText.Path());
     ASSERT_TRUE(StatusBecomes(longText.Path()));
-    EXPECT_EQ(VerticalPosition(viewer), left);
+    EXPECT_EQ(VerticalPosition(Viewer()), left);
 
-    ::SendMessageA(viewer, WM_KEYDOWN, VK_NEXT, 0);
-    const int leftAtClose = VerticalPosition(viewer);
+    ::SendMessageA(Viewer(), WM_KEYDOWN, VK_NEXT, 0);
+    const int leftAtClose = VerticalPosition(Viewer());
     ASSERT_GT(leftAtClose, left);
     p_->Close();
     EXPECT_NE(Setting("FilePositions").value_or("").find(longText.Path()), std::string::npos);
@@ -577,6 +577,8 @@ TEST_F(Conveniences, TheWheelScrollsAndWithCtrlZooms) {
     ::DeleteFileA(tall.c_str());
     Open(longText.Path());
     ASSERT_TRUE(StatusBecomes(longText.Path()));
+    viewer = Viewer();  // the HTML page made a new one for the document
+    ASSERT_TRUE(viewer);
 
     HWND sizeBox = p_->Control(ids::FontSize);
     ASSERT_EQ(PellimProcess::WindowText(sizeBox), "10");

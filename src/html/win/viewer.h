@@ -55,6 +55,7 @@ class Stream;
 namespace qv::html {
 
 class THTMLViewer;
+class TFrame;
 
 inline constexpr UINT kViewerSubmitMessage = WM_USER + 100;
 inline constexpr UINT kViewerFrameMessage = WM_USER + 101;
@@ -250,7 +251,7 @@ public:
     std::string PageCreator = "Quorvale";
     int FirstPageNumber = 1;
     // The frame of a frame set hosting this viewer; set and read only by the frame viewer.
-    void* FrameOwner = nullptr;
+    TFrame* FrameOwner = nullptr;
 
     // ---- events ----
     THotSpotEvent OnHotSpotCovered;
@@ -262,6 +263,8 @@ public:
     void SetOnImageRequest(TGetImageEvent handler);
     TNotifyEvent OnHistoryChange;
     TProcessingEvent OnProcessing;
+    // The viewer received the keyboard focus.
+    TNotifyEvent OnFocusGained;
     TMouseEvent OnMouseDown, OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TKeyEvent OnKeyDown;
