@@ -1,9 +1,13 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
-//   viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD]
-// prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
-// median time of one page-down repaint over N page-downs ("page_down_median_ms=..") and of
-// one wheel notch down over N notches ("wheel_notch_median_ms=..") and of marking every
+//   viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD] [scroll-through]
+// prints "load_ms=.. first_paint_ms=.. ready_ms=.. layout_ms=.. doc_height=.." (ready: what the
+// first paint posted is done, the form controls' windows made) and, when asked, the
+// median time of one page-down repaint over N page-downs ("page_down_median_ms=.."),
+// of one wheel notch down over N notches ("wheel_notch_median_ms=..") and of marking every
 // match of WORD with the panel's repaint ("mark_ms=.. matches=..");
+// with scroll-through, the windows under the viewer's panel (the form controls' widgets)
+// after the first paint, at most and at the end of paging down through the whole document
+// ("windows_first=.. windows_most=.. windows_end=.. page_downs=.. scroll_through_ms=..");
 // last, the heap the loaded document holds ("model_heap_bytes=.. x_input=..").
 #include <windows.h>
 
@@ -45,6 +49,18 @@ long long HeapInUse() {
     return complete ? used : -1;
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<long*>(count);
+    return TRUE;
+}
+
+// Every window under `parent`, however deep.
+long Descendants(HWND parent) {
+    long count = 0;
+    ::EnumChildWindows(parent, &CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 long long FileSize(const std::string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -55,17 +71,21 @@ long long FileSize(const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD]\n");
+        std::fprintf(stderr,
+                     "usage: viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD] [scroll-through]\n");
         return 2;
     }
     const std::string file = argv[1];
     const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
     int repaints = 0, notches = 0;
     std::string mark;
-    for (int i = 3; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "repaints") == 0) repaints = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "wheel") == 0) notches = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "mark") == 0) mark = argv[i + 1];
+    bool scrollThrough = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "scroll-through") == 0) scrollThrough = true;
+        else if (i + 1 >= argc) break;
+        else if (std::strcmp(argv[i], "repaints") == 0) repaints = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "wheel") == 0) notches = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "mark") == 0) mark = argv[++i];
     }
     try {
         qv::html::testing::ViewerWindow w(800, 600);
@@ -77,13 +97,16 @@ int main(int argc, char** argv) {
         const double loaded = Now();
         ::UpdateWindow(w.Panel());
         const double painted = Now();
+        // What the first paint posted (the form controls' windows, made after it) is done.
+        w.Pump();
+        const double ready = Now();
         // The document's layout alone, as a re-layout at the same width measures it.
         const double r0 = Now();
         v.Relayout();
         const double layout = Now() - r0;
         ::UpdateWindow(w.Panel());
-        std::printf("load_ms=%.1f first_paint_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n", loaded - t0,
-                    painted - t0, layout, v.DocHeight(), v.SectionList().Count());
+        std::printf("load_ms=%.1f first_paint_ms=%.1f ready_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n",
+                    loaded - t0, painted - t0, ready - t0, layout, v.DocHeight(), v.SectionList().Count());
         if (repaints > 0) {
             std::vector<double> times;
             for (int i = 0; i < repaints; ++i) {
@@ -125,6 +148,23 @@ int main(int argc, char** argv) {
             const auto marked = v.MarkMatches(mark, false);
             ::UpdateWindow(w.Panel());
             std::printf("mark_ms=%.1f matches=%zu\n", Now() - m0, marked.Count);
+        }
+        if (scrollThrough) {
+            const long first = Descendants(w.Panel());
+            long most = first;
+            int steps = 0;
+            ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_HOME, 0);
+            ::UpdateWindow(w.Panel());
+            const double s0 = Now();
+            for (int previous = -1; v.VScrollPosition() != previous; ++steps) {
+                previous = v.VScrollPosition();
+                ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_NEXT, 0);
+                ::UpdateWindow(w.Panel());
+                w.Pump();  // the widgets the paint placed are made after it
+                most = std::max(most, Descendants(w.Panel()));
+            }
+            std::printf("windows_first=%ld windows_most=%ld windows_end=%ld page_downs=%d scroll_through_ms=%.1f\n",
+                        first, most, Descendants(w.Panel()), steps, Now() - s0);
         }
         const long long heapAfter = HeapInUse();
         const long long input = FileSize(file);
