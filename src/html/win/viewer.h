@@ -121,7 +121,6 @@ public:
     // Where the bar stands and whether it shows; the control moves only when its place
     // changed, and shows or hides only when that changed.
     void Place(const gfx::Rect& bounds, bool visible);
-    const gfx::Rect& Bounds() const noexcept { return bounds_; }
     void SetPosition(int position) { SetParams(position, min_, max_, page_); }
     void SetMax(int maximum) { SetParams(pos_, min_, maximum, page_); }
     int Position() const noexcept { return pos_; }
