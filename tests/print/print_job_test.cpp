@@ -13,9 +13,11 @@
 #include "modal_driver.h"
 #include "page_fixture.h"
 #include "pdf_output.h"
+#include "print/options_dialog.h"
 #include "print/print_status.h"
 #include "print/turn_over_dialog.h"
 #include "win/application.h"
+#include "win/current_printer.h"
 
 namespace qv::print {
 namespace {
@@ -196,6 +198,49 @@ TEST_F(PrintJobTest, PagesThatCannotPrintStartNoJobAndAPrinterThatCannotOpenFail
     EXPECT_EQ(failing.PrintBooklet(), PrintOutcome::Failed);
     // No status window is left behind by any of these exits.
     EXPECT_EQ(::FindWindowA(TPrintDialog1::kClassName, nullptr), nullptr);
+}
+
+TEST_F(PrintJobTest, UnattendedPrintingThroughTheCurrentPrinterWithTheDesignedHeaders) {
+    const std::string normal = Title("unattended"), booklet = Title("unattendedbooklet");
+    testing::RemovePdfs(normal);
+    testing::RemovePdfs(booklet);
+    qv::MemorySettingsStore print, program;
+    const char* names[] = {"HeadLeft", "HeadRight", "FootLeft", "FootRight"};
+    for (int i = 0; i < 4; ++i) program.WriteString("Quorvale", names[i], TOptions::kDesignedTexts[i]);
+    auto& printer = qv::win::CurrentPrinter::Instance();
+    ASSERT_TRUE(printer.Available());
+    {
+        PageFiles files("QVU", 2, normal);
+        print.WriteString("Printer", "PrintStyle", "Normal");
+        printer.SetLandscape(false);
+        EXPECT_EQ(RunPrintPreview(owner.Handle(), files.Pages(), PreviewAction::Print, true, print, program),
+                  PrintOutcome::Printed);
+    }
+    {
+        // No prompt between the passes when nobody is there to turn the stack.
+        PageFiles files("QVW", 3, booklet);
+        print.WriteString("Printer", "PrintStyle", "Booklet");
+        printer.SetLandscape(true);
+        EXPECT_EQ(RunPrintPreview(owner.Handle(), files.Pages(), PreviewAction::Print, true, print, program),
+                  PrintOutcome::Printed);
+        printer.SetLandscape(false);
+        RenderedPages none = files.Pages();
+        none.count = 0;
+        EXPECT_EQ(RunPrintPreview(owner.Handle(), none, PreviewAction::Print, true, print, program),
+                  PrintOutcome::NothingToPrint);
+    }
+    const auto pdfs = testing::WaitForPdfs(normal, 1);
+    ASSERT_EQ(pdfs.size(), 1u);
+    const auto pages = PageTexts(pdfs[0]);
+    ASSERT_EQ(pages.size(), 2u);
+    // Page 1 is odd: "FootRight" (the document) at the left, "FootLeft" at the right.
+    EXPECT_TRUE(InOrder(pages[0], {"Date:", "Time:", "PAGE 1", normal, "Page: 1 of 2"})) << pages[0];
+    EXPECT_TRUE(InOrder(pages[1], {"Date:", "Time:", "PAGE 2", "Page: 2 of 2", normal})) << pages[1];
+    EXPECT_EQ(pages[0].find('@'), std::string::npos) << pages[0];
+    const auto passes = testing::WaitForPdfs(booklet, 2);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_TRUE(InOrder(testing::PdfText(passes[0]), {"PAGE 1"}));
+    EXPECT_TRUE(InOrder(testing::PdfText(passes[1]), {"PAGE 2", "PAGE 3"}));
 }
 
 }  // namespace

@@ -30,14 +30,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/settings.h"
 #include "base/string_list.h"
 #include "gfx/bitmap.h"
 #include "html/image/gif_image.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/name_list.h"
 #include "html/layout/section_list.h"
+#include "html/paint/paged_render.h"
 #include "html/parse/parser.h"
 #include "html/viewer/viewer_geometry.h"
 #include "html/viewer/viewer_history.h"
@@ -55,6 +58,23 @@ class Stream;
 namespace qv::html {
 
 class THTMLViewer;
+
+// The one font source of every viewer, on the screen (page files record with it too).
+qv::win::gdi::GdiFontSource& ScreenFonts();
+
+// Screen pixels of a printed page: the content area and the printable area around it.
+struct PrintArea {
+    int Width = 0;
+    int Height = 0;
+    int Left = 0;
+    int FullWidth = 0;
+    int FullHeight = 0;
+};
+
+// This process's folder for page files, in the temporary folder and made when first asked
+// for, so two running copies never take each other's pages. Throws qv::Exception
+// (kNoPageFolder) when the system reports no temporary folder or it cannot be made.
+const std::string& PageFilesFolder();
 
 inline constexpr UINT kViewerSubmitMessage = WM_USER + 100;
 inline constexpr UINT kViewerFrameMessage = WM_USER + 101;
@@ -235,6 +255,23 @@ public:
     std::string EMFPrefix = "PRN";
     std::string PageCreator = "Quorvale";
     int FirstPageNumber = 1;
+    // The rest is in viewer_pages.cpp. The page's content and printable size in screen
+    // pixels, worked out from the printer by whoever prints (the viewer knows no printer),
+    // and the page values of the print settings written before the first page.
+    PrintArea PageArea;
+    std::vector<std::pair<std::string, std::string>> PageValues;
+    std::string PageFolder;  // empty: this process's own folder (PageFilesFolder)
+    PageEvents::Decoration OnPrintHeader, OnPrintFooter;
+    std::function<void(int page)> OnPrintPage;
+    std::string PageFileName(int number) const;
+    // Writes pages fromPage..toPage of a print copy into page files, numbered from
+    // FirstPageNumber; the print settings (section "Printer") go to `printSettings` when
+    // given. The viewer is Processing for the whole run, so loads wait and a second run is
+    // refused. Throws qv::Exception when the page area is too small or no folder exists.
+    PagedResult RenderPages(int fromPage, int toPage, qv::SettingsStore* printSettings = nullptr);
+    bool RenderingPages() const noexcept { return renderingPages_; }
+    void BeginPageFiles(qv::SettingsStore& printSettings, gfx::Color background, const std::string& heading,
+                        double zoom);
     // The frame of a frame set hosting this viewer; set and read only by the frame viewer.
     void* FrameOwner = nullptr;
 
@@ -382,6 +419,7 @@ private:
     // The backdrop repeated into a tile large enough to paint cheaply.
     const gfx::Bitmap* tileSource_ = nullptr;
     std::unique_ptr<gfx::Bitmap> tile_;
+    bool renderingPages_ = false;
 };
 
 }  // namespace qv::html
