@@ -246,6 +246,23 @@ TEST_F(PreviewTest, ThePrintButtonValidatesBeforeAnyJob) {
     EXPECT_EQ(jobs, 1);
 }
 
+TEST_F(PreviewTest, ABookletOffersOnlyTheCopiesCount) {
+    PageFiles files("QVK", 2, "booklet choice");
+    auto form = Open(files.Pages(), "Booklet");
+    ASSERT_TRUE(form);
+    bool asked = false;
+    form->ShowOptions = [&](TAddition& dialog) {
+        asked = true;
+        EXPECT_FALSE(dialog.Range->Enabled());
+        EXPECT_FALSE(dialog.Current->Enabled());
+        EXPECT_FALSE(dialog.ComboBox1->Enabled());
+        EXPECT_TRUE(dialog.Copies->Enabled());
+        return ModalResult::Cancel;
+    };
+    form->AdditionalClick();
+    EXPECT_TRUE(asked);
+}
+
 TEST_F(PreviewTest, TheOptionsDialogRangeEditFollowsTheChoice) {
     TAddition dialog(owner.Handle());
     char caption[64] = {};
