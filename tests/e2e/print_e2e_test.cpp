@@ -26,6 +26,35 @@ using qv::e2e::WaitUntil;
 
 constexpr UINT kOpenFileAtom = WM_USER + 51;
 
+// A Linux program's standard output, through a file.
+std::string LinuxOutput(const std::string& command) {
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string out = std::string(temp) + "qv_print_e2e_out.txt", done = out + ".done";
+    ::DeleteFileA(out.c_str());
+    const std::string line = "Z:\\bin\\sh -c \"" + command + " > '" + qv::e2e::UnixPath(out) + "' 2>&1; touch '" +
+                             qv::e2e::UnixPath(done) + "'\"";
+    if (!qv::e2e::RunLinuxProgram(line, done, 60000)) return "";
+    ::DeleteFileA(done.c_str());
+    std::string text = qv::FileExists(out) ? qv::ReadFileBytes(out) : "";
+    ::DeleteFileA(out.c_str());
+    return text;
+}
+
+// cups-pdf's folder: PDF in the home of the Unix user the jobs come from (Wine's HOME is
+// the test bed's own, not that one).
+const std::string& PdfFolder() {
+    static const std::string folder = [] {
+        std::string home = LinuxOutput("getent passwd $(id -u) | cut -d: -f6");
+        while (!home.empty() && (home.back() == '\n' || home.back() == '\r')) home.pop_back();
+        std::string dos = "Z:" + home + "/PDF";
+        for (char& c : dos)
+            if (c == '/') c = '\\';
+        return dos;
+    }();
+    return folder;
+}
+
 std::set<std::string> PdfsIn(const std::string& folder) {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;
@@ -62,7 +91,7 @@ std::vector<std::string> NewPdfs(const std::set<std::string>& before, const std:
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < static_cast<DWORD>(timeoutMs)) {
         std::vector<std::string> now;
-        for (const auto& f : PdfsIn(QV_PDF_FOLDER))
+        for (const auto& f : PdfsIn(PdfFolder()))
             if (!before.count(f) && OfThisTest(f, titleWords)) now.push_back(f);
         std::vector<long long> nowSizes;
         for (const auto& f : now) nowSizes.push_back(SizeOf(f));
@@ -76,21 +105,6 @@ std::vector<std::string> NewPdfs(const std::set<std::string>& before, const std:
         ::Sleep(200);
     }
     return fresh;
-}
-
-// A Linux program's standard output, through a file.
-std::string LinuxOutput(const std::string& command) {
-    char temp[MAX_PATH];
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::string out = std::string(temp) + "qv_print_e2e_out.txt", done = out + ".done";
-    ::DeleteFileA(out.c_str());
-    const std::string line = "Z:\\bin\\sh -c \"" + command + " > '" + qv::e2e::UnixPath(out) + "' 2>&1; touch '" +
-                             qv::e2e::UnixPath(done) + "'\"";
-    if (!qv::e2e::RunLinuxProgram(line, done, 60000)) return "";
-    ::DeleteFileA(done.c_str());
-    std::string text = qv::FileExists(out) ? qv::ReadFileBytes(out) : "";
-    ::DeleteFileA(out.c_str());
-    return text;
 }
 
 struct PdfFacts {
@@ -179,11 +193,11 @@ BOOL CALLBACK FindViewer(HWND w, LPARAM out) {
 class PrintE2E : public testing::Test {
 protected:
     void SetUp() override {
-        if (!qv::FileExists(std::string(QV_PDF_FOLDER) + "\\.")) ::CreateDirectoryA(QV_PDF_FOLDER, nullptr);
-        before_ = PdfsIn(QV_PDF_FOLDER);
+        ::CreateDirectoryA(PdfFolder().c_str(), nullptr);  // cups-pdf makes it with its first job
+        before_ = PdfsIn(PdfFolder());
     }
     void TearDown() override {
-        for (const auto& f : PdfsIn(QV_PDF_FOLDER))
+        for (const auto& f : PdfsIn(PdfFolder()))
             if (!before_.count(f) && OfThisTest(f, {"qvrender_", "qv_print_", "Quorvale_User_Manual"}))
                 ::DeleteFileA(f.c_str());
     }
@@ -293,7 +307,7 @@ TEST_F(PrintE2E, ThePrintoutHoldsEveryWordOfTheDocumentInOrder) {
         }
         const auto expected = Words(copied);
         ASSERT_GT(expected.size(), 100u);
-        const auto before = PdfsIn(QV_PDF_FOLDER);
+        const auto before = PdfsIn(PdfFolder());
         DWORD code = 0;
         ASSERT_TRUE(PrintUnattended({"-P", file}, code));
         EXPECT_EQ(code, 0u);
