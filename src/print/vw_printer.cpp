@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "win/current_printer.h"
+#include "win/handle.h"
 
 namespace qv::print {
 
@@ -28,10 +29,8 @@ TvwPrinter::TvwPrinter() {
 }
 
 int ScreenPixelsPerInch() {
-    HDC screen = ::GetDC(nullptr);
-    const int ppi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return ppi;
+    qv::win::WindowDC screen(nullptr);
+    return screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
 }
 
 }  // namespace qv::print
