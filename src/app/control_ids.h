@@ -41,6 +41,7 @@ enum : int {
     MediaState = 4,
     // menu commands that other programs send (WM_COMMAND with no control)
     menuOptions = 3201,
+    menuExit = 3202,
 };
 
 }  // namespace qv::app::ids

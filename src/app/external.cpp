@@ -29,10 +29,7 @@ std::string Folder(UINT(WINAPI* query)(LPSTR, UINT)) {
 
 }  // namespace
 
-std::string GetAppPath(const std::string& exeName) {
-    SystemRegistry registry;
-    return qv::app::GetAppPath(registry, exeName);
-}
+std::string GetAppPath(const std::string& exeName) { return qv::app::GetAppPath(LocalMachineRegistry(), exeName); }
 
 long ShellVerb(HWND owner, const char* verb, const std::string& file) {
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
@@ -64,6 +61,9 @@ std::string DocumentationPagePath() {
     return folder + "\\document\\Index.htm";
 }
 
-HWND OpenInOfficeViewer(const std::string&, const RECT&) { return nullptr; }
+RegistryReader& LocalMachineRegistry() {
+    static SystemRegistry registry;
+    return registry;
+}
 
 }  // namespace qv::app

@@ -30,9 +30,7 @@ std::string SystemFolder();
 // it has no App Paths entry (never at the root of the current drive).
 std::string DocumentationPagePath();
 
-// Starts the Office viewer for an Office document and returns its window placed over
-// `area`, or null when no viewer is installed. Not built yet: no viewer is ever found, so
-// Office documents go on to the text test.
-HWND OpenInOfficeViewer(const std::string& path, const RECT& area);
+// The local machine's registry for the portable choices (each read opens and closes its key).
+RegistryReader& LocalMachineRegistry();
 
 }  // namespace qv::app

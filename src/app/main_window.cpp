@@ -10,6 +10,7 @@
 #include "app/core/startup.h"
 #include "app/external.h"
 #include "app/header_footer_options.h"
+#include "app/office_viewer.h"
 #include "app/settings.h"
 #include "app/splash.h"
 #include "base/errors.h"
@@ -92,7 +93,8 @@ void TVantorViewer::BuildMenu() {
     menuPrint_ = &m.AddItem("&Print...", [this] { PrintDocument("Print", false); });
     m.AddItem("P&rint Setup...", [this] { PrinterSetupDialog1.Execute(Handle()); });
     m.AddSeparator();
-    m.AddItem("E&xit", [this] { Close(); });
+    m.AddItem(
+        "E&xit", [this] { Close(); }, ids::menuExit);
     m.AddPopup("&View");
     m.AddItem("&Find...", [this] { FindDialog1.Execute(Handle()); });
     menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
@@ -258,11 +260,12 @@ void TVantorViewer::FormResize() {
     if (frmRTF) frmRTF->SetBounds(0, 0, w, h);
     if (frmASCII) frmASCII->SetBounds(0, 0, w, h);
     if (TableOpen) DLLSetTableWidthHeight(w, h);
-    if (OfficeViewerWnd) {
-        EnsurePageContents(NotebookPage::MultiMedia);
-        RECT r = mediaDisplay_->ScreenRect();
-        ::SetWindowPos(OfficeViewerWnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
-    }
+    PlaceOfficeViewer();
+}
+
+// The viewer covers the page area (every page has the same) wherever the window goes.
+void TVantorViewer::PlaceOfficeViewer() {
+    if (OfficeViewerWnd) OfficeViewerWnd->Place(Page(NotebookPage::FileDetails).ScreenRect());
 }
 
 // ---- Start-up ----
@@ -279,7 +282,8 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     frmRTF.reset();
     frmDetail.reset();
     TableOpen = false;
-    OfficeViewerWnd = nullptr;
+    OfficeViewerWnd.reset();
+    currentFile_.clear();
     Ready = false;
     StatusBar1->SetSimpleText("");
     Notebook1->SetTabVisible(PageWithoutWindow(NotebookPage::SlideShowInfo), false);  // a tab needs no window
@@ -418,8 +422,9 @@ void TVantorViewer::RestoreFonts() {
 void TVantorViewer::SaveWindowPosition() {
     if (!Ready || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
     RECT r = ScreenRect();
-    // Showing the window for the first time is no move of the user's.
-    if (EqualRect(&r, &shownRect_)) return;
+    // Only a move of the window is stored: showing it the first time, a resize by the right
+    // or bottom edge, or the menu bar taken away or wrapped, leaves its top-left in place.
+    if (r.left == shownRect_.left && r.top == shownRect_.top) return;
     shownRect_ = r;
     WriteSetting("WindowLeft", std::to_string(r.left));
     WriteSetting("WindowTop", std::to_string(r.top));
@@ -428,7 +433,7 @@ void TVantorViewer::SaveWindowPosition() {
 }
 
 void TVantorViewer::UpdateFileCommands() {
-    bool on = !StatusBar1->SimpleText().empty();
+    bool on = !currentFile_.empty();
     menuLaunch_->SetEnabled(on);
     ToolBar1->SetButtonEnabled(ids::btnLaunch, on);
     menuPrint_->SetEnabled(on);
@@ -462,10 +467,7 @@ void TVantorViewer::FormDestroy() {
     frmMemoHTML.reset();
     frmRTF.reset();
     frmASCII.reset();
-    if (OfficeViewerWnd) {
-        ::SendMessageA(OfficeViewerWnd, WM_DESTROY, 0, 0);
-        OfficeViewerWnd = nullptr;
-    }
+    OfficeViewerWnd.reset();  // asks the viewer to close
     if (MediaPlayer1) MediaPlayer1->Close();
 }
 
@@ -510,11 +512,9 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     ++filesOpened_;
     AddToFileList(path);
     // 9
-    if (OfficeViewerWnd) {
-        ::SendMessageA(OfficeViewerWnd, WM_DESTROY, 0, 0);
-        OfficeViewerWnd = nullptr;
-    }
+    OfficeViewerWnd.reset();  // asks the viewer to close
     // 10
+    currentFile_ = path;
     SetStatus(path);
     UpdateFileCommands();
     // 11
@@ -529,8 +529,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     ProcessMessages();
     // 13
     if (target == DispatchTarget::Office) {
-        RECT area = Page(NotebookPage::FileDetails).ScreenRect();
-        OfficeViewerWnd = OpenInOfficeViewer(path, area);
+        OfficeViewerWnd = OfficeViewerWindow::Open(path, Page(NotebookPage::FileDetails).ScreenRect());
         if (OfficeViewerWnd) {
             DisablePrinting();
             RemoveStatus(path);
@@ -710,8 +709,14 @@ LRESULT TVantorViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_MOVE: {
             LRESULT r = DefaultHandling(message, wParam, lParam);
             SaveWindowPosition();
+            PlaceOfficeViewer();
             return r;
         }
+        case WM_DESTROY:
+            // What the window does while it goes (its menu taken away moves the client area)
+            // is no move of the user's.
+            Ready = false;
+            return Form::HandleMessage(message, wParam, lParam);
         case WM_SIZE: FormResize(); return 0;
         default: return Form::HandleMessage(message, wParam, lParam);
     }
@@ -847,15 +852,17 @@ void TVantorViewer::FormKeyDown(WORD& key, unsigned) {
 // ---- External programs (the choices: app/core/external_programs) ----
 
 void TVantorViewer::LaunchClick() {
-    std::string file = StatusBar1->SimpleText();
+    const std::string file = currentFile_;
     bool exists = qv::FileExists(file);
     long result = exists ? ShellVerb(Handle(), "open", file) : 0;
     if (auto message = LaunchFailureMessage(file, exists, result))
         qv::win::ShowMessageBox(Handle(), *message, Application::Instance().Title(), MB_OK | MB_ICONWARNING);
 }
 
+// The file shown, not the file list's text, which may be a path being typed.
 void TVantorViewer::StartEditorClick() {
-    std::string file = FileList->Text();
+    const std::string file = currentFile_;
+    if (file.empty()) return;
     EditorOutcome outcome = EditorOutcomeOf(ShellVerb(Handle(), "Edit", file));
     if (outcome.action == EditorOutcome::Action::Notepad) StartProgram(NotepadFor(SystemFolder(), file));
     else if (outcome.action == EditorOutcome::Action::Message)

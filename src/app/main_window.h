@@ -38,6 +38,7 @@
 
 namespace qv::app {
 
+class OfficeViewerWindow;
 class TfrmSplash;
 
 class TVantorViewer final : public qv::win::Form, public qv::views::MainWindowLink {
@@ -94,6 +95,7 @@ private:
     void EnablePrinting();
     void Notebook1Change();
     void FormResize();
+    void PlaceOfficeViewer();
     void LayoutBars();
     void EnsurePageContents(NotebookPage page);
     void FormDestroy();
@@ -137,7 +139,10 @@ private:
     std::unique_ptr<qv::views::TfrmDetail> frmDetail;
     std::unique_ptr<TfrmSplash> frmSplash;
     bool TableOpen = false;
-    HWND OfficeViewerWnd = nullptr;
+    std::unique_ptr<OfficeViewerWindow> OfficeViewerWnd;  // the Office viewer placed over the page
+    // The file the commands act on (Launch, the editor, printing): the last one opened,
+    // whatever the status line shows meanwhile (it shows the link under the mouse).
+    std::string currentFile_;
     bool Ready = false;
     bool printMode_ = false;
     bool bookletMode_ = false;

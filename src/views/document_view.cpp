@@ -3,7 +3,7 @@
 #include "base/errors.h"
 #include "base/stream.h"
 #include "base/text.h"
-#include "win/module.h"
+#include "views/link_actions.h"
 
 namespace qv::views {
 
@@ -83,21 +83,16 @@ void TfrmMemoHTML::OpenPictureFile(const std::string& path) {
     if (KindOfName(path) == NameKind::Picture) OpenFile(path);
 }
 
-// Web and mail addresses go to the shell; every other link is the viewer's to follow.
+// Links that leave the document are carried out here; every other link is the viewer's
+// to follow.
 void TfrmMemoHTML::MemoHTMLHotSpotClick(const std::string& url, bool& handled) {
-    handled = false;
-    const std::string upper = qv::UpperCase(url);
-    const auto contains = [&](const char* what) { return upper.find(what) != std::string::npos; };
-    if (contains("HTTP:") || contains("HTTPS:") || contains("MAILTO:")) {
-        using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-        try {
-            auto shellExecute = qv::win::LateBound<ShellExecuteFn>("shell32.dll", "ShellExecuteA");
-            shellExecute(Handle(), "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-        } catch (const qv::Exception&) {
-            // No shell to hand it to: the address is not followed, as when no program handles it.
-        }
-        handled = true;
-    }
+    LinkSurroundings surroundings;
+    surroundings.owner = Handle();
+    surroundings.expandName = [this](const std::string& name) { return MemoHTML->ExpandName(name); };
+    surroundings.setStatusPanel = [this](const std::string& text) {
+        if (mainWindow_) mainWindow_->SetStatusPanel(text);
+    };
+    handled = FollowLinkOutsideView(url, surroundings);
 }
 
 bool TfrmMemoHTML::SearchText(const std::string& text, bool matchCase) {

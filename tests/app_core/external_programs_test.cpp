@@ -181,6 +181,60 @@ TEST(ExternalPrograms, OfficeViewerByExtension) {
     }
 }
 
+TEST(ExternalPrograms, OfficeViewerFoundThroughItsAppPathsEntryElseAtItsFixedPlace) {
+    const OfficeViewer word = *OfficeViewerFor(".DOC");
+    const OfficeViewer powerPoint = *OfficeViewerFor(".PPT");
+    const struct {
+        const char* name;
+        OfficeViewer viewer;
+        const char* key;  // the App Paths key written, null for none
+        const char* value;
+        std::string expected;
+    } cases[] = {
+        {"not registered", word, nullptr, "", word.program},
+        {"registered", word, "WORDVIEW.EXE", "C:\\Viewers\\WordView.exe", "C:\\Viewers\\WordView.exe"},
+        {"registered quoted", word, "WORDVIEW.EXE", "\"C:\\My Viewers\\WordView.exe\"",
+         "C:\\My Viewers\\WordView.exe"},
+        {"an empty entry keeps the fixed place", word, "WORDVIEW.EXE", "  ", word.program},
+        {"another viewer's entry is not this one's", word, "PPVIEW32.EXE", "C:\\p.exe", word.program},
+        {"PowerPoint's own entry", powerPoint, "PPVIEW32.EXE", "C:\\p.exe", "C:\\p.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRegistry registry;
+        if (c.key) registry.keys[kAppPaths + c.key][""] = c.value;
+        OfficeViewer located = LocateOfficeViewer(registry, c.viewer);
+        EXPECT_EQ(located.program, c.expected);
+        EXPECT_EQ(located.windowClass, c.viewer.windowClass);
+    }
+    // The command line follows the place found, in the documented form.
+    FakeRegistry registry;
+    registry.keys[kAppPaths + "WORDVIEW.EXE"][""] = "C:\\Viewers\\WordView.exe";
+    EXPECT_EQ(OfficeViewerStart(LocateOfficeViewer(registry, word), "C:\\a b.doc"),
+              (ProgramStart{"C:\\Viewers\\WordView.exe", "C:\\Viewers\\WordView.exe \"C:\\a b.doc\""}));
+}
+
+TEST(ExternalPrograms, OnlyTheStartedViewersOwnWindowIsAdopted) {
+    const OfficeViewer word = *OfficeViewerFor(".DOC");
+    const struct {
+        const char* name;
+        const char* windowClass;
+        unsigned long windowProcess;
+        unsigned long startedProcess;
+        bool adopted;
+    } cases[] = {
+        {"ours, of its class", "WrdVwrApp", 40, 40, true},
+        {"class names compare without case", "WRDVWRAPP", 40, 40, true},
+        {"the class in another program", "WrdVwrApp", 41, 40, false},
+        {"another class of ours", "WrdVwrSplash", 40, 40, false},
+        {"no process started", "WrdVwrApp", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsStartedViewerWindow(c.windowClass, c.windowProcess, word, c.startedProcess), c.adopted);
+    }
+}
+
 TEST(ExternalPrograms, HelpFileBesideTheProgramWithoutAnAppPathsEntry) {
     const struct {
         const char* appPath;

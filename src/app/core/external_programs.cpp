@@ -85,8 +85,23 @@ std::optional<OfficeViewer> OfficeViewerFor(std::string_view upperExt) {
     return std::nullopt;
 }
 
+OfficeViewer LocateOfficeViewer(RegistryReader& registry, OfficeViewer viewer) {
+    std::string registered =
+        qv::Trim(registry.LocalMachineString(AppPathsKey(qv::ExtractFileName(viewer.program)), "").value_or(""));
+    // App Paths values are often written quoted, as command lines are.
+    if (registered.size() >= 2 && registered.front() == '"' && registered.back() == '"')
+        registered = registered.substr(1, registered.size() - 2);
+    if (!registered.empty()) viewer.program = std::move(registered);
+    return viewer;
+}
+
 ProgramStart OfficeViewerStart(const OfficeViewer& viewer, std::string_view document) {
     return {viewer.program, viewer.program + " \"" + std::string(document) + "\""};
+}
+
+bool IsStartedViewerWindow(std::string_view windowClass, unsigned long windowProcess, const OfficeViewer& viewer,
+                           unsigned long startedProcess) {
+    return startedProcess != 0 && windowProcess == startedProcess && qv::SameText(windowClass, viewer.windowClass);
 }
 
 std::string HelpFilePath(std::string_view appPathFolder, std::string_view programPath) {

@@ -71,8 +71,18 @@ struct OfficeViewer {
 // The viewer for an upper-case extension (".DOC", ".XLS", ".PPT", ...), if any.
 std::optional<OfficeViewer> OfficeViewerFor(std::string_view upperExt);
 
+// Where the viewer is installed: the program named by its App Paths entry (the key of its
+// file name, default value) when it is registered, else the fixed place above.
+OfficeViewer LocateOfficeViewer(RegistryReader& registry, OfficeViewer viewer);
+
 // The documented command line: the viewer's path, a space and the document in quotes.
 ProgramStart OfficeViewerStart(const OfficeViewer& viewer, std::string_view document);
+
+// A top-level window is the started viewer's only when it has the viewer's class (class
+// names compare without case, as the system compares them) and belongs to the process we
+// started: a window of that class from any other program is never taken over.
+bool IsStartedViewerWindow(std::string_view windowClass, unsigned long windowProcess, const OfficeViewer& viewer,
+                           unsigned long startedProcess);
 
 // How long the started viewer may take to become idle before its window is given up.
 constexpr unsigned long kOfficeIdleWaitMs = 15000;
