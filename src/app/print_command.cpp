@@ -11,8 +11,8 @@
 #include "app/settings.h"
 #include "base/errors.h"
 #include "base/scope_exit.h"
+#include "base/string_list.h"
 #include "companion/vantordl3.h"
-#include "print/core/print_margins.h"
 #include "print/print_preview.h"
 #include "print/print_setup.h"
 #include "print/vw_printer.h"
@@ -55,33 +55,41 @@ private:
     bool open_ = false;
 };
 
+enum class RichTextPrint { Printed, Failed, CannotLayOut };
+
 // EM_FORMATRANGE page by page onto the current printer, in twips of the printable area.
-bool PrintRichText(HWND richEdit) {
+// The control is asked to lay out its first page before any job begins: Wine's rich-edit
+// control lays out nothing for a printer (it answers 0 for any text), which would print
+// blank sheets.
+RichTextPrint PrintRichText(HWND richEdit) {
     qv::win::OwnedMemoryDC dc = qv::win::CurrentPrinter::Instance().CreateDeviceContext();
     if (!dc) throw qv::Exception(qv::print::kPrinterNotValid);
-    PrinterDocument document(dc.get(), "");
-    if (!document.Open()) return false;
     const int dpiX = ::GetDeviceCaps(dc.get(), LOGPIXELSX), dpiY = ::GetDeviceCaps(dc.get(), LOGPIXELSY);
     FORMATRANGE range{};
     range.hdc = range.hdcTarget = dc.get();
     range.rcPage = {0, 0, ::MulDiv(::GetDeviceCaps(dc.get(), HORZRES), 1440, dpiX),
                     ::MulDiv(::GetDeviceCaps(dc.get(), VERTRES), 1440, dpiY)};
-    const LONG length = static_cast<LONG>(::SendMessageA(richEdit, WM_GETTEXTLENGTH, 0, 0));
+    range.rc = range.rcPage;
     range.chrg = {0, -1};
+    const LONG length = static_cast<LONG>(::SendMessageA(richEdit, WM_GETTEXTLENGTH, 0, 0));
     qv::ScopeExit release([richEdit] { ::SendMessageA(richEdit, EM_FORMATRANGE, FALSE, 0); });
+    if (length > 0 && ::SendMessageA(richEdit, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&range)) <= 0)
+        return RichTextPrint::CannotLayOut;
+    PrinterDocument document(dc.get(), "");
+    if (!document.Open()) return RichTextPrint::Failed;
     LONG at = 0;
     do {
-        if (::StartPage(dc.get()) <= 0) return false;
+        if (::StartPage(dc.get()) <= 0) return RichTextPrint::Failed;
         range.rc = range.rcPage;
         range.chrg.cpMin = at;
         const LONG next =
             static_cast<LONG>(::SendMessageA(richEdit, EM_FORMATRANGE, TRUE, reinterpret_cast<LPARAM>(&range)));
-        if (::EndPage(dc.get()) <= 0) return false;
+        if (::EndPage(dc.get()) <= 0) return RichTextPrint::Failed;
         // A page that takes nothing (an object larger than the paper) must not loop.
         if (next <= at) break;
         at = next;
     } while (at < length);
-    return document.Finish();
+    return document.Finish() ? RichTextPrint::Printed : RichTextPrint::Failed;
 }
 
 }  // namespace
@@ -110,10 +118,12 @@ qv::html::THTMLViewer* TVantorViewer::PrintingViewer() {
 }
 
 bool TVantorViewer::PrintDocument(const std::string& action, bool silent) {
-    if (printing_) {
+    // A print asked for from inside a load or another print (both let messages run) is
+    // refused: the document it would print is about to change or is being rendered.
+    if (printing_ || openQueue_.Loading()) {
         if (!silent)
-            qv::win::ShowMessageBox(Handle(), qv::html::kAlreadyRendering, Application::Instance().Title(),
-                                    MB_OK | MB_ICONINFORMATION);
+            qv::win::ShowMessageBox(Handle(), printing_ ? qv::html::kAlreadyRendering : qv::html::kStillLoading,
+                                    Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
         return false;
     }
     printing_ = true;
@@ -146,10 +156,22 @@ bool TVantorViewer::PrintActivePage(qv::print::PreviewAction action, bool silent
         DLLPreviewTable();
         return true;
     }
-    if (page == NotebookPage::RTF && frmRTF) return PrintRichText(frmRTF->RichEdit2().Handle());
-
     qv::print::RenderedPages pages{qv::html::PageFilesFolder(), kPagePrefix, 0};
-    if (qv::html::THTMLViewer* viewer = PrintingViewer()) {
+    if (page == NotebookPage::RTF && frmRTF) {
+        const RichTextPrint printed = PrintRichText(frmRTF->RichEdit2().Handle());
+        if (printed != RichTextPrint::CannotLayOut) return printed == RichTextPrint::Printed;
+        // Where the control cannot print itself its text still prints, as a text page
+        // would, through a viewer of its own that lives for this command.
+        qv::html::THTMLViewer plain(frmRTF->Handle(), 0, 0, 1, 1);
+        ::ShowWindow(plain.Handle(), SW_HIDE);
+        plain.SetViewImages(false);
+        plain.SetDefFontSize(10);
+        qv::StringList lines;
+        lines.SetText(frmRTF->RichEdit2().PlainText());
+        plain.LoadTextStrings(lines);
+        SetStatusPanel("Preparing Document...");
+        pages.count = RenderPagesOf(plain, printSettings, silent);
+    } else if (qv::html::THTMLViewer* viewer = PrintingViewer()) {
         SetStatusPanel("Preparing Document...");
         pages.count = RenderPagesOf(*viewer, printSettings, silent);
     }
@@ -166,15 +188,13 @@ int TVantorViewer::RenderPagesOf(qv::html::THTMLViewer& viewer, qv::SettingsStor
     SetStatusPanel("Preparing " + viewer.DocTitle() + "...");
     qv::print::TvwPrinter printer;
     printer.JobTitle = viewer.DocTitle();
-    const bool landscape = qv::win::CurrentPrinter::Instance().Landscape();
-    const auto style = qv::print::PrintStyleOf(printSettings.ReadString("Printer", "PrintStyle", "Normal"));
-    const qv::print::PrintMargins margins = qv::print::PrintMarginsFor(landscape, style);
-    viewer.PrintMarginLeft = margins.Left;
-    viewer.PrintMarginRight = margins.Right;
-    viewer.PrintMarginTop = margins.Top;
-    viewer.PrintMarginBottom = margins.Bottom;
-    const qv::print::PageGeometry geometry = qv::print::ComputePageGeometry(
-        printer.Page(), qv::print::ScreenPixelsPerInch(), margins, viewer.MarginWidth());
+    const qv::print::CommandPage page = qv::print::PrintCommandPage(
+        printer, printSettings.ReadString("Printer", "PrintStyle", "Normal"), viewer.MarginWidth());
+    viewer.PrintMarginLeft = page.Margins.Left;
+    viewer.PrintMarginRight = page.Margins.Right;
+    viewer.PrintMarginTop = page.Margins.Top;
+    viewer.PrintMarginBottom = page.Margins.Bottom;
+    const qv::print::PageGeometry& geometry = page.Geometry;
     viewer.PageArea = {geometry.Width, geometry.Height, geometry.Left, geometry.FullWidth, geometry.FullHeight};
     viewer.PageValues = geometry.Settings;
     viewer.PageFolder.clear();

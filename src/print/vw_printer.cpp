@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/errors.h"
+#include "print/core/print_margins.h"
 #include "win/current_printer.h"
 #include "win/handle.h"
 
@@ -31,6 +32,13 @@ TvwPrinter::TvwPrinter() {
 int ScreenPixelsPerInch() {
     qv::win::WindowDC screen(nullptr);
     return screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+}
+
+CommandPage PrintCommandPage(const TvwPrinter& printer, const std::string& printStyle, int marginWidth) {
+    CommandPage page;
+    page.Margins = PrintMarginsFor(printer.Page().Landscape, PrintStyleOf(printStyle));
+    page.Geometry = ComputePageGeometry(printer.Page(), ScreenPixelsPerInch(), page.Margins, marginWidth);
+    return page;
 }
 
 }  // namespace qv::print

@@ -76,6 +76,7 @@ long long SizeOf(const std::string& path) {
 // name: the jobs of a test are told from those of other programs printing meanwhile by a
 // word of their titles.
 bool OfThisTest(const std::string& pdf, const std::vector<std::string>& titleWords) {
+    if (titleWords.empty()) return true;  // any new file; the caller looks inside
     for (const auto& w : titleWords)
         if (pdf.find(w) != std::string::npos) return true;
     return false;
@@ -269,6 +270,28 @@ TEST_F(PrintE2E, BookletStylePrintsEveryPageOnLandscapeSheets) {
             if (w.rfind("deltaword", 0) == 0) printed.insert(w);
     }
     EXPECT_EQ(printed.size(), 150u) << "every paragraph is on some sheet";
+}
+
+// Rich text prints through the rich-edit control where it can lay out a printer page, and
+// where it cannot (Wine's control) its text through a viewer's page files; either way
+// every word is printed, in order. The job has no title: it is found by its text.
+TEST_F(PrintE2E, RichTextPrintsEveryWordInOrder) {
+    TempFile rtf("qv_print_f.rtf",
+                 "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 zetaword1 opens the document.\\par "
+                 "{\\b zetaword2} is bold.\\par zetaword3 closes it.\\par}");
+    DWORD code = 0;
+    ASSERT_TRUE(PrintUnattended({"-P", rtf.Path()}, code));
+    EXPECT_EQ(code, 0u);
+    std::vector<std::string> ours;
+    for (const auto& pdf : NewPdfs(before_, {}, 30000)) {
+        const auto words = Words(ReadPdf(pdf).text);
+        if (std::count(words.begin(), words.end(), "zetaword1")) {
+            ours.push_back(pdf);
+            EXPECT_EQ(InOrder({"zetaword1", "opens", "zetaword2", "bold", "zetaword3", "closes"}, words), 6u);
+        }
+    }
+    EXPECT_EQ(ours.size(), 1u);
+    for (const auto& pdf : ours) ::DeleteFileA(pdf.c_str());
 }
 
 // Every word the viewer's own select-all gives is in the printout, in the same order.

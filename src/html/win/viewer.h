@@ -71,6 +71,9 @@ struct PrintArea {
     int FullHeight = 0;
 };
 
+// A print asked for while the document is still being loaded or laid out.
+inline constexpr const char* kStillLoading = "The document is still loading; print it once it is shown";
+
 // This process's folder for page files, in the temporary folder and made when first asked
 // for, so two running copies never take each other's pages. Throws qv::Exception
 // (kNoPageFolder) when the system reports no temporary folder or it cannot be made.

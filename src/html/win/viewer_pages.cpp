@@ -96,7 +96,8 @@ void THTMLViewer::BeginPageFiles(qv::SettingsStore& printSettings, gfx::Color ba
 PagedResult THTMLViewer::RenderPages(int fromPage, int toPage, qv::SettingsStore* printSettings) {
     // The whole run counts as processing: a load would free what the print copy was made
     // from, and a second run would write the same files.
-    if (FProcessing || renderingPages_) throw qv::Exception(kAlreadyRendering);
+    if (renderingPages_) throw qv::Exception(kAlreadyRendering);
+    if (FProcessing) throw qv::Exception(kStillLoading);
     if (FSectionList->Count() == 0) return {};
     PageSetup setup;
     setup.Width = PageArea.Width;
