@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace qv::print {
@@ -375,11 +376,17 @@ void TfrmDraw::AdditionalClick() {
     printing_ = true;
     qv::ScopeExit idle([this] { printing_ = false; });
     TAddition dialog(Handle());
+    // A booklet is always printed whole: only the copies count can be chosen.
+    if (booklet_) {
+        for (qv::win::Window* w : std::initializer_list<qv::win::Window*>{
+                 dialog.All.get(), dialog.Current.get(), dialog.Range.get(), dialog.Edit1.get(),
+                 dialog.ComboBox1.get(), dialog.Label1.get(), dialog.Label2.get(), dialog.Label3.get()})
+            w->SetEnabled(false);
+    }
     for (;;) {
         const auto answer = ShowOptions ? ShowOptions(dialog) : dialog.ShowModal();
         if (answer != qv::win::ModalResult::Ok) return;
         PrintOptions options = dialog.Options(currentPage_);
-        // A booklet is always printed whole; only the copies count applies.
         if (booklet_) options = PrintOptions{PageScope::AllPages, "", PageParity::All, options.copiesText, 1};
         PageSelection selection;
         try {

@@ -108,6 +108,41 @@ TEST_F(PreviewTest, AFirstPageMissingOrEmptyOpensNoPreview) {
     EXPECT_EQ(::FindWindowA(TfrmDraw::kClassName, nullptr), nullptr);
 }
 
+// A shown message box of this thread is read and closed.
+BOOL CALLBACK CloseMessageBox(HWND w, LPARAM texts) {
+    char cls[16] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) != "#32770" || !::IsWindowVisible(w)) return TRUE;
+    char text[256] = {};
+    ::GetDlgItemTextA(w, 0xFFFF, text, sizeof text);  // the static text of a message box
+    reinterpret_cast<std::vector<std::string>*>(texts)->push_back(text);
+    ::PostMessageA(w, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+// Runs the action, closing the message boxes it shows; answers their texts.
+std::vector<std::string> CloseMessageBoxes(const std::function<void()>& action) {
+    std::vector<std::string> texts;
+    qv::win::Timer closer;
+    closer.SetInterval(50);
+    closer.OnTimer = [&] {
+        ::EnumThreadWindows(::GetCurrentThreadId(), &CloseMessageBox, reinterpret_cast<LPARAM>(&texts));
+    };
+    closer.SetEnabled(true);
+    action();
+    return texts;
+}
+
+TEST_F(PreviewTest, NothingToPrintIsSaidOnce) {
+    RenderedPages none{"C:\\", "QVNONE", 0};
+    PreviewSettings settings;
+    settings.printer = &printer;
+    std::unique_ptr<TfrmDraw> form;
+    const auto said = CloseMessageBoxes([&] { form = TfrmDraw::Create(owner.Handle(), none, settings, false); });
+    EXPECT_FALSE(form);
+    EXPECT_EQ(said, (std::vector<std::string>{kNoPagesMessage}));
+}
+
 TEST_F(PreviewTest, ZoomButtonsListAndMouse) {
     PageFiles files("QVZ", 2, "zoom");
     auto form = Open(files.Pages(), "Normal");
@@ -209,6 +244,23 @@ TEST_F(PreviewTest, ThePrintButtonValidatesBeforeAnyJob) {
                                         kNothingSelectedMessage, kNothingSelectedMessage, kPrinterNotReady}));
     // The missing printer fails the first copy, which ends the copies: one job tried.
     EXPECT_EQ(jobs, 1);
+}
+
+TEST_F(PreviewTest, ABookletOffersOnlyTheCopiesCount) {
+    PageFiles files("QVK", 2, "booklet choice");
+    auto form = Open(files.Pages(), "Booklet");
+    ASSERT_TRUE(form);
+    bool asked = false;
+    form->ShowOptions = [&](TAddition& dialog) {
+        asked = true;
+        EXPECT_FALSE(dialog.Range->Enabled());
+        EXPECT_FALSE(dialog.Current->Enabled());
+        EXPECT_FALSE(dialog.ComboBox1->Enabled());
+        EXPECT_TRUE(dialog.Copies->Enabled());
+        return ModalResult::Cancel;
+    };
+    form->AdditionalClick();
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(PreviewTest, TheOptionsDialogRangeEditFollowsTheChoice) {

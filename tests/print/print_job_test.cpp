@@ -14,6 +14,7 @@
 #include "page_fixture.h"
 #include "pdf_output.h"
 #include "print/options_dialog.h"
+#include "print/preview_window.h"
 #include "print/print_status.h"
 #include "print/turn_over_dialog.h"
 #include "win/application.h"
@@ -198,6 +199,42 @@ TEST_F(PrintJobTest, PagesThatCannotPrintStartNoJobAndAPrinterThatCannotOpenFail
     EXPECT_EQ(failing.PrintBooklet(), PrintOutcome::Failed);
     // No status window is left behind by any of these exits.
     EXPECT_EQ(::FindWindowA(TPrintDialog1::kClassName, nullptr), nullptr);
+}
+
+TEST_F(PrintJobTest, TheOptionsDialogsRangeParityAndCopiesFromThePreview) {
+    const std::string title = Title("copies");
+    testing::RemovePdfs(title);
+    PageFiles files("QVO", 6, title);
+    DefaultPrinter printer;
+    PreviewSettings settings;
+    settings.printStyle = "Normal";
+    settings.headers = Headers();
+    settings.printer = &printer;
+    auto preview = TfrmDraw::Create(owner.Handle(), files.Pages(), settings, true);
+    ASSERT_TRUE(preview);
+    int shown = 0;
+    preview->ShowOptions = [&](TAddition& dialog) {
+        if (shown++ > 0) return qv::win::ModalResult::Cancel;
+        return qv::test::RunModal(dialog, {[&] {
+                                      ::SendMessageA(dialog.Range->Handle(), BM_CLICK, 0, 0);
+                                      dialog.Edit1->SetText("5,1-3,6");
+                                      dialog.ComboBox1->SetItemIndex(1);  // odd pages
+                                      dialog.Copies->SetText("2");
+                                      ::SendMessageA(dialog.Print->Handle(), BM_CLICK, 0, 0);
+                                  }});
+    };
+    preview->AdditionalClick();
+    EXPECT_EQ(shown, 2);  // shown again after printing, then closed
+    EXPECT_TRUE(preview->PrintedAny());
+    const auto pdfs = testing::WaitForPdfs(title, 2);
+    ASSERT_EQ(pdfs.size(), 2u);  // one job a copy
+    for (const auto& pdf : pdfs) {
+        const auto pages = PageTexts(pdf);
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_TRUE(InOrder(pages[0], {"PAGE 1", "Footer 1 of 6"})) << pages[0];
+        EXPECT_TRUE(InOrder(pages[1], {"PAGE 3", "Footer 3 of 6"})) << pages[1];
+        EXPECT_TRUE(InOrder(pages[2], {"PAGE 5", "Footer 5 of 6"})) << pages[2];
+    }
 }
 
 TEST_F(PrintJobTest, UnattendedPrintingThroughTheCurrentPrinterWithTheDesignedHeaders) {
