@@ -1,5 +1,6 @@
 // THTMLViewer's page files: a print copy of the document cut into pages by the paged
 // renderer and recorded as enhanced metafiles against the screen, one file per page.
+#include "html/win/viewer_pages.h"
 
 #include <windows.h>
 
