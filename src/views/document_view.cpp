@@ -3,24 +3,10 @@
 #include "base/errors.h"
 #include "base/stream.h"
 #include "base/text.h"
+#include "html/viewer/frame_names.h"
 #include "views/link_actions.h"
 
 namespace qv::views {
-
-namespace {
-
-// What the HTML view makes of a name, by its extension's first five characters: HTML,
-// a picture, or (anything else, ".HHC" and ".TXT" included) plain text.
-enum class NameKind { Html, Picture, PlainText };
-
-NameKind KindOfName(const std::string& name) {
-    const std::string e = qv::UpperCase(qv::ExtractFileExt(name)).substr(0, 5);
-    if (e == ".HTM" || e == ".HTML" || e == ".ASP" || e == ".HTX" || e == ".HTR") return NameKind::Html;
-    if (e == ".GIF" || e == ".JPG" || e == ".JPEG" || e == ".BMP" || e == ".PNG") return NameKind::Picture;
-    return NameKind::PlainText;
-}
-
-}  // namespace
 
 TfrmMemoHTML::TfrmMemoHTML(HWND page) {
     CreateChild(page, 548, 355);
@@ -29,8 +15,8 @@ TfrmMemoHTML::TfrmMemoHTML(HWND page) {
     OnKeyDown = [this](WORD& key, unsigned shift) {
         if (mainWindow_) mainWindow_->FormKeyDown(key, shift);
     };
-    MemoHTML = std::make_unique<qv::html::THTMLViewer>(Handle(), 0, 0, ClientWidth(), ClientHeight());
-    qv::html::THTMLViewer& v = *MemoHTML;
+    MemoHTML = std::make_unique<qv::html::TFrameViewer>(Handle(), 0, 0, ClientWidth(), ClientHeight());
+    qv::html::TFrameViewer& v = *MemoHTML;
     v.SetHistoryMaxCount(5);
     v.SetImageCacheCount(3);
     v.SetNoSelect(false);
@@ -39,14 +25,16 @@ TfrmMemoHTML::TfrmMemoHTML(HWND page) {
     v.SetDefPreFontName("Courier New");
     v.SetDefFontSize(10);
     v.SetCharSet(DEFAULT_CHARSET);
-    v.PrintMarginLeft = v.PrintMarginRight = v.PrintMarginTop = v.PrintMarginBottom = 0.5;
+    v.SetPrintMargins(0.5, 0.5, 0.5, 0.5);
     v.EMFPrefix = "PRN";
-    v.OnHotSpotCovered = [this](qv::html::THTMLViewer&, const std::string& url) {
+    v.OnHotSpotTargetCovered = [this](qv::html::THTMLViewer&, const std::string&, const std::string& url) {
         if (mainWindow_) mainWindow_->SetStatus(url);
     };
-    v.OnHotSpotClick = [this](qv::html::THTMLViewer&, const std::string& url, bool& handled) {
-        MemoHTMLHotSpotClick(url, handled);
-    };
+    v.OnHotSpotTargetClick = [this](qv::html::TFrameViewer&, const std::string& target, const std::string& url,
+                                    bool& handled) { MemoHTMLHotSpotTargetClick(target, url, handled); };
+    // Supplies nothing: with a request event assigned, frame sources stay as written until
+    // each frame loads, and are then read from their files.
+    v.OnBufferRequest = [](qv::html::TFrameViewer&, const std::string&, const char*&, std::size_t&) {};
 }
 
 TfrmMemoHTML::~TfrmMemoHTML() { DestroyHandle(); }
@@ -66,21 +54,23 @@ void TfrmMemoHTML::OpenFile(const std::string& path) {
     std::string name = path, anchor;
     if (const std::size_t hash = path.find('#'); hash != std::string::npos && !qv::FileExists(path)) {
         name = path.substr(0, hash);
-        anchor = path.substr(hash + 1);
+        anchor = path.substr(hash);
     }
     if (!qv::FileExists(name)) throw qv::EFOpenError("Can't locate file: " + qv::ExtractFileName(name));
-    qv::html::THTMLViewer& v = *MemoHTML;
-    switch (KindOfName(name)) {
-        case NameKind::Picture: v.LoadPictureFile(name); break;
-        case NameKind::Html:
-            if (v.LoadHTMLFile(name) == qv::html::LoadResult::Done && !anchor.empty()) v.ScrollToAnchor(anchor);
-            break;
-        case NameKind::PlainText: v.LoadPlainFile(name); break;
-    }
+    MemoHTML->OpenFile(name + anchor);
 }
 
 void TfrmMemoHTML::OpenPictureFile(const std::string& path) {
-    if (KindOfName(path) == NameKind::Picture) OpenFile(path);
+    if (qv::html::IsFramePictureName(path)) OpenFile(path);
+}
+
+void TfrmMemoHTML::LoadPlainFile(const std::string& path) {
+    if (!qv::FileExists(path)) throw qv::EFOpenError("Can't locate file: " + qv::ExtractFileName(path));
+    MemoHTML->LoadPlainFile(path);
+}
+
+void TfrmMemoHTML::MemoHTMLHotSpotTargetClick(const std::string&, const std::string& url, bool& handled) {
+    MemoHTMLHotSpotClick(url, handled);
 }
 
 // Links that leave the document are carried out here; every other link is the viewer's
@@ -102,16 +92,9 @@ void TfrmMemoHTML::SetViewImages(bool on) { MemoHTML->SetViewImages(on); }
 void TfrmMemoHTML::SetDefFontName(const std::string& name) { MemoHTML->SetDefFontName(name); }
 void TfrmMemoHTML::SetDefFontSize(int size) { MemoHTML->SetDefFontSize(size); }
 
-// The viewer's history: entry 0 is the newest.
-void TfrmMemoHTML::StepBack() {
-    const int next = MemoHTML->HistoryIndex() + 1;
-    if (next < MemoHTML->History().Count()) MemoHTML->ShowHistoryEntry(next);
-}
-
-void TfrmMemoHTML::StepForward() {
-    const int next = MemoHTML->HistoryIndex() - 1;
-    if (next >= 0) MemoHTML->ShowHistoryEntry(next);
-}
+// Back undoes the newest step of any frame first, then returns to the previous page.
+void TfrmMemoHTML::StepBack() { MemoHTML->StepBack(); }
+void TfrmMemoHTML::StepForward() { MemoHTML->StepForward(); }
 
 TfrmASCII::TfrmASCII(HWND page) {
     CreateChild(page, 694, 424);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "html/win/frame_viewer.h"
 #include "html/win/viewer.h"
 
 #include "views/main_window_link.h"
@@ -12,10 +13,9 @@
 
 namespace qv::views {
 
-// The HTML page's form ("frmMemoHTML"): one viewer (`MemoHTML`) filling the form, which
-// shows HTML documents, single pictures and plain-text files. Frame sets are shown as a
-// document without frames until the frame viewer takes the viewer's place behind these
-// same operations.
+// The HTML page's form ("frmMemoHTML"): one frame viewer (`MemoHTML`) filling the form,
+// which shows HTML documents, frame sets, single pictures and plain-text files. Find and
+// printing act on the frame whose viewer last had the focus (`FocusedViewer`).
 class TfrmMemoHTML : public qv::win::Form {
 public:
     explicit TfrmMemoHTML(HWND page);
@@ -28,26 +28,33 @@ public:
     // raises "Can't locate file: " with the file part of the name, and nothing changes.
     void OpenFile(const std::string& path);
     void OpenPictureFile(const std::string& path);  // only names with a picture extension
+    // Shows the file as plain text whatever its extension.
+    void LoadPlainFile(const std::string& path);
     bool SearchText(const std::string& text, bool matchCase);
     void SetViewImages(bool on);
     bool ViewImages() const { return MemoHTML->ViewImages(); }
+    // The viewer find and printing use; none before the first document.
+    qv::html::THTMLViewer* FocusedViewer() { return MemoHTML->FocusedViewer(); }
     void SetDefFontName(const std::string& name);
     void SetDefFontSize(int size);
     const std::string& DefFontName() const { return MemoHTML->DefFontName(); }
     int DefFontSize() const { return MemoHTML->DefFontSize(); }
     void StepBack();
     void StepForward();
-    // True while the viewer is loading, laying out or printing: a new request must wait.
-    bool Processing() const { return MemoHTML->Processing(); }
-    // The document shown (empty before the first).
-    const std::string& CurrentFile() const { return MemoHTML->LoadedFile(); }
+    // True while the frame viewer or any of its viewers is loading, laying out or
+    // printing: a new request must wait.
+    bool Processing() const { return MemoHTML->IsBusy(); }
+    // The document (or frame-set document) shown; empty before the first.
+    const std::string& CurrentFile() const { return MemoHTML->CurrentFile(); }
 
-    std::unique_ptr<qv::html::THTMLViewer> MemoHTML;
+    std::unique_ptr<qv::html::TFrameViewer> MemoHTML;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The frame viewer's link event; the target is the frame viewer's to follow.
+    void MemoHTMLHotSpotTargetClick(const std::string& target, const std::string& url, bool& handled);
     void MemoHTMLHotSpotClick(const std::string& url, bool& handled);
     MainWindowLink* mainWindow_ = nullptr;
 };

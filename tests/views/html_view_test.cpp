@@ -45,7 +45,8 @@ TEST(HtmlView, OpenFileChoosesHtmlPictureOrTextByExtension) {
         const std::string path = Write(c.name, c.bytes);
         view.OpenFile(path);
         EXPECT_EQ(view.CurrentFile(), path) << c.name;
-        EXPECT_EQ(view.MemoHTML->CurrentFileType(), c.kind) << c.name;
+        ASSERT_NE(view.FocusedViewer(), nullptr) << c.name;
+        EXPECT_EQ(view.FocusedViewer()->CurrentFileType(), c.kind) << c.name;
     }
 }
 

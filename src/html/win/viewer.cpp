@@ -720,6 +720,9 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case WM_SETFOCUS:
+            DrawBorder();
+            if (OnFocusGained) OnFocusGained(*this);
+            return 0;
         case WM_KILLFOCUS: DrawBorder(); return 0;
         case WM_KEYDOWN: {
             KeyDown(static_cast<WORD>(wParam), qv::win::CurrentShiftState());

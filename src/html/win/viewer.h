@@ -56,6 +56,7 @@ class Stream;
 namespace qv::html {
 
 class THTMLViewer;
+class TFrame;
 
 inline constexpr UINT kViewerSubmitMessage = WM_USER + 100;
 inline constexpr UINT kViewerFrameMessage = WM_USER + 101;
@@ -254,7 +255,7 @@ public:
     void BeginPageFiles(qv::SettingsStore& printSettings, gfx::Color background, const std::string& heading,
                         double zoom);
     // The frame of a frame set hosting this viewer; set and read only by the frame viewer.
-    void* FrameOwner = nullptr;
+    TFrame* FrameOwner = nullptr;
 
     // ---- events ----
     THotSpotEvent OnHotSpotCovered;
@@ -266,6 +267,8 @@ public:
     void SetOnImageRequest(TGetImageEvent handler);
     TNotifyEvent OnHistoryChange;
     TProcessingEvent OnProcessing;
+    // The viewer received the keyboard focus.
+    TNotifyEvent OnFocusGained;
     TMouseEvent OnMouseDown, OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TKeyEvent OnKeyDown;
