@@ -109,10 +109,11 @@ void TVantorViewer::DeletePageFiles() {
     } while (::FindNextFileA(find, &found));
 }
 
-// The viewer that will print: the HTML page's, or the text page's; none on other pages.
+// The viewer that will print: on the HTML page the frame viewer's focused one (the whole
+// document when it has no frames), on the text page its viewer; none on other pages.
 qv::html::THTMLViewer* TVantorViewer::PrintingViewer() {
     const auto page = ActivePage();
-    if (page == NotebookPage::HTML && frmMemoHTML) return frmMemoHTML->MemoHTML.get();
+    if (page == NotebookPage::HTML && frmMemoHTML) return frmMemoHTML->FocusedViewer();
     if (page == NotebookPage::ASCII && frmASCII) return frmASCII->MemoRich.get();
     return nullptr;
 }

@@ -272,6 +272,26 @@ TEST_F(PrintE2E, BookletStylePrintsEveryPageOnLandscapeSheets) {
     EXPECT_EQ(printed.size(), 150u) << "every paragraph is on some sheet";
 }
 
+// A frame set prints the frame that has the focus, the first one when none was chosen,
+// and nothing of the others.
+TEST_F(PrintE2E, AFrameSetPrintsItsFocusedFrame) {
+    TempFile left("qv_print_left.htm",
+                  "<html><head><title>qvrender left</title></head><body><p>etaleft1 "
+                  "in the first frame.</p></body></html>");
+    TempFile right("qv_print_right.htm", "<html><body><p>etaright1 in the second frame.</p></body></html>");
+    TempFile set("qv_print_set.htm",
+                 "<html><head><title>qvrender frames</title></head><frameset cols=\"50%,50%\"><frame "
+                 "src=\"qv_print_left.htm\"><frame src=\"qv_print_right.htm\"></frameset></html>");
+    DWORD code = 0;
+    ASSERT_TRUE(PrintUnattended({"-P", set.Path()}, code));
+    EXPECT_EQ(code, 0u);
+    const auto pdfs = NewPdfs(before_, {"qvrender_left", "qvrender_frames", "qv_print_"}, 60000);
+    ASSERT_EQ(pdfs.size(), 1u);
+    const auto words = Words(ReadPdf(pdfs.front()).text);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "etaleft1"), 1);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "etaright1"), 0);
+}
+
 // Rich text prints through the rich-edit control where it can lay out a printer page, and
 // where it cannot (Wine's control) its text through a viewer's page files; either way
 // every word is printed, in order. The job has no title: it is found by its text.
