@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "base/errors.h"
+#include "print/core/print_margins.h"
 #include "win/current_printer.h"
+#include "win/handle.h"
 
 namespace qv::print {
 
@@ -28,10 +30,15 @@ TvwPrinter::TvwPrinter() {
 }
 
 int ScreenPixelsPerInch() {
-    HDC screen = ::GetDC(nullptr);
-    const int ppi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ::ReleaseDC(nullptr, screen);
-    return ppi;
+    qv::win::WindowDC screen(nullptr);
+    return screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+}
+
+CommandPage PrintCommandPage(const TvwPrinter& printer, const std::string& printStyle, int marginWidth) {
+    CommandPage page;
+    page.Margins = PrintMarginsFor(printer.Page().Landscape, PrintStyleOf(printStyle));
+    page.Geometry = ComputePageGeometry(printer.Page(), ScreenPixelsPerInch(), page.Margins, marginWidth);
+    return page;
 }
 
 }  // namespace qv::print

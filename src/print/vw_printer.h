@@ -33,4 +33,12 @@ private:
 // The screen's pixels per inch (the reference device of every page file).
 int ScreenPixelsPerInch();
 
+// The print command's page on this printer: the margins by its orientation and the
+// stored "PrintStyle", in the screen pixels of a viewer with `marginWidth`.
+struct CommandPage {
+    PrintMargins Margins;
+    PageGeometry Geometry;
+};
+CommandPage PrintCommandPage(const TvwPrinter& printer, const std::string& printStyle, int marginWidth);
+
 }  // namespace qv::print

@@ -279,7 +279,12 @@ TEST_F(PageFiles, TheViewerIsBusyForTheWholeRender) {
         ++pages;
         EXPECT_TRUE(viewer_->Processing());
         EXPECT_EQ(viewer_->LoadHTMLFile(other), qv::html::LoadResult::Busy);
-        EXPECT_THROW(viewer_->RenderPages(1, 9999, nullptr), qv::Exception);
+        try {
+            viewer_->RenderPages(1, 9999, nullptr);
+            ADD_FAILURE() << "a second render ran inside the first";
+        } catch (const qv::Exception& e) {
+            EXPECT_STREQ(e.what(), qv::html::kAlreadyRendering);
+        }
     };
     PagedResult result = viewer_->RenderPages(1, 9999, nullptr);
     EXPECT_EQ(pages, result.PageCount());

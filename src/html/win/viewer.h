@@ -34,22 +34,20 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "base/settings.h"
 #include "base/string_list.h"
 #include "gfx/bitmap.h"
 #include "html/image/gif_image.h"
 #include "html/layout/image_obj.h"
 #include "html/layout/name_list.h"
 #include "html/layout/section_list.h"
-#include "html/paint/paged_render.h"
 #include "html/parse/parser.h"
 #include "html/viewer/viewer_geometry.h"
 #include "html/viewer/viewer_history.h"
 #include "html/viewer/viewer_links.h"
 #include "html/viewer/viewer_requests.h"
+#include "html/win/viewer_pages.h"
 #include "html/win/win_control_host.h"
 #include "html/win/window_scheduler.h"
 #include "win/gdi/gdi_canvas.h"
@@ -64,23 +62,6 @@ namespace qv::html {
 
 class THTMLViewer;
 class TFrame;
-
-// The one font source of every viewer, on the screen (page files record with it too).
-qv::win::gdi::GdiFontSource& ScreenFonts();
-
-// Screen pixels of a printed page: the content area and the printable area around it.
-struct PrintArea {
-    int Width = 0;
-    int Height = 0;
-    int Left = 0;
-    int FullWidth = 0;
-    int FullHeight = 0;
-};
-
-// This process's folder for page files, in the temporary folder and made when first asked
-// for, so two running copies never take each other's pages. Throws qv::Exception
-// (kNoPageFolder) when the system reports no temporary folder or it cannot be made.
-const std::string& PageFilesFolder();
 
 inline constexpr UINT kViewerSubmitMessage = WM_USER + 100;
 inline constexpr UINT kViewerFrameMessage = WM_USER + 101;

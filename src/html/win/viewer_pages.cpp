@@ -1,5 +1,6 @@
 // THTMLViewer's page files: a print copy of the document cut into pages by the paged
 // renderer and recorded as enhanced metafiles against the screen, one file per page.
+#include "html/win/viewer_pages.h"
 
 #include <windows.h>
 
@@ -96,7 +97,8 @@ void THTMLViewer::BeginPageFiles(qv::SettingsStore& printSettings, gfx::Color ba
 PagedResult THTMLViewer::RenderPages(int fromPage, int toPage, qv::SettingsStore* printSettings) {
     // The whole run counts as processing: a load would free what the print copy was made
     // from, and a second run would write the same files.
-    if (FProcessing || renderingPages_) throw qv::Exception(kAlreadyRendering);
+    if (renderingPages_) throw qv::Exception(kAlreadyRendering);
+    if (FProcessing) throw qv::Exception(kStillLoading);
     if (FSectionList->Count() == 0) return {};
     PageSetup setup;
     setup.Width = PageArea.Width;
