@@ -42,6 +42,7 @@ enum : int {
     // menu commands that other programs send (WM_COMMAND with no control)
     menuOptions = 3201,
     menuExit = 3202,
+    menuWrapSearch = 3203,
 };
 
 }  // namespace qv::app::ids
