@@ -28,14 +28,14 @@ using qv::win::OwnedBitmap;
 using qv::win::OwnedMemoryDC;
 using qv::win::gdi::GdiCanvas;
 
-namespace {
-
 // One font source for every viewer: realised fonts are shared, and the source keeps the
 // number of live font handles bounded.
 qv::win::gdi::GdiFontSource& ScreenFonts() {
     static qv::win::gdi::GdiFontSource fonts;
     return fonts;
 }
+
+namespace {
 
 gfx::Color PanelPaint(gfx::Color c) { return gfx::IsSystemColor(c) ? c : gfx::PaletteRelative(c); }
 
