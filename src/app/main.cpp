@@ -31,6 +31,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
         app.Run();
     }
     app.SetMainForm(nullptr);
+    // Unattended printing answers how many of its files did not print.
+    const int failures = main->PrintMode() ? main->PrintFailures() : 0;
     main.reset();
-    return 0;
+    return failures;
 }

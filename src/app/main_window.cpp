@@ -49,8 +49,10 @@ TVantorViewer::TVantorViewer() {
     BuildControls();
     OnKeyDown = [this](WORD& key, unsigned shift) { FormKeyDown(key, shift); };
     OnCloseQuery = [this](bool& canClose) {
-        // A close that arrives while a file loads waits for the load to end.
-        canClose = openQueue_.RequestClose();
+        // A close that arrives while a file loads waits for the load to end, and one
+        // during a print command for its end: the print copy's viewer must outlive it.
+        if (printing_) closeAfterPrinting_ = true;
+        canClose = !printing_ && openQueue_.RequestClose();
     };
 }
 
@@ -378,10 +380,14 @@ bool TVantorViewer::RunPrintMode(const std::vector<std::string>& parameters) {
     bookletMode_ = cl.bookletMode;
     if (!printMode_) return false;
     ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+    // Only a file that loaded prints: after a missing one the previous document is still
+    // on its page and must not print again.
     for (const auto& file : cl.printFiles) {
+        const int before = filesOpened_;
         LoadTheFile(file);
         ProcessMessages();
-        PrintDocument("Print", true);
+        const bool printed = filesOpened_ > before && PrintDocument("Print", true);
+        if (!printed) ++printFailures_;
         ProcessMessages();
     }
     Application::Instance().Terminate();
@@ -889,16 +895,6 @@ void TVantorViewer::Contents1Click() {
                                    DocumentationPagePath());
     if (choice.winHelp) StartProgram(*choice.winHelp);
     else LoadTheFile(choice.manual);
-}
-
-// ---- Not built yet ----
-
-// The print command: page files, print preview and print job come with the printing work.
-// Unattended printing (the command line's print mode) therefore only opens each file.
-void TVantorViewer::PrintDocument(const std::string& action, bool silent) {
-    if (silent) return;
-    qv::win::ShowMessageBox(Handle(), action + " is not available in this version of Quorvale.",
-                            Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace qv::app

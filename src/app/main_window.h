@@ -24,6 +24,8 @@
 #include "app/full_screen.h"
 #include "app/shortcuts.h"
 #include "app/slide_show_band.h"
+#include "base/settings.h"
+#include "print/print_preview.h"
 #include "views/detail_view.h"
 #include "views/document_view.h"
 #include "views/main_window_link.h"
@@ -70,6 +72,8 @@ public:
     void StopSlideShow();
 
     bool PrintMode() const noexcept { return printMode_; }
+    // The files of the command line's print mode that did not print (missing ones too).
+    int PrintFailures() const noexcept { return printFailures_; }
     // How the window is first shown: maximised when it was left so.
     int ShowCommand(int requested) const;
 
@@ -123,6 +127,13 @@ private:
     void WMDropFiles(HDROP drop);
     void FileListChange(FileListEvent event);
 
+    // The print command (print_command.cpp): page files of the active page, then the
+    // preview or the job. False when nothing was printed (cancelled, refused, failed).
+    bool PrintDocument(const std::string& action, bool silent);
+    bool PrintActivePage(qv::print::PreviewAction action, bool silent);
+    int RenderPagesOf(qv::html::THTMLViewer& viewer, qv::SettingsStore& printSettings, bool silent);
+    qv::html::THTMLViewer* PrintingViewer();
+    void DeletePageFiles();
     // The keys' commands (main_window_commands.cpp).
     bool RunShortcut(Command command);
     qv::html::THTMLViewer* ViewerOfActivePage();
@@ -137,8 +148,7 @@ private:
     void FindInActivePage(bool backwards);
 
     // Not built yet: each is the one place its feature goes.
-    void PrintDocument(const std::string& action, bool silent);  // page files, preview, print job
-    void LaunchClick();                                          // external programs
+    void LaunchClick();  // external programs
     void StartEditorClick();
     void Contents1Click();
 
@@ -156,6 +166,9 @@ private:
     bool Ready = false;
     bool printMode_ = false;
     bool bookletMode_ = false;
+    bool printing_ = false;  // a print command runs; a second one is refused
+    bool closeAfterPrinting_ = false;
+    int printFailures_ = 0;
     OpenQueue openQueue_;
     FileHistory fileHistory_;
     bool retryScheduled_ = false;

@@ -56,9 +56,22 @@ bool Application::PreviewKey(MSG& msg) {
 void Application::Dispatch(MSG& msg) {
     // A handler run from here may open a modal form, which adds itself to the list.
     const std::vector<HWND> dialogs = modeless_;
+    // A form of ours with key preview that is shown modally sees its keys before its
+    // controls and the dialog keys do, as it does when shown modelessly: the dialog
+    // manager would hand them straight to the focused control.
+    bool previewed = false;
+    for (HWND dialog : dialogs) {
+        if (!::IsWindow(dialog) || (msg.hwnd != dialog && !::IsChild(dialog, msg.hwnd))) continue;
+        auto* form = dynamic_cast<Form*>(Window::FromHandle(dialog));
+        if (form && form->KeyPreview()) {
+            previewed = true;
+            if (PreviewKey(msg)) return;
+        }
+        break;
+    }
     for (HWND dialog : dialogs)
         if (::IsWindow(dialog) && ::IsDialogMessageA(dialog, &msg)) return;
-    if (PreviewKey(msg)) return;
+    if (!previewed && PreviewKey(msg)) return;
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
 }

@@ -382,6 +382,13 @@ TEST_F(Conveniences, EachKeyRunsItsCommand) {
         return text;
     };
     auto changeA = [&] { qv::WriteFileBytes(a, "<p>Alpha page, changed</p>"); };
+    // The print command's first window is its setup dialog: found, cancelled, gone.
+    auto cancelPrintSetup = [&] {
+        HWND setup = p_->WaitForWindow("TPrintSetup", 10000);
+        if (!setup || PellimProcess::WindowText(setup) != "Print Setup") return false;
+        ::PostMessageA(PellimProcess::Descendant(setup, IDCANCEL), BM_CLICK, 0, 0);
+        return WaitUntil([&] { return !::IsWindowVisible(setup); }, 5000);
+    };
     struct Row {
         const char* name;
         std::vector<WORD> keys;
@@ -425,22 +432,11 @@ TEST_F(Conveniences, EachKeyRunsItsCommand) {
              return WaitUntil([&] { return SameRect(normal, WindowRect(w)); }, 5000) &&
                     (::GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) && ::GetMenu(w);
          }},
-        {"Ctrl+P prints (a dialog of the print command)",
-         {VK_CONTROL, 'P'},
-         [&] {
-             auto box = p_->WaitForMessageBox(10000);
-             if (!box.window) return false;
-             ::PostMessageA(box.window, WM_COMMAND, IDCANCEL, 0);
-             return box.text.find("Print") != std::string::npos || box.caption.find("Print") != std::string::npos;
-         }},
-        {"Ctrl+Shift+P previews",
+        // Both commands begin with the print setup dialog; Cancel ends them there.
+        {"Ctrl+P prints (the print command's setup dialog)", {VK_CONTROL, 'P'}, [&] { return cancelPrintSetup(); }},
+        {"Ctrl+Shift+P previews (the print command's setup dialog)",
          {VK_CONTROL, VK_SHIFT, 'P'},
-         [&] {
-             auto box = p_->WaitForMessageBox(10000);
-             if (!box.window) return false;
-             ::PostMessageA(box.window, WM_COMMAND, IDCANCEL, 0);
-             return box.text.find("Preview") != std::string::npos || box.caption.find("Preview") != std::string::npos;
-         }},
+         [&] { return cancelPrintSetup(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

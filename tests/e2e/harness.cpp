@@ -98,6 +98,12 @@ bool PellimProcess::WaitForExit(int timeoutMs) const {
     return !info_.hProcess || ::WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0;
 }
 
+DWORD PellimProcess::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (info_.hProcess) ::GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
 namespace {
 struct Boxes {
     DWORD pid;

@@ -38,6 +38,8 @@ public:
     DWORD Id() const noexcept { return info_.dwProcessId; }
     bool Running() const;
     bool WaitForExit(int timeoutMs) const;
+    // The process's exit code once it has ended; STILL_ACTIVE while it runs.
+    DWORD ExitCode() const;
     // The main window once start-up has finished (it is shown then); null on timeout.
     HWND WaitForMainWindow(int timeoutMs = 20000);
     HWND MainWindow() const noexcept { return main_; }

@@ -28,14 +28,14 @@ using qv::win::OwnedBitmap;
 using qv::win::OwnedMemoryDC;
 using qv::win::gdi::GdiCanvas;
 
-namespace {
-
 // One font source for every viewer: realised fonts are shared, and the source keeps the
 // number of live font handles bounded.
 qv::win::gdi::GdiFontSource& ScreenFonts() {
     static qv::win::gdi::GdiFontSource fonts;
     return fonts;
 }
+
+namespace {
 
 // Loaded cursors are shared and live as long as the process, so every viewer takes the
 // same two: loading them cost each viewer's creation under Wine most of a millisecond.

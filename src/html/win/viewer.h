@@ -47,6 +47,7 @@
 #include "html/viewer/viewer_history.h"
 #include "html/viewer/viewer_links.h"
 #include "html/viewer/viewer_requests.h"
+#include "html/win/viewer_pages.h"
 #include "html/win/win_control_host.h"
 #include "html/win/window_scheduler.h"
 #include "win/gdi/gdi_canvas.h"
@@ -269,6 +270,23 @@ public:
     std::string EMFPrefix = "PRN";
     std::string PageCreator = "Quorvale";
     int FirstPageNumber = 1;
+    // The rest is in viewer_pages.cpp. The page's content and printable size in screen
+    // pixels, worked out from the printer by whoever prints (the viewer knows no printer),
+    // and the page values of the print settings written before the first page.
+    PrintArea PageArea;
+    std::vector<std::pair<std::string, std::string>> PageValues;
+    std::string PageFolder;  // empty: this process's own folder (PageFilesFolder)
+    PageEvents::Decoration OnPrintHeader, OnPrintFooter;
+    std::function<void(int page)> OnPrintPage;
+    std::string PageFileName(int number) const;
+    // Writes pages fromPage..toPage of a print copy into page files, numbered from
+    // FirstPageNumber; the print settings (section "Printer") go to `printSettings` when
+    // given. The viewer is Processing for the whole run, so loads wait and a second run is
+    // refused. Throws qv::Exception when the page area is too small or no folder exists.
+    PagedResult RenderPages(int fromPage, int toPage, qv::SettingsStore* printSettings = nullptr);
+    bool RenderingPages() const noexcept { return renderingPages_; }
+    void BeginPageFiles(qv::SettingsStore& printSettings, gfx::Color background, const std::string& heading,
+                        double zoom);
     // The frame of a frame set hosting this viewer; set and read only by the frame viewer.
     TFrame* FrameOwner = nullptr;
 
@@ -436,6 +454,7 @@ private:
     // The backdrop repeated into a tile large enough to paint cheaply.
     const gfx::Bitmap* tileSource_ = nullptr;
     std::unique_ptr<gfx::Bitmap> tile_;
+    bool renderingPages_ = false;
 };
 
 }  // namespace qv::html
