@@ -42,6 +42,8 @@ enum : int {
     // menu commands that other programs send (WM_COMMAND with no control)
     menuOptions = 3201,
     menuExit = 3202,
+    menuPrintPreview = 3203,
+    menuPrint = 3204,
 };
 
 }  // namespace qv::app::ids

@@ -89,8 +89,10 @@ void TVantorViewer::BuildMenu() {
     m.AddItem("&Open...", [this] { Open1Click(); });
     menuLaunch_ = &m.AddItem("&Launch", [this] { LaunchClick(); });
     m.AddSeparator();
-    menuPrintPreview_ = &m.AddItem("Print Preview", [this] { PrintDocument("Preview", false); });
-    menuPrint_ = &m.AddItem("&Print...", [this] { PrintDocument("Print", false); });
+    menuPrintPreview_ = &m.AddItem(
+        "Print Preview", [this] { PrintDocument("Preview", false); }, ids::menuPrintPreview);
+    menuPrint_ = &m.AddItem(
+        "&Print...", [this] { PrintDocument("Print", false); }, ids::menuPrint);
     m.AddItem("P&rint Setup...", [this] { PrinterSetupDialog1.Execute(Handle()); });
     m.AddSeparator();
     m.AddItem(
