@@ -1,7 +1,11 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
-//   viewer_host FILE [html|text] [repaints N]
-// prints "load_ms=.. first_paint_ms=.. layout_ms=.. doc_height=.." and, when asked, the
+//   viewer_host FILE [html|text] [repaints N] [scroll-through]
+// prints "load_ms=.. first_paint_ms=.. ready_ms=.. layout_ms=.. doc_height=.." (ready: what the
+// first paint posted is done, the form controls' windows made) and, when asked, the
 // median time of one page-down repaint over N page-downs ("page_down_median_ms=..");
+// with scroll-through, the windows under the viewer's panel (the form controls' widgets)
+// after the first paint, at most and at the end of paging down through the whole document
+// ("windows_first=.. windows_most=.. windows_end=.. page_downs=.. scroll_through_ms=..");
 // last, the heap the loaded document holds ("model_heap_bytes=.. x_input=..").
 #include <windows.h>
 
@@ -43,6 +47,18 @@ long long HeapInUse() {
     return complete ? used : -1;
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
+    ++*reinterpret_cast<long*>(count);
+    return TRUE;
+}
+
+// Every window under `parent`, however deep.
+long Descendants(HWND parent) {
+    long count = 0;
+    ::EnumChildWindows(parent, &CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 long long FileSize(const std::string& name) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -59,6 +75,7 @@ int main(int argc, char** argv) {
     const std::string file = argv[1];
     const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
     const int repaints = argc > 4 && std::strcmp(argv[3], "repaints") == 0 ? std::atoi(argv[4]) : 0;
+    const bool scrollThrough = std::strcmp(argv[argc - 1], "scroll-through") == 0;
     try {
         qv::html::testing::ViewerWindow w(800, 600);
         qv::html::THTMLViewer& v = *w.viewer;
@@ -69,13 +86,16 @@ int main(int argc, char** argv) {
         const double loaded = Now();
         ::UpdateWindow(w.Panel());
         const double painted = Now();
+        // What the first paint posted (the form controls' windows, made after it) is done.
+        w.Pump();
+        const double ready = Now();
         // The document's layout alone, as a re-layout at the same width measures it.
         const double r0 = Now();
         v.Relayout();
         const double layout = Now() - r0;
         ::UpdateWindow(w.Panel());
-        std::printf("load_ms=%.1f first_paint_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n", loaded - t0,
-                    painted - t0, layout, v.DocHeight(), v.SectionList().Count());
+        std::printf("load_ms=%.1f first_paint_ms=%.1f ready_ms=%.1f layout_ms=%.1f doc_height=%d sections=%zu\n",
+                    loaded - t0, painted - t0, ready - t0, layout, v.DocHeight(), v.SectionList().Count());
         if (repaints > 0) {
             std::vector<double> times;
             for (int i = 0; i < repaints; ++i) {
@@ -95,6 +115,23 @@ int main(int argc, char** argv) {
             std::sort(still.begin(), still.end());
             std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f repaint_in_place_median_ms=%.3f\n",
                         times[times.size() / 2], times.back(), still[still.size() / 2]);
+        }
+        if (scrollThrough) {
+            const long first = Descendants(w.Panel());
+            long most = first;
+            int steps = 0;
+            ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_HOME, 0);
+            ::UpdateWindow(w.Panel());
+            const double s0 = Now();
+            for (int previous = -1; v.VScrollPosition() != previous; ++steps) {
+                previous = v.VScrollPosition();
+                ::SendMessageA(v.Handle(), WM_KEYDOWN, VK_NEXT, 0);
+                ::UpdateWindow(w.Panel());
+                w.Pump();  // the widgets the paint placed are made after it
+                most = std::max(most, Descendants(w.Panel()));
+            }
+            std::printf("windows_first=%ld windows_most=%ld windows_end=%ld page_downs=%d scroll_through_ms=%.1f\n",
+                        first, most, Descendants(w.Panel()), steps, Now() - s0);
         }
         const long long heapAfter = HeapInUse();
         const long long input = FileSize(file);

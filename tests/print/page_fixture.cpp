@@ -16,19 +16,21 @@ PageFiles::PageFiles(const std::string& prefix, int count, const std::string& de
     char folder[MAX_PATH] = {};
     ::GetTempPathA(MAX_PATH, folder);
     pages_ = RenderedPages{folder, prefix, count};
-    for (int n = 1; n <= count; ++n) Write(n);
+    for (int n = 1; n <= count; ++n) Write(n, description_);
 }
 
 PageFiles::~PageFiles() {
     for (int n = 1; n <= highest_; ++n) ::DeleteFileA(PageFileName(pages_, n).c_str());
 }
 
-void PageFiles::WriteStray(int number) { Write(number); }
+void PageFiles::WriteStray(int number) { Write(number, description_); }
 
-void PageFiles::Write(int number) {
+void PageFiles::Rewrite(int number, const std::string& description) { Write(number, description); }
+
+void PageFiles::Write(int number, const std::string& description) {
     qv::win::gdi::GdiFontSource fonts;
     qv::win::gdi::GdiMetafileFactory factory(fonts);
-    auto recorder = factory.record({width_, height_}, "Quorvale", description_, PageFileName(pages_, number));
+    auto recorder = factory.record({width_, height_}, "Quorvale", description, PageFileName(pages_, number));
     gfx::Canvas& canvas = recorder->canvas();
     gfx::FontDesc face;
     face.face = "Arial";

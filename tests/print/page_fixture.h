@@ -25,11 +25,13 @@ public:
     const RenderedPages& Pages() const noexcept { return pages_; }
     // Writes one more page file, numbered `number`, that the render did not report.
     void WriteStray(int number);
+    // Writes page `number` again with another description.
+    void Rewrite(int number, const std::string& description);
 
     static constexpr int kSquare = 300;  // the square's side in frame pixels
 
 private:
-    void Write(int number);
+    void Write(int number, const std::string& description);
     RenderedPages pages_;
     std::string description_;
     int width_, height_, highest_ = 0;

@@ -68,7 +68,8 @@ std::string RunShell(const std::string& script, int timeoutMs) {
 
 std::vector<std::string> WaitForPdfs(const std::string& title, std::size_t count, int timeoutMs) {
     std::vector<std::string> found;
-    for (int waited = 0;; waited += 500) {
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
+    for (;;) {
         // A file still being written has no end-of-file marker yet.
         const std::string listing = RunShell("for f in $(ls -tr " + PdfGlob(title) +
                                              " 2>/dev/null); do tail -c 32 $f | grep -q EOF && echo $f; done");
@@ -77,7 +78,7 @@ std::vector<std::string> WaitForPdfs(const std::string& title, std::size_t count
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty()) found.push_back(line);
         }
-        if (found.size() >= count || waited > timeoutMs) return found;
+        if (found.size() >= count || ::GetTickCount64() > deadline) return found;
         ::Sleep(500);
     }
 }

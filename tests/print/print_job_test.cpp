@@ -28,7 +28,7 @@ using testing::PageFiles;
 
 // Letters and digits only: the printer driver sets "-" as a soft hyphen, which the PDF's
 // text then holds in its place.
-std::string Title(const std::string& what) { return "qvjob" + std::to_string(::GetCurrentProcessId()) + what; }
+std::string JobTitle(const std::string& what) { return "qvjob" + std::to_string(::GetCurrentProcessId()) + what; }
 
 // The texts of the pages of a PDF, one entry a page.
 std::vector<std::string> PageTexts(const std::string& pdf) {
@@ -67,15 +67,26 @@ protected:
         headerSettings.WriteString("Quorvale", "FootLeft", "Footer @PAGE of @PAGETOT");
         headerSettings.WriteString("Quorvale", "FootRight", "");
     }
+    // The PDFs of this test's jobs go when it ends, however it ends.
+    void TearDown() override {
+        for (const auto& title : titles_) testing::RemovePdfs(title);
+    }
     HeaderFooterSource Headers() { return {&headerSettings, "Quorvale"}; }
+    std::string Title(const std::string& what) {
+        titles_.push_back(JobTitle(what));
+        testing::RemovePdfs(titles_.back());
+        return titles_.back();
+    }
 
     qv::win::Form owner;
     qv::MemorySettingsStore headerSettings;
+
+private:
+    std::vector<std::string> titles_;
 };
 
 TEST_F(PrintJobTest, NormalOrderOnePageToASheetWithHeadersAndFooters) {
     const std::string title = Title("normal");
-    testing::RemovePdfs(title);
     PageFiles files("QVN", 3, title);
     DefaultPrinter printer;
     PrintJob job(printer, files.Pages(), Headers(), owner.Handle(), false);
@@ -92,21 +103,21 @@ TEST_F(PrintJobTest, NormalOrderOnePageToASheetWithHeadersAndFooters) {
 }
 
 TEST_F(PrintJobTest, ASelectionPrintsOnlyItsPagesAndRqtocPagesCarryNoHeaders) {
-    const std::string title = "RQTOC";
+    const std::string title = Title("selection");
     PageFiles files("QVR", 5, title);
+    // The job is named for page 1; pages of a document titled "RQTOC" carry no headers.
+    files.Rewrite(2, "RQTOC");
+    files.Rewrite(5, "RQTOC");
     DefaultPrinter printer;
     PrintJob job(printer, files.Pages(), Headers(), owner.Handle(), false);
-    // The cups-pdf file is named for the job's title, the page's description: this test's
-    // jobs are found as the newest "RQTOC" files.
-    const std::size_t before = testing::WaitForPdfs(title, 0, 0).size();
-    ASSERT_EQ(job.PrintNormal({2, 5}), PrintOutcome::Printed) << job.Error();
-    const auto pdfs = testing::WaitForPdfs(title, before + 1);
-    ASSERT_EQ(pdfs.size(), before + 1);
-    const auto pages = PageTexts(pdfs.back());
-    ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(pages[0], "PAGE 2");
-    EXPECT_EQ(pages[1], "PAGE 5");
-    testing::RunShell("rm -f '" + pdfs.back() + "'");
+    ASSERT_EQ(job.PrintNormal({1, 2, 5}), PrintOutcome::Printed) << job.Error();
+    const auto pdfs = testing::WaitForPdfs(title, 1);
+    ASSERT_EQ(pdfs.size(), 1u);
+    const auto pages = PageTexts(pdfs[0]);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(InOrder(pages[0], {"Doc:", title, "PAGE 1", "Footer 1 of 5"})) << pages[0];
+    EXPECT_EQ(pages[1], "PAGE 2");
+    EXPECT_EQ(pages[2], "PAGE 5");
 }
 
 struct BookletRun {
@@ -140,7 +151,6 @@ BookletRun PrintBooklet(const RenderedPages& pages, HWND owner, HeaderFooterSour
 
 TEST_F(PrintJobTest, BookletInTwoPassesWithTheTurnOverPrompt) {
     const std::string title = Title("booklet");
-    testing::RemovePdfs(title);
     PageFiles files("QVB", 5, title);
     const BookletRun run = PrintBooklet(files.Pages(), owner.Handle(), Headers(), true);
     ASSERT_EQ(run.outcome, PrintOutcome::Printed);
@@ -162,8 +172,6 @@ TEST_F(PrintJobTest, BookletInTwoPassesWithTheTurnOverPrompt) {
 
 TEST_F(PrintJobTest, AbortInTheFirstPassAsksNothingAndPrintsNothingMore) {
     const std::string aborted = Title("aborted"), cancelled = Title("cancelled");
-    testing::RemovePdfs(aborted);
-    testing::RemovePdfs(cancelled);
     {
         PageFiles files("QVA", 12, aborted);
         const BookletRun run = PrintBooklet(files.Pages(), owner.Handle(), Headers(), true, 1);
@@ -186,24 +194,8 @@ TEST_F(PrintJobTest, AbortInTheFirstPassAsksNothingAndPrintsNothingMore) {
     EXPECT_EQ(testing::WaitForPdfs(cancelled, 0, 0).size(), 1u) << "a second pass followed Cancel";
 }
 
-TEST_F(PrintJobTest, PagesThatCannotPrintStartNoJobAndAPrinterThatCannotOpenFails) {
-    PageFiles files("QVE", 2, Title("errors"));
-    DefaultPrinter printer;
-    PrintJob none(printer, files.Pages(), Headers(), owner.Handle(), true);
-    EXPECT_EQ(none.PrintNormal({}), PrintOutcome::NothingToPrint);
-    EXPECT_EQ(none.PrintNormal({3, 4}), PrintOutcome::NothingToPrint);  // beyond the render's count
-    testing::MissingPrinter missing;
-    PrintJob failing(missing, files.Pages(), Headers(), owner.Handle(), true);
-    EXPECT_EQ(failing.PrintNormal({1, 2}), PrintOutcome::Failed);
-    EXPECT_EQ(failing.Error(), kPrinterNotReady);
-    EXPECT_EQ(failing.PrintBooklet(), PrintOutcome::Failed);
-    // No status window is left behind by any of these exits.
-    EXPECT_EQ(::FindWindowA(TPrintDialog1::kClassName, nullptr), nullptr);
-}
-
 TEST_F(PrintJobTest, TheOptionsDialogsRangeParityAndCopiesFromThePreview) {
     const std::string title = Title("copies");
-    testing::RemovePdfs(title);
     PageFiles files("QVO", 6, title);
     DefaultPrinter printer;
     PreviewSettings settings;
@@ -212,6 +204,8 @@ TEST_F(PrintJobTest, TheOptionsDialogsRangeParityAndCopiesFromThePreview) {
     settings.printer = &printer;
     auto preview = TfrmDraw::Create(owner.Handle(), files.Pages(), settings, true);
     ASSERT_TRUE(preview);
+    std::vector<std::string> messages;
+    preview->ShowMessage = [&](const std::string& m) { messages.push_back(m); };
     int shown = 0;
     preview->ShowOptions = [&](TAddition& dialog) {
         if (shown++ > 0) return qv::win::ModalResult::Cancel;
@@ -224,6 +218,7 @@ TEST_F(PrintJobTest, TheOptionsDialogsRangeParityAndCopiesFromThePreview) {
                                   }});
     };
     preview->AdditionalClick();
+    EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(shown, 2);  // shown again after printing, then closed
     EXPECT_TRUE(preview->PrintedAny());
     const auto pdfs = testing::WaitForPdfs(title, 2);
@@ -238,9 +233,7 @@ TEST_F(PrintJobTest, TheOptionsDialogsRangeParityAndCopiesFromThePreview) {
 }
 
 TEST_F(PrintJobTest, UnattendedPrintingThroughTheCurrentPrinterWithTheDesignedHeaders) {
-    const std::string normal = Title("unattended"), booklet = Title("unattendedbooklet");
-    testing::RemovePdfs(normal);
-    testing::RemovePdfs(booklet);
+    const std::string normal = Title("unattendednormal"), booklet = Title("unattendedbooklet");
     qv::MemorySettingsStore print, program;
     const char* names[] = {"HeadLeft", "HeadRight", "FootLeft", "FootRight"};
     for (int i = 0; i < 4; ++i) program.WriteString("Quorvale", names[i], TOptions::kDesignedTexts[i]);
@@ -278,6 +271,21 @@ TEST_F(PrintJobTest, UnattendedPrintingThroughTheCurrentPrinterWithTheDesignedHe
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_TRUE(InOrder(testing::PdfText(passes[0]), {"PAGE 1"}));
     EXPECT_TRUE(InOrder(testing::PdfText(passes[1]), {"PAGE 2", "PAGE 3"}));
+}
+
+TEST_F(PrintJobTest, PagesThatCannotPrintStartNoJobAndAPrinterThatCannotOpenFails) {
+    PageFiles files("QVE", 2, Title("errors"));
+    DefaultPrinter printer;
+    PrintJob none(printer, files.Pages(), Headers(), owner.Handle(), true);
+    EXPECT_EQ(none.PrintNormal({}), PrintOutcome::NothingToPrint);
+    EXPECT_EQ(none.PrintNormal({3, 4}), PrintOutcome::NothingToPrint);  // beyond the render's count
+    testing::MissingPrinter missing;
+    PrintJob failing(missing, files.Pages(), Headers(), owner.Handle(), true);
+    EXPECT_EQ(failing.PrintNormal({1, 2}), PrintOutcome::Failed);
+    EXPECT_EQ(failing.Error(), kPrinterNotReady);
+    EXPECT_EQ(failing.PrintBooklet(), PrintOutcome::Failed);
+    // No status window is left behind by any of these exits.
+    EXPECT_EQ(::FindWindowA(TPrintDialog1::kClassName, nullptr), nullptr);
 }
 
 }  // namespace

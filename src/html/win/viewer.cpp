@@ -14,6 +14,7 @@
 #include "base/stream.h"
 #include "base/text.h"
 #include "gfx/pixels.h"
+#include "html/forms/form_controls.h"
 #include "html/markup/code_pages.h"
 #include "html/viewer/viewer_links.h"
 #include "win/error_box.h"
@@ -76,8 +77,9 @@ struct THTMLViewer::ProcessingScope {
 // ---- TPaintPanel ----
 
 TPaintPanel::TPaintPanel(THTMLViewer& viewer, HWND parent) : viewer_(viewer) {
-    CreateOwn("QuorvaleHTMLPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, parent, "", 1, 1, 10, 10, 0,
-              CS_DBLCLKS, nullptr);
+    // Clipping its children: the buffer's copy must not cover the form controls' widgets.
+    CreateOwn("QuorvaleHTMLPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, parent, "", 1, 1, 10,
+              10, 0, CS_DBLCLKS, nullptr);
 }
 
 TPaintPanel::~TPaintPanel() { DestroyHandle(); }
@@ -250,6 +252,9 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     if (!linkCursor_) linkCursor_ = ::LoadCursor(nullptr, IDC_HAND);
     FPaintPanel = std::make_unique<TPaintPanel>(*this, Handle());
     FPaintPanel->SetCursor(cursor_);
+    controlHost_ = std::make_unique<WinControlHost>(FPaintPanel->Handle(), Handle(), kViewerTabMessage,
+                                                    kViewerWidgetsMessage);
+    doc.Host = controlHost_.get();
     FVScrollBar = std::make_unique<T32ScrollBar>(Handle(), true);
     FVScrollBar->SmallChange = kScrollSmallChange;
     FVScrollBar->OnScroll = [this](WORD code) { VScroll(code); };
@@ -452,6 +457,10 @@ void THTMLViewer::LayoutDocument() {
     const bool twoMargins = vertical;
     FDocHeight = gfx::SaturateInt(std::int64_t{height} + (twoMargins ? 2 : 1) * std::int64_t{marginHeight_});
     ++layouts_;
+    // The lines moved under the widgets: the next paint places each anew and gives up those
+    // it leaves out, as after a scroll.
+    FSectionList->ScrollMoved = true;
+    for (InlineControl* control : FSectionList->ControlList) control->Placed = false;
     ArrangeScrollBars();
 }
 
@@ -538,6 +547,10 @@ void THTMLViewer::SetVScrollPosition(int y) {
 void THTMLViewer::PaintDocument(gfx::Canvas& canvas, const gfx::Rect& clip) {
     if (FLayingOut) return;
     FSectionList->Paint(canvas, clip, marginHeight_, marginWidth_ - FHScrollBar->Position(), kMaxScrollWidth);
+    // Controls placed by this paint whose windows come after it: their pictures meanwhile.
+    controlHost_->ForEachPending([&canvas](WidgetEvents& events, gfx::Point at) {
+        if (auto* control = dynamic_cast<TFormControlObj*>(&events)) control->PaintImitation(canvas, at.x, at.y);
+    });
 }
 
 void THTMLViewer::DrawBackground(gfx::Canvas& canvas, const gfx::Rect& clip) {
@@ -618,7 +631,9 @@ void THTMLViewer::MoveVerticalTo(int newPosition, int oldPosition) {
     FVScrollBar->SetPosition(newPosition);
     FSectionList->ScrollTo(newPosition);
     const int moved = newPosition - oldPosition;
-    if (std::abs(moved) == kScrollSmallChange) {
+    // Widgets are not in the buffer's picture: moving it would leave them behind, and the
+    // strip's paint alone would give up every widget outside the strip.
+    if (std::abs(moved) == kScrollSmallChange && controlHost_->LiveWidgets() == 0) {
         // One line: move what is on screen and paint only the strip that comes into view.
         ::ScrollWindowEx(FPaintPanel->Handle(), 0, -moved, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
         ::UpdateWindow(FPaintPanel->Handle());
@@ -693,6 +708,10 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
         FPaintPanel->Invalidate();
         return;
     }
+    if (key == VK_TAB) {
+        TabToControl((shift & 1) != 0);
+        return;
+    }
     ScrollKey k = ScrollKey::Other;
     switch (key) {
         case VK_PRIOR: k = ScrollKey::PageUp; break;
@@ -760,6 +779,8 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                                    [](const std::exception& e) { qv::win::ShowException(e); });
             return 0;
         case kViewerErrorsMessage: ShowLayoutErrors(); return 0;
+        case kViewerTabMessage: TabToControl(wParam != 0); return 0;
+        case kViewerWidgetsMessage: controlHost_->MakePendingWidgets(); return 0;
         default: break;
     }
     return DefaultHandling(message, wParam, lParam);
@@ -879,7 +900,29 @@ void THTMLViewer::SetCursor(HCURSOR cursor) {
     if (FPaintPanel) FPaintPanel->SetCursor(cursor);
 }
 
-void THTMLViewer::SetOnFormSubmit(TFormSubmitEvent handler) { onFormSubmit_ = std::move(handler); }
+void THTMLViewer::SetOnFormSubmit(TFormSubmitEvent handler) {
+    onFormSubmit_ = std::move(handler);
+    if (!onFormSubmit_) {
+        FSectionList->OnFormSubmit = nullptr;
+        return;
+    }
+    FSectionList->OnFormSubmit = [this](FormSubmission submission) {
+        auto results = std::make_unique<qv::StringList>();
+        for (std::string& pair : submission.Results) results->Add(std::move(pair));
+        SubmitRequested(submission.Action, submission.Method, std::move(results));
+    };
+}
+
+void THTMLViewer::SetOnScript(TScriptEvent handler) {
+    onScript_ = std::move(handler);
+    if (!onScript_) {
+        FSectionList->OnScript = nullptr;
+        return;
+    }
+    FSectionList->OnScript = [this](const std::string& language, std::string script) {
+        onScript_(*this, language, std::move(script));
+    };
+}
 
 // ---- services for the document ----
 

@@ -20,7 +20,11 @@
 //
 // Posted messages (WM_USER + n): 100 delivers a form submission, 101 redraws the frame, 102
 // runs the drag auto-scroll loop, 103 runs the waiting requests, 104 shows the errors of the
-// last layout (once).
+// last layout (once), 105 moves the focus to the next form control (Tab in a widget; wParam 1
+// for Shift+Tab), 106 makes the form controls' widgets the last paint placed.
+//
+// Form controls are real child windows of the panel (WinControlHost), made as the document's
+// paints reach them; Tab and Shift+Tab walk them in document order.
 #pragma once
 
 #include <windows.h>
@@ -44,6 +48,7 @@
 #include "html/viewer/viewer_links.h"
 #include "html/viewer/viewer_requests.h"
 #include "html/win/viewer_pages.h"
+#include "html/win/win_control_host.h"
 #include "html/win/window_scheduler.h"
 #include "win/gdi/gdi_canvas.h"
 #include "win/handle.h"
@@ -63,6 +68,8 @@ inline constexpr UINT kViewerFrameMessage = WM_USER + 101;
 inline constexpr UINT kViewerAutoScrollMessage = WM_USER + 102;
 inline constexpr UINT kViewerRequestsMessage = WM_USER + 103;
 inline constexpr UINT kViewerErrorsMessage = WM_USER + 104;
+inline constexpr UINT kViewerTabMessage = WM_USER + 105;
+inline constexpr UINT kViewerWidgetsMessage = WM_USER + 106;
 
 enum class THTMLBorderStyle { htFocused, htNone, htSingle };
 enum class LoadResult { Done, Busy };
@@ -139,6 +146,8 @@ using TNotifyEvent = std::function<void(THTMLViewer& sender)>;
 using TMouseEvent = std::function<void(THTMLViewer& sender, MouseButton button, unsigned shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(THTMLViewer& sender, unsigned shift, int x, int y)>;
 using TKeyEvent = std::function<void(THTMLViewer& sender, WORD& key, unsigned shift)>;
+// A SCRIPT element's text (lines joined by CR LF) and its LANGUAGE; the handler keeps the text.
+using TScriptEvent = std::function<void(THTMLViewer& sender, const std::string& language, std::string script)>;
 
 class THTMLViewer : public qv::win::Window, public InvalidationTarget {
 public:
@@ -273,6 +282,7 @@ public:
     TMouseMoveEvent OnMouseMove;
     TKeyEvent OnKeyDown;
     void SetOnFormSubmit(TFormSubmitEvent handler);
+    void SetOnScript(TScriptEvent handler);
 
     // ---- used inside the engine ----
     std::string ExpandName(std::string_view name);
@@ -295,6 +305,8 @@ public:
     int RequestsWaiting() const noexcept { return static_cast<int>(requests_.Count()); }
     bool AutoScrolling() const noexcept { return FAutoScrolling; }
     gfx::Color PanelColor() const noexcept { return panelColor_; }
+    // The real widgets of the document's form controls.
+    const WinControlHost& WidgetHost() const noexcept { return *controlHost_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -346,6 +358,10 @@ private:
     int PositionAt(int x, int y, CaretInfo& caret);
     void ShowLayoutErrors();
     void SectionListBackgroundChanged();
+    // Tab and Shift+Tab: the focus to the next or previous form control in document order,
+    // brought into view (and so made) first; past the last and the first, to the viewer.
+    void TabToControl(bool backwards);
+    void BringControlIntoView(InlineControl& control);
 
     // Screen metrics first: the document measures with them for its whole life.
     qv::win::OwnedMemoryDC screenDC_;
@@ -353,6 +369,8 @@ private:
     std::unique_ptr<WindowScheduler> scheduler_;
     // Before the document, which switches it off as it clears on its way out.
     std::unique_ptr<DocumentAnimationTimer> documentTimer_;
+    // Before the document, whose controls' widgets show their text in the host's fonts.
+    std::unique_ptr<WinControlHost> controlHost_;
     std::unique_ptr<TSectionList> FSectionList;
     TNameList FNameList;
     std::unique_ptr<TPaintPanel> FPaintPanel;
@@ -373,6 +391,7 @@ private:
     std::string FSubmitAction, FSubmitMethod;
     std::unique_ptr<qv::StringList> FSubmitResults;
     TFormSubmitEvent onFormSubmit_;
+    TScriptEvent onScript_;
     int FLayoutWidth = 0;
     int imageCacheCount_ = 5;
     bool noSelect_ = false;

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/scope_exit.h"
+#include "html/forms/form_controls.h"
+#include "html/viewer/control_places.h"
 #include "html/viewer/viewer_links.h"
 #include "win/application.h"
 #include "win/error_box.h"
@@ -91,8 +93,11 @@ void THTMLViewer::PanelMouseUp(MouseButton button, unsigned shift, int x, int y)
             FTarget = link->Target;
             FHotSpotClicked = true;
             FollowHotSpot();
+        } else if (auto* image = dynamic_cast<TImageFormControlObj*>(control)) {
+            // The hit test gave the control the point inside its picture. The submission is
+            // posted, so nothing the click still uses is freed by it.
+            image->Click();
         }
-        // An image input remembers the click point (LinkAt gave it); its form submits itself.
     }
     // The link's handler may have freed the viewer (and its windows) meanwhile.
     if (alive.expired()) return;
@@ -173,6 +178,62 @@ void THTMLViewer::DoubleClick(int x, int y) {
     FSectionList->SelStart = word->Start;
     FSectionList->SelEnd = word->End;
     FPaintPanel->Invalidate();
+}
+
+// ---- form controls ----
+
+void THTMLViewer::TabToControl(bool backwards) {
+    const std::vector<InlineControl*>& controls = FSectionList->ControlList;
+    const int count = static_cast<int>(controls.size());
+    const WidgetEvents* from = controlHost_->FocusedControl();
+    int i = backwards ? count : -1;
+    for (int k = 0; from && k < count; ++k)
+        if (auto* c = dynamic_cast<TFormControlObj*>(controls[static_cast<std::size_t>(k)]);
+            c && static_cast<const WidgetEvents*>(c) == from)
+            i = k;
+    do {
+        i += backwards ? -1 : 1;
+    } while (i >= 0 && i < count && !controls[static_cast<std::size_t>(i)]->HasWidget());
+    if (i < 0 || i >= count) {
+        SetFocus();
+        return;
+    }
+    auto* next = dynamic_cast<TFormControlObj*>(controls[static_cast<std::size_t>(i)]);
+    if (!next) return;
+    BringControlIntoView(*next);
+    controlHost_->MakePendingWidgets();
+    // Across: the paint has placed the widget, also where the panel does not reach.
+    if (next->Widget()) {
+        const int left = next->ShownAt().x, right = left + next->WidgetWidth();
+        const int panelWidth = FPaintPanel->ClientWidth();
+        const int current = FHScrollBar->Position();
+        int target = current;
+        if (left < 0) target += left;
+        else if (right > panelWidth) target += std::min(left, right - panelWidth);
+        target = ClampHScroll(target, FHScrollBar->Max(), panelWidth);
+        if (target != current) {
+            FHScrollBar->SetPosition(target);
+            FPaintPanel->Invalidate();
+            ::UpdateWindow(FPaintPanel->Handle());
+            controlHost_->MakePendingWidgets();
+        }
+    }
+    if (next->Widget()) controlHost_->Focus(*next->Widget());
+}
+
+void THTMLViewer::BringControlIntoView(InlineControl& control) {
+    const int panelHeight = FPaintPanel->ClientHeight();
+    const std::optional<ControlLine> line = FindControlLine(*FSectionList, control);
+    if (!line) return;
+    // The layout began at MarginHeight, so the line's document Y less ScrollY is its panel Y.
+    const int top = line->top - FVScrollBar->Position();
+    const int bottom = top + line->height;
+    int target = FVScrollBar->Position();
+    if (top < 0) target += top;
+    else if (bottom > panelHeight) target += std::min(top, bottom - panelHeight);
+    if (target != FVScrollBar->Position()) ScrollToY(target);
+    // The paint makes the widget when the control has none yet.
+    ::UpdateWindow(FPaintPanel->Handle());
 }
 
 // ---- links ----

@@ -18,7 +18,8 @@ int RoundEven(double value) noexcept {
 }
 
 SheetBox Scaled(int pageWidth, int pageHeight, int percent) noexcept {
-    return {0, RoundEven(pageWidth * percent * 0.01), RoundEven(pageHeight * percent * 0.01)};
+    return {0, RoundEven(static_cast<double>(pageWidth) * percent * 0.01),
+            RoundEven(static_cast<double>(pageHeight) * percent * 0.01)};
 }
 
 }  // namespace

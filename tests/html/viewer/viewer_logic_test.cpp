@@ -1,7 +1,10 @@
 // The viewer's window-free logic: history, view positions, scroll arithmetic, backdrop
 // tiling, names and links, word selection, search positioning and deferred requests.
 #include "gfx/headless.h"
+#include "html/forms/form_controls.h"
+#include "html/host/headless_controls.h"
 #include "html/parse/parser.h"
+#include "html/viewer/control_places.h"
 #include "html/viewer/viewer_geometry.h"
 #include "html/viewer/viewer_history.h"
 #include "html/viewer/viewer_links.h"
@@ -162,6 +165,68 @@ TEST(ViewPosition, AHundredThousandLineTextKeepsItsPlaceAcrossRelayout) {
     EXPECT_EQ(ViewPositionAt(d.doc, moved), p);
     EXPECT_EQ(ViewPositionY(d.doc, {d.doc.Count(), 0}), -1);
     EXPECT_EQ(ViewPositionAt(d.doc, -5), (TViewPosition{}));
+}
+
+// ---- where form controls stand ----
+
+TEST(ControlPlaces, TheLineFoundHoldsTheWidgetThePaintPlaces) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "<p>paragraph " + std::to_string(i);
+    const std::string words(300, 'w');
+    struct Case {
+        const char* name;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"a paragraph below others", text + "<p>last <input name=target>"},
+        {"the second line of a wrapped paragraph", "<p>" + std::string(60, 'x') + " <input name=target>"},
+        {"a cell of a later row", text + "<table><tr><td>a<tr><td>b<td><input name=target></table>"},
+        {"a table's caption",
+         text + "<table><caption><select name=target><option>x</select></caption><tr><td>c</table>"},
+        {"a nested table",
+         text + "<table><tr><td><table><tr><td>d<p><textarea name=target></textarea></table></table>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::HeadlessMetrics metrics;
+        HeadlessControlHost host;
+        TSectionList doc(metrics);
+        doc.Host = &host;
+        TNameList names;
+        ParseResults results;
+        ParseHtmlBuffer(doc, names, c.html.data(), c.html.size(), results);
+        TFormControlObj* target = nullptr;
+        for (InlineControl* control : doc.ControlList)
+            if (auto* f = dynamic_cast<TFormControlObj*>(control); f && f->Name == "target") target = f;
+        ASSERT_NE(target, nullptr);
+        // Parsed but not laid out: no line holds it yet.
+        EXPECT_FALSE(FindControlLine(doc, *target));
+        const int height = doc.LayoutDocument(metrics, 5, 300);
+        const std::optional<ControlLine> line = FindControlLine(doc, *target);
+        ASSERT_TRUE(line);
+        gfx::HeadlessCanvas canvas({300, height + 10});
+        doc.Paint(canvas, {0, 0, 300, height + 10}, 5, 0, 300);
+        ASSERT_NE(target->Widget(), nullptr);
+        const gfx::Point at = target->ShownAt();
+        EXPECT_GE(at.y, line->top);
+        EXPECT_LE(at.y + target->WidgetHeight(), line->top + line->height);
+        EXPECT_GT(line->top, 0);
+    }
+}
+
+TEST(ControlPlaces, ControlsOutsideTheTextHaveNoLine) {
+    gfx::HeadlessMetrics metrics;
+    TSectionList doc(metrics), other(metrics);
+    TNameList names;
+    ParseResults results;
+    const std::string html = "<form><input type=hidden name=h><input type=image name=i><input name=e></form>";
+    ParseHtmlBuffer(doc, names, html.data(), html.size(), results);
+    doc.LayoutDocument(metrics, 0, 300);
+    ASSERT_EQ(doc.ControlList.size(), 3u);
+    EXPECT_FALSE(FindControlLine(doc, *doc.ControlList[0]));  // hidden: no placeholder
+    EXPECT_FALSE(FindControlLine(doc, *doc.ControlList[1]));  // its picture stands there
+    EXPECT_TRUE(FindControlLine(doc, *doc.ControlList[2]));
+    EXPECT_FALSE(FindControlLine(other, *doc.ControlList[2]));
 }
 
 // ---- scroll bars ----
