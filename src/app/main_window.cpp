@@ -471,6 +471,7 @@ void TVantorViewer::FormDestroy() {
     frmASCII.reset();
     OfficeViewerWnd.reset();  // asks the viewer to close
     if (MediaPlayer1) MediaPlayer1->Close();
+    qv::html::RemovePageFilesFolder();
 }
 
 // ---- Opening files ----

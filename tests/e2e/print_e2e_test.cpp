@@ -177,11 +177,20 @@ std::string LongText(const std::string& tag, int lines) {
     return text;
 }
 
+// The folder a Pellim process writes its page files into.
+std::string PageFolderOf(DWORD process) {
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + "Quorvale-" + std::to_string(process);
+}
+
 // Runs Pellim with `parameters` to its end; false when it had not ended after a minute.
+// A program that printed leaves no page files behind.
 bool PrintUnattended(const std::vector<std::string>& parameters, DWORD& exitCode) {
     PellimProcess p(parameters);
     if (!p.WaitForExit(90000)) return false;
     exitCode = p.ExitCode();
+    EXPECT_EQ(::GetFileAttributesA(PageFolderOf(p.Id()).c_str()), INVALID_FILE_ATTRIBUTES);
     return true;
 }
 
