@@ -2,6 +2,9 @@
 # wine-viewer.sh [OUT]: the viewer control under Wine, in the viewer host program:
 #   text-10m.txt from load to first paint, and the median time of one page-down repaint
 #   beside the document's layout time (the repaint must stay under 1/100 of it);
+#   one page-down and one wheel notch in text-10m.txt and html-10m.html beside the same
+#   steps in one-line documents of each kind (the window's own cost); marking every match
+#   of a common word in html-10m.html beside its layout time;
 #   html-10m.html from load to first paint;
 #   a document with 200 distinct images from load to first paint;
 #   for each, the heap the loaded document holds in the 32-bit program (blocks in use on
@@ -55,4 +58,15 @@ run() { "$QV_ROOT/scripts/wine-run.sh" "$host" "$@" | tr -d '\r'; }
     echo "200 images run $rep: $(run "Z:$images/page.htm" html)"
   done
   echo "html-1m.html: $(run "Z:$inputs/html-1m.html" html)"
+  printf 'one line\r\n' > "$QV_BUILD/bench-one-line.txt"
+  printf '<p>one line</p>\n' > "$QV_BUILD/bench-one-line.html"
+  for rep in 1 2 3; do
+    echo "steps one-line.txt run $rep: $(run "Z:$QV_BUILD/bench-one-line.txt" text repaints 41 wheel 41)"
+    echo "steps text-10m.txt run $rep: $(run "Z:$inputs/text-10m.txt" text repaints 41 wheel 41)"
+    echo "steps one-line.html run $rep: $(run "Z:$QV_BUILD/bench-one-line.html" html repaints 41 wheel 41)"
+    echo "steps html-10m.html run $rep: $(run "Z:$inputs/html-10m.html" html repaints 41 wheel 41)"
+  done
+  for rep in 1 2 3; do
+    echo "marking html-10m.html run $rep: $(run "Z:$inputs/html-10m.html" html mark the)"
+  done
 } | tee "$out"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/dispatch.h"
+#include "app/core/file_positions.h"
 #include "app/core/startup.h"
 #include "base/errors.h"
 #include "base/stream.h"
@@ -45,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (g) {
         Check(g->Width() > 0 && g->Height() > 0);
         std::vector<qv::app::ScreenRect> areas = {{0, 0, 1280, 994}, {1280, 0, 2560, 1024}};
-        auto placed = qv::app::PlaceOnWorkArea(*g, areas);
+        // A rectangle off both goes to the primary, either of the two (or one past them).
+        const std::size_t primary = size % 3;
+        auto placed = qv::app::PlaceOnWorkArea(*g, areas, primary);
         bool overlaps = false;
         for (auto& a : areas)
             overlaps = overlaps || (placed.left < a.right && a.left < placed.right && placed.top < a.bottom &&
@@ -60,6 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (change.apply) Check(change.viewerSize >= 6 && change.viewerSize <= 30);
     } catch (const qv::EConvertError&) {
     }
+
+    // The stored places: whatever the value holds, what is read keeps the limit, has no
+    // repeated file, and reads back the same after it is written again.
+    auto positions = qv::app::FilePositions::Parse(std::string(data));
+    Check(positions.Entries().size() <= qv::app::FilePositions::kMaxFiles);
+    auto again = qv::app::FilePositions::Parse(positions.Serialize());
+    Check(again.Serialize() == positions.Serialize());
+    for (const auto& e : positions.Entries()) Check(again.PlaceOf(e.path) == e.place);
 
     auto cl = qv::app::ParseCommandLine(Lines(data));
     Check(cl.printFiles.size() <= Lines(data).size());

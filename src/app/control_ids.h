@@ -42,8 +42,9 @@ enum : int {
     // menu commands that other programs send (WM_COMMAND with no control)
     menuOptions = 3201,
     menuExit = 3202,
-    menuPrintPreview = 3203,
-    menuPrint = 3204,
+    menuWrapSearch = 3203,
+    menuPrintPreview = 3204,
+    menuPrint = 3205,
 };
 
 }  // namespace qv::app::ids

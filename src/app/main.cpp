@@ -25,7 +25,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     // An error in start-up is shown, and the window opens as far as it got.
     qv::win::Guarded([&] { main->FormCreate(parameters); });
     if (!app.Terminated()) {
-        ::ShowWindow(main->Handle(), main->PrintMode() ? SW_SHOWMINNOACTIVE : show);
+        ::ShowWindow(main->Handle(), main->PrintMode() ? SW_SHOWMINNOACTIVE : main->ShowCommand(show));
         ::UpdateWindow(main->Handle());
         main->AfterShow();
         app.Run();

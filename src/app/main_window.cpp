@@ -7,9 +7,13 @@
 
 #include "app/control_ids.h"
 #include "app/core/dispatch.h"
+#include "app/core/folder_files.h"
 #include "app/core/startup.h"
+#include "app/core/window_placement.h"
 #include "app/external.h"
+#include "app/folder_reader.h"
 #include "app/header_footer_options.h"
+#include "app/monitors.h"
 #include "app/office_viewer.h"
 #include "app/settings.h"
 #include "app/splash.h"
@@ -30,27 +34,17 @@ namespace {
 using qv::win::Application;
 
 constexpr int kSlideBand = 1;
+// Designed at 96 pixels per inch; every use goes through Scaled.
 constexpr int kCoolBarHeight = 57;
 
 void ProcessMessages() { Application::Instance().ProcessMessages(); }
-
-BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    bool ok = qv::win::Guarded([&] {
-        if (::GetMonitorInfoA(monitor, &mi))
-            reinterpret_cast<std::vector<qv::app::ScreenRect>*>(param)->push_back(
-                {mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom});
-    });
-    return ok ? TRUE : FALSE;
-}
 
 }  // namespace
 
 TVantorViewer::TVantorViewer() {
     BuildMenu();
-    CreateTopLevel("Quorvale", CW_USEDEFAULT, CW_USEDEFAULT, 584, 544, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
-                   nullptr, ids::kMainWindowClass, menu_.get());
+    CreateTopLevel("Quorvale", CW_USEDEFAULT, CW_USEDEFAULT, Scaled(584), Scaled(544),
+                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, nullptr, ids::kMainWindowClass, menu_.get());
     SetKeyPreview(true);
     BuildControls();
     OnKeyDown = [this](WORD& key, unsigned shift) { FormKeyDown(key, shift); };
@@ -86,25 +80,30 @@ void TVantorViewer::BuildMenu() {
     menu_ = std::make_unique<qv::win::MainMenu>();
     auto& m = *menu_;
     m.AddPopup("&File");
-    m.AddItem("&Open...", [this] { Open1Click(); });
+    m.AddItem(WithShortcut("&Open...", Command::Open), [this] { Open1Click(); });
     menuLaunch_ = &m.AddItem("&Launch", [this] { LaunchClick(); });
     m.AddSeparator();
     menuPrintPreview_ = &m.AddItem(
-        "Print Preview", [this] { PrintDocument("Preview", false); }, ids::menuPrintPreview);
+        WithShortcut("Print Preview", Command::PrintPreview), [this] { PrintDocument("Preview", false); },
+        ids::menuPrintPreview);
     menuPrint_ = &m.AddItem(
-        "&Print...", [this] { PrintDocument("Print", false); }, ids::menuPrint);
+        WithShortcut("&Print...", Command::Print), [this] { PrintDocument("Print", false); }, ids::menuPrint);
     m.AddItem("P&rint Setup...", [this] { PrinterSetupDialog1.Execute(Handle()); });
     m.AddSeparator();
     m.AddItem(
         "E&xit", [this] { Close(); }, ids::menuExit);
     m.AddPopup("&View");
-    m.AddItem("&Find...", [this] { FindDialog1.Execute(Handle()); });
+    m.AddItem(WithShortcut("&Find...", Command::Find), [this] { FindDialog1.Execute(Handle()); });
+    AddShortcutItems(m);
+    menuWrapSearch_ = &m.AddItem(
+        "&Wrap Around Search", [this] { menuWrapSearch_->SetChecked(!menuWrapSearch_->Checked()); },
+        ids::menuWrapSearch);
     menuViewImages_ = &m.AddItem("View Images", [this] { ViewImages1Click(); });
     m.AddSeparator();
     m.AddItem(
         "&Options", [this] { Options2Click(); }, ids::menuOptions);
     m.AddPopup("&Help");
-    m.AddItem("&Contents", [this] { Contents1Click(); });
+    m.AddItem(WithShortcut("&Contents", Command::Help), [this] { Contents1Click(); });
     m.AddItem("&About Quorvale", [this] { About1Click(); });
     menuViewImages_->SetChecked(true);
 }
@@ -115,7 +114,7 @@ void TVantorViewer::BuildControls() {
     // Each bar is made at its place in the window: a control that is moved after it was
     // made lays itself out again, and the page control moves every page.
     CoolBar1 = std::make_unique<CoolBar>(self, ids::CoolBar1);
-    CoolBar1->SetBounds(0, 0, ClientWidth(), kCoolBarHeight);
+    CoolBar1->SetBounds(0, 0, ClientWidth(), Scaled(kCoolBarHeight));
 
     ToolBar1 = std::make_unique<ToolBar>(self, ids::ToolBar1);
     ToolBar1->AddButton(ids::btnOpen, STD_FILEOPEN, "Open", [this] { Open1Click(); });
@@ -131,27 +130,30 @@ void TVantorViewer::BuildControls() {
     ToolBar1->AddButton(ids::StartEditor, STD_PROPERTIES, "", [this] { StartEditorClick(); });
 
     ToolBar3 = std::make_unique<ToolBar>(self, ids::ToolBar3);
-    int x = ToolBar3->AddPlaceholder(176);
-    Fonts = std::make_unique<ComboBox>(ToolBar3->Handle(), x + 2, 0, 170, 300, ids::Fonts, ComboBox::Kind::DropDown,
-                                       true);
+    int x = ToolBar3->AddPlaceholder(Scaled(176));
+    Fonts = std::make_unique<ComboBox>(ToolBar3->Handle(), x + Scaled(2), 0, Scaled(170), Scaled(300), ids::Fonts,
+                                       ComboBox::Kind::DropDown, true);
     Fonts->SetText("Times New Roman");
-    x = ToolBar3->AddPlaceholder(64);
-    FontSize = std::make_unique<Edit>(ToolBar3->Handle(), "10", x + 2, 1, 40, 21, ids::FontSize);
+    x = ToolBar3->AddPlaceholder(Scaled(64));
+    FontSize = std::make_unique<Edit>(ToolBar3->Handle(), "10", x + Scaled(2), Scaled(1), Scaled(40), Scaled(21),
+                                      ids::FontSize);
     fontSizeUpDown_ = std::make_unique<UpDown>(ToolBar3->Handle(), *FontSize, 6, 32, 10);
 
-    fileListHolder_ = std::make_unique<Panel>(self, 0, 0, 300, 24);
-    FileList = std::make_unique<ComboBox>(fileListHolder_->Handle(), 0, 0, 300, 300, ids::FileList);
+    fileListHolder_ = std::make_unique<Panel>(self, 0, 0, Scaled(300), Scaled(24));
+    FileList = std::make_unique<ComboBox>(fileListHolder_->Handle(), 0, 0, Scaled(300), Scaled(300), ids::FileList);
 
-    CoolBar1->AddBand(*ToolBar1, "", 180, 26, 2000);
-    CoolBar1->AddHiddenBand("Slideshow ", 260, 26, 300);  // its tool bar comes with its first showing
-    CoolBar1->AddBand(*ToolBar3, "Font  ", 250, 26, 260);
-    CoolBar1->AddBand(*fileListHolder_, "", 200, 24, 400);
+    CoolBar1->AddBand(*ToolBar1, "", Scaled(180), Scaled(26), Scaled(2000));
+    // The slide band's tool bar comes with its first showing.
+    CoolBar1->AddHiddenBand("Slideshow ", Scaled(260), Scaled(26), Scaled(300));
+    CoolBar1->AddBand(*ToolBar3, "Font  ", Scaled(250), Scaled(26), Scaled(260));
+    CoolBar1->AddBand(*fileListHolder_, "", Scaled(200), Scaled(24), Scaled(400));
 
     StatusBar1 = std::make_unique<StatusBar>(self, std::vector<int>{300, 50}, ids::StatusBar1);
     StatusBar1->AutoSize();
 
-    Notebook1 = std::make_unique<PageControl>(self, 0, kCoolBarHeight, ClientWidth(),
-                                              std::max(0, ClientHeight() - kCoolBarHeight - StatusBar1->Height()),
+    const int barHeight = Scaled(kCoolBarHeight);
+    Notebook1 = std::make_unique<PageControl>(self, 0, barHeight, ClientWidth(),
+                                              std::max(0, ClientHeight() - barHeight - StatusBar1->Height()),
                                               ids::Notebook1, true);
     // Every document page has its tab, but only the HTML page, which start-up shows, has
     // its window; the others get theirs when they are first shown or used. The slide list's
@@ -238,8 +240,9 @@ void TVantorViewer::LayoutBars() {
     int w = ClientWidth(), h = ClientHeight();
     StatusBar1->AutoSize();
     int statusHeight = StatusBar1->Height();
-    CoolBar1->SetBounds(0, 0, w, kCoolBarHeight);
-    Notebook1->SetBounds(0, kCoolBarHeight, w, std::max(0, h - kCoolBarHeight - statusHeight));
+    const int barHeight = Scaled(kCoolBarHeight);
+    CoolBar1->SetBounds(0, 0, w, barHeight);
+    Notebook1->SetBounds(0, barHeight, w, std::max(0, h - barHeight - statusHeight));
     RECT page = Notebook1->DisplayArea();  // every page's place
     int pw = page.right - page.left, ph = page.bottom - page.top;
     if (MediaPlayer1) {
@@ -291,7 +294,7 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     Notebook1->SetTabVisible(PageWithoutWindow(NotebookPage::SlideShowInfo), false);  // a tab needs no window
     StopSlideShow();
     slideShow_->ShowControls();
-    CoolBar1->SetBandWidth(0, 2000);
+    CoolBar1->SetBandWidth(0, Scaled(2000));
     // 4: what the shell's DragAcceptFiles sets, without loading the shell at start-up.
     ::SetWindowLongA(Handle(), GWL_EXSTYLE, ::GetWindowLongA(Handle(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
     // 5: the printer's fonts are read once the window is up (AfterShow): asking the
@@ -300,17 +303,19 @@ void TVantorViewer::FormCreate(const std::vector<std::string>& parameters) {
     ProcessMessages();
     // 7
     if (RunPrintMode(parameters)) return;
+    places_.Load();
     // 8
     OpenDocumentationPage();
     // 9
     RestoreGeometry();
+    RestoreMaximizedState();
     // 10
     // Shown without taking the focus, which goes to the main window when it appears.
     frmSplash = std::make_unique<TfrmSplash>();
     ::ShowWindow(frmSplash->Handle(), SW_SHOWNOACTIVATE);
     frmSplash->Repaint();
     // 11
-    CoolBar1->SetBounds(0, 0, ClientWidth(), kCoolBarHeight);
+    CoolBar1->SetBounds(0, 0, ClientWidth(), Scaled(kCoolBarHeight));
     ProcessMessages();
     Ready = true;
     ProcessMessages();
@@ -400,10 +405,27 @@ void TVantorViewer::RestoreGeometry() {
     auto stored = ParseStoredGeometry(ReadSetting("WindowLeft"), ReadSetting("WindowTop"), ReadSetting("WindowRight"),
                                       ReadSetting("WindowBottom"));
     if (!stored) return;
-    std::vector<qv::app::ScreenRect> areas;
-    ::EnumDisplayMonitors(nullptr, nullptr, &CollectWorkArea, reinterpret_cast<LPARAM>(&areas));
-    qv::app::ScreenRect r = PlaceOnWorkArea(*stored, areas);
+    WorkAreas monitors = MonitorWorkAreas();
+    qv::app::ScreenRect r = PlaceOnWorkArea(*stored, monitors.areas, monitors.primary);
     SetBounds(r.left, r.top, r.Width(), r.Height());
+}
+
+// The maximised state is its own value: the stored rectangle stays the normal one, which
+// the window returns to when it is restored.
+void TVantorViewer::RestoreMaximizedState() { maximizedStored_ = StoredMaximized(ReadSetting(kMaximizedValueName)); }
+
+void TVantorViewer::SaveMaximizedState(WPARAM sizeKind) {
+    if (!Ready || fullScreen_.Active() || (sizeKind != SIZE_MAXIMIZED && sizeKind != SIZE_RESTORED)) return;
+    const bool maximized = sizeKind == SIZE_MAXIMIZED;
+    if (maximized == maximizedStored_) return;
+    maximizedStored_ = maximized;
+    WriteSetting(kMaximizedValueName, MaximizedValue(maximized));
+}
+
+int TVantorViewer::ShowCommand(int requested) const {
+    if (!maximizedStored_ || printMode_) return requested;
+    return requested == SW_SHOWNORMAL || requested == SW_SHOWDEFAULT || requested == SW_SHOW ? SW_SHOWMAXIMIZED
+                                                                                             : requested;
 }
 
 // The boxes are filled quietly: the size box would otherwise apply and store its text once
@@ -422,7 +444,7 @@ void TVantorViewer::RestoreFonts() {
 // Only the normal rectangle is kept: a minimised or maximised window's place is not one
 // the user chose.
 void TVantorViewer::SaveWindowPosition() {
-    if (!Ready || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
+    if (!Ready || fullScreen_.Active() || ::IsIconic(Handle()) || ::IsZoomed(Handle())) return;
     RECT r = ScreenRect();
     // Only a move of the window is stored: showing it the first time, a resize by the right
     // or bottom edge, or the menu bar taken away or wrapped, leaves its top-left in place.
@@ -461,6 +483,8 @@ void TVantorViewer::Notebook1Change() {
 }
 
 void TVantorViewer::FormDestroy() {
+    // Closing leaves the documents shown: where they stand is what reopening them shows.
+    qv::win::Guarded([this] { LeaveDocuments(); });
     Ready = false;
     StopSlideShow();
     frmDetail.reset();
@@ -520,6 +544,8 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
     currentFile_ = path;
     SetStatus(path);
     UpdateFileCommands();
+    // The view about to take this file may hold another: its place is kept first.
+    LeaveDocuments();
     // 11
     DispatchTarget target = TargetOfExtension(ext);
     if (target == DispatchTarget::Binary) {
@@ -547,6 +573,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
         case DispatchTarget::Text:
             ShowChildForm(ChildForm::MemoHTML, &path);
             ShowPage(NotebookPage::HTML);
+            if (qv::html::THTMLViewer* viewer = frmMemoHTML->FocusedViewer()) places_.Return(*viewer);
             break;
         case DispatchTarget::HtmlPicture:
             ShowPage(NotebookPage::HTML);
@@ -560,6 +587,7 @@ OpenQueue::Outcome TVantorViewer::LoadOne(const std::string& rawPath) {
             ShowChildForm(ChildForm::MemoHTML, nullptr);
             ShowChildForm(ChildForm::ASCII, &path);
             ShowPage(NotebookPage::ASCII);
+            places_.Return(*frmASCII->MemoRich);
             break;
         case DispatchTarget::FormFile: ShowChildForm(ChildForm::MemoHTML, nullptr); break;
         case DispatchTarget::Table:
@@ -715,12 +743,16 @@ LRESULT TVantorViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             PlaceOfficeViewer();
             return r;
         }
+        case WM_MOUSEWHEEL: MouseWheel(wParam, lParam); return 0;
         case WM_DESTROY:
             // What the window does while it goes (its menu taken away moves the client area)
             // is no move of the user's.
             Ready = false;
             return Form::HandleMessage(message, wParam, lParam);
-        case WM_SIZE: FormResize(); return 0;
+        case WM_SIZE:
+            FormResize();
+            SaveMaximizedState(wParam);
+            return 0;
         default: return Form::HandleMessage(message, wParam, lParam);
     }
 }
@@ -742,18 +774,21 @@ void TVantorViewer::WMDropFiles(HDROP drop) {
     // 2
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return;
-    // 3
-    if (SlideList) SlideList->Clear();
-    // 4: names are read at their full length.
-    std::vector<std::string> names;
+    // 4: names are read at their full length; a folder brings its files in name order.
+    std::vector<std::string> dropped;
     for (UINT i = 0; i < count; ++i) {
         UINT length = DragQueryFileA(drop, i, nullptr, 0);
         std::string name(static_cast<std::size_t>(length) + 1, '\0');
         UINT got = DragQueryFileA(drop, i, name.data(), length + 1);
         name.resize(got);
-        names.push_back(std::move(name));
+        dropped.push_back(std::move(name));
     }
-    if (count == 1) {
+    std::vector<std::string> names = ExpandDroppedFolders(dropped, DiskFolders());
+    // An empty folder brings nothing, and a drop of nothing changes nothing.
+    if (names.empty()) return;
+    // 3
+    if (SlideList) SlideList->Clear();
+    if (names.size() == 1) {
         // A single file also ends a running show, so printing comes back with it.
         slideShow_->Clear();
         LoadTheFile(names.front());
@@ -831,26 +866,7 @@ void TVantorViewer::Options2Click() {
     EditHeaderFooterTexts(Handle(), settings);
 }
 
-void TVantorViewer::FindDialog1Find() {
-    const std::optional<NotebookPage> active = ActivePage();
-    bool found = false;
-    if (active == NotebookPage::HTML)
-        found = frmMemoHTML && frmMemoHTML->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
-    else if (active == NotebookPage::ASCII)
-        found = frmASCII && frmASCII->SearchText(FindDialog1.FindText(), FindDialog1.MatchCase());
-    else return;
-    if (!found)
-        qv::win::ShowMessageBox(FindDialog1.Handle() ? FindDialog1.Handle() : Handle(),
-                                "No further occurances of \"" + FindDialog1.FindText() + "\"",
-                                Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
-}
-
-void TVantorViewer::FormKeyDown(WORD& key, unsigned) {
-    if (key == VK_F1) {
-        Contents1Click();
-        key = 0;
-    }
-}
+void TVantorViewer::FindDialog1Find() { FindInActivePage(false); }
 
 // ---- External programs (the choices: app/core/external_programs) ----
 

@@ -20,6 +20,9 @@
 #include "app/core/file_list.h"
 #include "app/core/open_queue.h"
 #include "app/core/pages.h"
+#include "app/document_places.h"
+#include "app/full_screen.h"
+#include "app/shortcuts.h"
 #include "app/slide_show_band.h"
 #include "base/settings.h"
 #include "print/print_preview.h"
@@ -71,12 +74,15 @@ public:
     bool PrintMode() const noexcept { return printMode_; }
     // The files of the command line's print mode that did not print (missing ones too).
     int PrintFailures() const noexcept { return printFailures_; }
+    // How the window is first shown: maximised when it was left so.
+    int ShowCommand(int requested) const;
 
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void BuildControls();
     void BuildMenu();
+    void AddShortcutItems(qv::win::MainMenu& menu);
     void EnsureSlideList();
     qv::win::TabSheet& Page(NotebookPage page) const;
     qv::win::TabSheet& PageWithoutWindow(NotebookPage page) const;
@@ -88,6 +94,8 @@ private:
     bool RunPrintMode(const std::vector<std::string>& parameters);
     void OpenDocumentationPage();
     void RestoreGeometry();
+    void RestoreMaximizedState();
+    void SaveMaximizedState(WPARAM sizeKind);
     void RestoreFonts();
     void SaveWindowPosition();
     void UpdateFileCommands();
@@ -127,6 +135,19 @@ private:
     qv::html::THTMLViewer* PrintingViewer();
     void DeletePageFiles();
 
+    // The keys' commands (main_window_commands.cpp).
+    bool RunShortcut(Command command);
+    qv::html::THTMLViewer* ViewerOfActivePage();
+    bool SelectAllOfActivePage();
+    void ReloadDocument();
+    void OpenNeighbour(bool next);
+    void ToggleFullScreen();
+    bool EscapePressed();
+    void LeaveDocuments();
+    void ZoomByWheel(int delta);
+    void MouseWheel(WPARAM wParam, LPARAM lParam);
+    void FindInActivePage(bool backwards);
+
     // Not built yet: each is the one place its feature goes.
     void LaunchClick();  // external programs
     void StartEditorClick();
@@ -155,6 +176,10 @@ private:
     bool startupOpenedFile_ = false;
     int filesOpened_ = 0;
     RECT shownRect_{};  // the rectangle last stored or restored
+    bool maximizedStored_ = false;
+    FullScreen fullScreen_;
+    DocumentPlaces places_;
+    int zoomPending_ = 0;  // a fine wheel's parts of a notch
 
     // Controls.
     std::unique_ptr<qv::win::MainMenu> menu_;
@@ -162,6 +187,7 @@ private:
     qv::win::MenuItem* menuPrintPreview_ = nullptr;
     qv::win::MenuItem* menuPrint_ = nullptr;
     qv::win::MenuItem* menuViewImages_ = nullptr;
+    qv::win::MenuItem* menuWrapSearch_ = nullptr;
     std::unique_ptr<qv::win::CoolBar> CoolBar1;
     std::unique_ptr<qv::win::ToolBar> ToolBar1, ToolBar3;
     std::unique_ptr<qv::win::Panel> fileListHolder_;

@@ -20,7 +20,7 @@ Label::Label(HWND parent, const std::string& caption, int x, int y, int width, i
 
 void Label::SetBold(int pixelHeight) {
     LOGFONTA lf{};
-    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    ::GetObjectA(ControlFont(), sizeof lf, &lf);
     lf.lfWeight = FW_BOLD;
     if (pixelHeight > 0) lf.lfHeight = -pixelHeight;
     boldFont_.reset(::CreateFontIndirectA(&lf));

@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/stream.h"
 #include "base/text.h"
+#include "base/wheel.h"
 
 namespace qv::win {
 
@@ -217,7 +218,23 @@ void ScrollBox::ScrollTo(int x, int y) {
     UpdateBars();
 }
 
+// The system's lines per notch, 16 pixels a line as the bar's arrows step.
+void ScrollBox::MouseWheel(int delta) {
+    UINT lines = 3;
+    if (!::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
+    const WheelScroll step = WheelScrollDistance(delta, wheelPending_, lines, 16, ClientHeight());
+    wheelPending_ = step.Pending;
+    if (step.Distance != 0)
+        ScrollTo(posX_, static_cast<int>(std::clamp<long long>(static_cast<long long>(posY_) + step.Distance, 0,
+                                                               std::max(0, rangeY_))));
+}
+
 LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // With Ctrl the wheel is the owner's (it zooms): the default hands it on.
+    if (message == WM_MOUSEWHEEL && !(GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL)) {
+        MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    }
     if ((message == WM_HSCROLL || message == WM_VSCROLL) && lParam == 0) {
         bool horizontal = message == WM_HSCROLL;
         int pos = horizontal ? posX_ : posY_;

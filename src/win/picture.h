@@ -71,8 +71,10 @@ protected:
 private:
     void UpdateBars();
     void ScrollTo(int x, int y);
+    void MouseWheel(int delta);
     Window* child_ = nullptr;
     int rangeX_ = 0, rangeY_ = 0, posX_ = 0, posY_ = 0;
+    int wheelPending_ = 0;  // a fine wheel's parts of a line
 };
 
 }  // namespace qv::win

@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "win/classic_look.h"
 #include "win/error_box.h"
+#include "win/handle.h"
 #include "win/handle_table.h"
 #include "win/module.h"
 
@@ -98,7 +99,20 @@ void Window::CreateControl(const char* systemClass, DWORD style, DWORD exStyle, 
     ::SetPropA(wnd, kObjectProperty, this);
     original_ =
         reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
-    SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+    SetFont(ControlFont());
+}
+
+HFONT ControlFont() {
+    static const OwnedFont scaled = [] {
+        WindowDC screen(nullptr);
+        const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
+        if (dpi == 96) return OwnedFont();  // the stock font as it is
+        LOGFONTA lf{};
+        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+        lf.lfHeight = -::MulDiv(8, dpi, 72);
+        return OwnedFont(::CreateFontIndirectA(&lf));
+    }();
+    return scaled ? scaled.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 
 LRESULT CALLBACK Window::ClassProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -82,4 +82,9 @@ private:
     bool tearingDown_ = false;
 };
 
+// The controls' font: the system's GUI font at 8 points of the screen's resolution. The
+// stock font is made for 96 pixels per inch and keeps that size on a finer screen, where the
+// program's bars and dialogs grow; the font grows with them. Owned for the process's life.
+HFONT ControlFont();
+
 }  // namespace qv::win

@@ -60,25 +60,33 @@ TEST(StoredGeometry, MalformedOrEmptyValuesCountAsAbsent) {
     EXPECT_EQ(*g, (ScreenRect{10, 20, 610, 520}));
 }
 
-TEST(StoredGeometry, RectanglesOffEveryScreenArePulledOntoTheNearest) {
+// A window left on a monitor that is gone opens on the primary one, whichever monitor lies
+// nearer to where it was.
+TEST(StoredGeometry, RectanglesOffEveryScreenArePulledOntoThePrimary) {
     std::vector<ScreenRect> two = {{0, 0, 1280, 994}, {1280, 0, 2560, 1024}};
     struct Case {
-        ScreenRect in, out;
+        ScreenRect in;
+        std::size_t primary;
+        ScreenRect out;
     } cases[] = {
-        {{100, 100, 700, 600}, {100, 100, 700, 600}},        // on screen: kept
-        {{1200, 100, 1800, 600}, {1200, 100, 1800, 600}},    // across both: kept
-        {{-5000, 100, -4400, 600}, {0, 100, 600, 600}},      // far left: onto the first
-        {{9000, 900, 9600, 1400}, {1960, 524, 2560, 1024}},  // far right and low: onto the second
-        {{100, 3000, 700, 3500}, {100, 494, 700, 994}},
-        {{-9000, -9000, 1000, 1000}, {-9000, -9000, 1000, 1000}},  // overlaps: kept
-        {{-32000, -32000, -31840, -31969}, {0, 0, 160, 31}},       // a minimised window's place
-        {{5000, 0, 8000, 2000}, {1280, 0, 2560, 1024}},            // bigger than the area: shrunk
+        {{100, 100, 700, 600}, 1, {100, 100, 700, 600}},              // on screen: kept
+        {{1200, 100, 1800, 600}, 0, {1200, 100, 1800, 600}},          // across both: kept
+        {{-5000, 100, -4400, 600}, 0, {0, 100, 600, 600}},            // far left: onto the first
+        {{-5000, 100, -4400, 600}, 1, {1280, 100, 1880, 600}},        // ... or the second, when primary
+        {{9000, 900, 9600, 1400}, 0, {680, 494, 1280, 994}},          // nearer the second, still the primary
+        {{9000, 900, 9600, 1400}, 1, {1960, 524, 2560, 1024}},        //
+        {{9000, 900, 9600, 1400}, 7, {680, 494, 1280, 994}},          // no such monitor: the first
+        {{100, 3000, 700, 3500}, 0, {100, 494, 700, 994}},            //
+        {{-9000, -9000, 1000, 1000}, 1, {-9000, -9000, 1000, 1000}},  // overlaps: kept
+        {{-32000, -32000, -31840, -31969}, 0, {0, 0, 160, 31}},       // a minimised window's place
+        {{5000, 0, 8000, 2000}, 1, {1280, 0, 2560, 1024}},            // bigger than the area: shrunk
+        {{5000, 0, 8000, 2000}, 0, {0, 0, 1280, 994}},                //
     };
     for (const auto& c : cases) {
-        ScreenRect r = qv::app::PlaceOnWorkArea(c.in, two);
-        EXPECT_EQ(r, c.out) << c.in.left << "," << c.in.top;
+        ScreenRect r = qv::app::PlaceOnWorkArea(c.in, two, c.primary);
+        EXPECT_EQ(r, c.out) << c.in.left << "," << c.in.top << " primary " << c.primary;
     }
-    EXPECT_EQ(qv::app::PlaceOnWorkArea({1, 2, 3, 4}, {}), (ScreenRect{1, 2, 3, 4}));
+    EXPECT_EQ(qv::app::PlaceOnWorkArea({1, 2, 3, 4}, {}, 0), (ScreenRect{1, 2, 3, 4}));
 }
 
 TEST(FontSettings, StoredValuesFallBackToDefaults) {

@@ -196,6 +196,17 @@ std::string PellimProcess::WindowText(HWND w) {
 
 std::string PellimProcess::StatusText() const { return WindowText(Control(qv::app::ids::StatusBar1)); }
 
+std::string PellimProcess::StatusPanelText(int panel) const {
+    HWND bar = Control(qv::app::ids::StatusBar1);
+    const auto length = LOWORD(::SendMessageA(bar, SB_GETTEXTLENGTHA, static_cast<WPARAM>(panel), 0));
+    RemoteMemory remote(info_.hProcess, static_cast<std::size_t>(length) + 1);
+    if (!remote) return "<no remote memory>";
+    ::SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(remote.At()));
+    std::string text(length, '\0');
+    remote.Read(0, text.data(), length);
+    return text;
+}
+
 std::vector<std::string> PellimProcess::VisibleTabs() const {
     std::vector<std::string> tabs;
     HWND tab = Control(qv::app::ids::Notebook1);

@@ -48,6 +48,8 @@ public:
     static HWND Descendant(HWND root, int id);
     static std::string WindowText(HWND w);
     std::string StatusText() const;
+    // A panel of the status bar, shown when the bar is not in its simple mode.
+    std::string StatusPanelText(int panel) const;
     std::vector<std::string> VisibleTabs() const;
     std::string ActivePage() const;  // the name of the page shown
     HWND PageWindow(const std::string& name) const;

@@ -1,8 +1,10 @@
 // The viewer host: one THTMLViewer in a window, loading a file and reporting times.
-//   viewer_host FILE [html|text] [repaints N] [scroll-through]
+//   viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD] [scroll-through]
 // prints "load_ms=.. first_paint_ms=.. ready_ms=.. layout_ms=.. doc_height=.." (ready: what the
 // first paint posted is done, the form controls' windows made) and, when asked, the
-// median time of one page-down repaint over N page-downs ("page_down_median_ms=..");
+// median time of one page-down repaint over N page-downs ("page_down_median_ms=.."),
+// of one wheel notch down over N notches ("wheel_notch_median_ms=..") and of marking every
+// match of WORD with the panel's repaint ("mark_ms=.. matches=..");
 // with scroll-through, the windows under the viewer's panel (the form controls' widgets)
 // after the first paint, at most and at the end of paging down through the whole document
 // ("windows_first=.. windows_most=.. windows_end=.. page_downs=.. scroll_through_ms=..");
@@ -69,13 +71,22 @@ long long FileSize(const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: viewer_host FILE [html|text] [repaints N]\n");
+        std::fprintf(stderr,
+                     "usage: viewer_host FILE [html|text] [repaints N] [wheel N] [mark WORD] [scroll-through]\n");
         return 2;
     }
     const std::string file = argv[1];
     const bool text = argc > 2 && std::strcmp(argv[2], "text") == 0;
-    const int repaints = argc > 4 && std::strcmp(argv[3], "repaints") == 0 ? std::atoi(argv[4]) : 0;
-    const bool scrollThrough = std::strcmp(argv[argc - 1], "scroll-through") == 0;
+    int repaints = 0, notches = 0;
+    std::string mark;
+    bool scrollThrough = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "scroll-through") == 0) scrollThrough = true;
+        else if (i + 1 >= argc) break;
+        else if (std::strcmp(argv[i], "repaints") == 0) repaints = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "wheel") == 0) notches = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "mark") == 0) mark = argv[++i];
+    }
     try {
         qv::html::testing::ViewerWindow w(800, 600);
         qv::html::THTMLViewer& v = *w.viewer;
@@ -115,6 +126,28 @@ int main(int argc, char** argv) {
             std::sort(still.begin(), still.end());
             std::printf("page_down_median_ms=%.3f page_down_max_ms=%.3f repaint_in_place_median_ms=%.3f\n",
                         times[times.size() / 2], times.back(), still[still.size() / 2]);
+        }
+        if (notches > 0) {
+            // From the top again, so a short document has room for every notch too.
+            v.SetVScrollPosition(0);
+            ::UpdateWindow(w.Panel());
+            std::vector<double> times;
+            for (int i = 0; i < notches; ++i) {
+                const double p0 = Now();
+                ::SendMessageA(v.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                               MAKELPARAM(400, 300));
+                ::UpdateWindow(w.Panel());
+                times.push_back(Now() - p0);
+            }
+            std::sort(times.begin(), times.end());
+            std::printf("wheel_notch_median_ms=%.3f wheel_notch_max_ms=%.3f\n", times[times.size() / 2],
+                        times.back());
+        }
+        if (!mark.empty()) {
+            const double m0 = Now();
+            const auto marked = v.MarkMatches(mark, false);
+            ::UpdateWindow(w.Panel());
+            std::printf("mark_ms=%.1f matches=%zu\n", Now() - m0, marked.Count);
         }
         if (scrollThrough) {
             const long first = Descendants(w.Panel());

@@ -66,24 +66,17 @@ namespace {
 bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
-long long DistanceSquared(const ScreenRect& r, const ScreenRect& area) {
-    long long dx = r.right <= area.left ? area.left - r.right : (r.left >= area.right ? r.left - area.right : 0);
-    long long dy = r.bottom <= area.top ? area.top - r.bottom : (r.top >= area.bottom ? r.top - area.bottom : 0);
-    return dx * dx + dy * dy;
-}
 }  // namespace
 
-ScreenRect PlaceOnWorkArea(const ScreenRect& rect, const std::vector<ScreenRect>& workAreas) {
+ScreenRect PlaceOnWorkArea(const ScreenRect& rect, const std::vector<ScreenRect>& workAreas, std::size_t primary) {
     if (workAreas.empty()) return rect;
     for (const auto& a : workAreas)
         if (Overlaps(rect, a)) return rect;
-    const ScreenRect* nearest = &workAreas.front();
-    for (const auto& a : workAreas)
-        if (DistanceSquared(rect, a) < DistanceSquared(rect, *nearest)) nearest = &a;
-    int w = std::min(rect.Width(), nearest->Width());
-    int h = std::min(rect.Height(), nearest->Height());
-    int x = std::clamp(rect.left, nearest->left, nearest->right - w);
-    int y = std::clamp(rect.top, nearest->top, nearest->bottom - h);
+    const ScreenRect& target = workAreas[primary < workAreas.size() ? primary : 0];
+    int w = std::min(rect.Width(), target.Width());
+    int h = std::min(rect.Height(), target.Height());
+    int x = std::clamp(rect.left, target.left, target.right - w);
+    int y = std::clamp(rect.top, target.top, target.bottom - h);
     return {x, y, x + w, y + h};
 }
 

@@ -2,6 +2,7 @@
 // font settings, read so that a malformed stored value counts as absent.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +33,10 @@ struct ScreenRect {
 std::optional<ScreenRect> ParseStoredGeometry(const std::string& left, const std::string& top,
                                               const std::string& right, const std::string& bottom);
 
-// A rectangle that lies on no work area is moved onto the nearest one (and shrunk to fit
-// it); one that overlaps a work area stays as it is.
-ScreenRect PlaceOnWorkArea(const ScreenRect& rect, const std::vector<ScreenRect>& workAreas);
+// A rectangle that lies on no work area (its monitor is gone, or the desktop shrank) is
+// moved onto the primary monitor's, `workAreas[primary]`, and shrunk to fit it; one that
+// overlaps a work area stays as it is. A primary index past the list takes the first.
+ScreenRect PlaceOnWorkArea(const ScreenRect& rect, const std::vector<ScreenRect>& workAreas, std::size_t primary);
 
 // The stored "FontSize" to put into the size box: the text when it is a whole number,
 // "10" when it is empty or malformed.

@@ -198,6 +198,8 @@ void TSectionList::Clear() {
     FormList.Clear();
     MapList.Clear();
     SelStart = SelEnd = 0;
+    Highlights.clear();
+    HighlightLength = 0;
 }
 
 int TSectionList::SelectionLength() const {

@@ -77,6 +77,10 @@ public:
     bool ScrollMoved = false;
     int SelStart = 0;
     int SelEnd = 0;
+    // Every match of the last search, painted marked on screen (never on paper): their
+    // starts in document order, each HighlightLength characters long. Empty: none.
+    std::vector<int> Highlights;
+    int HighlightLength = 0;
     THTMLViewer* Viewer = nullptr;
     ControlHost* Host = nullptr;
     gfx::Color Background = gfx::colors::White;

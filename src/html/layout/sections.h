@@ -97,6 +97,9 @@ public:
     virtual bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) { return false; }
     virtual int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) { return -1; }
     virtual int FindText(int start, std::string_view text, bool matchCase) const { return -1; }
+    // Every occurrence of text, in document order, each search going on behind the last
+    // match (so matches never overlap), appended to `found`.
+    virtual void FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const {}
     virtual bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const { return false; }
     virtual bool CharAt(int pos, char& ch, TSection*& block) { return false; }
     virtual void RefreshFonts() { ResolveHeight(); }
@@ -377,6 +380,7 @@ public:
     int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret);
     bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const;
     int FindText(int start, std::string_view text, bool matchCase) const;
+    void FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const;
     bool CharAt(int pos, char& ch, TSection*& block);
     void AppendSelection(SelTextCount& out) const;
     void RefreshFonts();
@@ -490,6 +494,7 @@ public:
     bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) override;
     int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) override;
     int FindText(int start, std::string_view text, bool matchCase) const override;
+    void FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const override;
     bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const override;
     bool CharAt(int pos, char& ch, TSection*& block) override;
     void RefreshFonts() override;

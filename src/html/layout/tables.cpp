@@ -276,6 +276,13 @@ int ThtmlTable::FindText(int start, std::string_view text, bool matchCase) const
     return found;
 }
 
+void ThtmlTable::FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const {
+    EachCellInOrder(*this, [&](const TCell& cell) {
+        cell.FindAllText(text, matchCase, found);
+        return false;
+    });
+}
+
 bool ThtmlTable::PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const {
     if (PosCount == 0 || pos < FirstPos || pos > FirstPos + PosCount) return false;
     return EachCellInOrder(*this, [&](const TCell& cell) { return cell.PositionToPoint(metrics, pos, at); });

@@ -197,6 +197,7 @@ public:
     bool LinkAt(gfx::TextMetrics& metrics, int x, int y, LinkHit& hit) override;
     int PositionAt(gfx::TextMetrics& metrics, int x, int y, CaretInfo& caret) override;
     int FindText(int start, std::string_view text, bool matchCase) const override;
+    void FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const override;
     bool PositionToPoint(gfx::TextMetrics& metrics, int pos, gfx::Point& at) const override;
     bool CharAt(int pos, char& ch, TSection*& block) override;
     void RefreshFonts() override;

@@ -49,6 +49,10 @@ int TCell::FindText(int start, std::string_view text, bool matchCase) const {
     return -1;
 }
 
+void TCell::FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const {
+    for (const auto& s : *this) s->FindAllText(text, matchCase, found);
+}
+
 bool TCell::CharAt(int pos, char& ch, TSection*& block) {
     if (pos < FirstPos || pos > FirstPos + PosCount) return false;
     for (auto& s : *this)
@@ -190,6 +194,15 @@ int TSection::FindText(int start, std::string_view text, bool matchCase) const {
     int from = std::max(0, start - FirstPos);
     int found = FindIn(Text, from, Length(), text, matchCase);
     return found < 0 ? -1 : FirstPos + found;
+}
+
+// One walk through the block: each search starts where the last match ended. FindText is
+// the kind's own, so pre-formatted lines keep their rule that no match spans two lines.
+void TSection::FindAllText(std::string_view text, bool matchCase, std::vector<int>& found) const {
+    if (text.empty()) return;
+    const int length = static_cast<int>(text.size());
+    for (int at = FindText(FirstPos, text, matchCase); at >= 0; at = FindText(at + length, text, matchCase))
+        found.push_back(at);
 }
 
 int TPreFormated::FindText(int start, std::string_view text, bool matchCase) const {

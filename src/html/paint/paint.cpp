@@ -14,6 +14,10 @@ namespace qv::html {
 
 namespace {
 
+// Matches of a search are marked as a highlighter pen would: black on yellow.
+constexpr gfx::Color kMatchText = gfx::colors::Black;
+constexpr gfx::Color kMatchBackground = gfx::Rgb(255, 255, 0);
+
 bool LightBackground(const gfx::Canvas& canvas, gfx::Color background) {
     using namespace gfx;
     if (background == colors::ButtonFace) return true;
@@ -21,6 +25,35 @@ bool LightBackground(const gfx::Canvas& canvas, gfx::Color background) {
         return true;
     return background == colors::Window && RgbPart(canvas.systemColor(SystemColor::Window)) == colors::White;
 }
+
+// The marked matches of the last search along one line of a block, in the block's own
+// positions. Marks are met in order as the line is painted, so a cursor walks them once.
+class LineMarks {
+public:
+    LineMarks(const TSectionList& doc, int firstPos, int lineStart)
+        : marks_(doc.Highlights), length_(doc.HighlightLength), firstPos_(firstPos) {
+        if (doc.Printing || length_ <= 0) next_ = marks_.size();
+        else
+            next_ = static_cast<std::size_t>(
+                std::upper_bound(marks_.begin(), marks_.end(), firstPos + lineStart - length_) - marks_.begin());
+    }
+    // The end of the stretch from i that is wholly marked or wholly not, at most `stop`.
+    int StopFor(int i, int stop) {
+        while (next_ < marks_.size() && marks_[next_] - firstPos_ + length_ <= i) ++next_;
+        if (next_ == marks_.size()) return stop;
+        const int start = marks_[next_] - firstPos_;
+        return std::min(stop, i < start ? start : start + length_);
+    }
+    bool Marked(int i) const {
+        return next_ < marks_.size() && i >= marks_[next_] - firstPos_ && i < marks_[next_] - firstPos_ + length_;
+    }
+
+private:
+    const std::vector<int>& marks_;
+    int length_;
+    int firstPos_;
+    std::size_t next_;
+};
 
 gfx::Color BulletColor(int level) {
     switch (level % 3) {
@@ -152,6 +185,7 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
     const int sb = doc.SelStart - FirstPos;
     const int se = doc.SelEnd - FirstPos;
     const bool selecting = !doc.Printing && se > sb;
+    LineMarks marks(doc, FirstPos, line.Start);
     bool firstInline = true;
     int i = line.Start;
     std::size_t runIndex = 0;
@@ -212,6 +246,7 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
             if (i < sb) stop = std::min(stop, sb);
             else if (i < se) stop = std::min(stop, se);
         }
+        stop = marks.StopFor(i, stop);
         std::string_view text(Text.data() + i, static_cast<std::size_t>(stop - i));
         const bool selected = selecting && i >= sb && i < se;
         const gfx::Font& font = run.Realised();
@@ -220,6 +255,9 @@ void TSection::PaintLine(gfx::Canvas& canvas, IndentManager& indents, const Line
         if (selected) {
             how.color = doc.Background;
             how.background = run.Font().Color();
+        } else if (marks.Marked(i)) {
+            how.color = kMatchText;
+            how.background = kMatchBackground;
         } else {
             how.color = run.Font().Color();
         }

@@ -13,6 +13,7 @@
 #include "base/scope_exit.h"
 #include "base/stream.h"
 #include "base/text.h"
+#include "base/wheel.h"
 #include "gfx/pixels.h"
 #include "html/forms/form_controls.h"
 #include "html/markup/code_pages.h"
@@ -627,13 +628,16 @@ void THTMLViewer::ShowLayoutErrors() {
 
 // ---- scrolling ----
 
-void THTMLViewer::MoveVerticalTo(int newPosition, int oldPosition) {
+void THTMLViewer::MoveVerticalTo(int newPosition, int oldPosition, VerticalMove move) {
     FVScrollBar->SetPosition(newPosition);
     FSectionList->ScrollTo(newPosition);
     const int moved = newPosition - oldPosition;
+    const bool shift = move == VerticalMove::OneLineShifts
+                           ? std::abs(moved) == kScrollSmallChange
+                           : moved != 0 && std::abs(moved) < FPaintPanel->ClientHeight();
     // Widgets are not in the buffer's picture: moving it would leave them behind, and the
     // strip's paint alone would give up every widget outside the strip.
-    if (std::abs(moved) == kScrollSmallChange && controlHost_->LiveWidgets() == 0) {
+    if (shift && controlHost_->LiveWidgets() == 0) {
         // One line: move what is on screen and paint only the strip that comes into view.
         ::ScrollWindowEx(FPaintPanel->Handle(), 0, -moved, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
         ::UpdateWindow(FPaintPanel->Handle());
@@ -728,6 +732,20 @@ void THTMLViewer::KeyDown(WORD key, unsigned shift) {
     MoveVerticalTo(target, current);
 }
 
+// The system's lines per notch are read at every turn: the user may change them any time.
+void THTMLViewer::MouseWheel(int delta) {
+    UINT lines = 3;
+    if (!::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
+    const qv::WheelScroll step = qv::WheelScrollDistance(delta, wheelPending_, lines, kScrollSmallChange,
+                                                         FVScrollBar->LargeChange);
+    wheelPending_ = step.Pending;
+    if (step.Distance == 0) return;
+    const int current = FVScrollBar->Position();
+    // A notch moves a few lines: what stays on screen is moved, the rest painted.
+    MoveVerticalTo(ClampScroll(current + step.Distance, FDocHeight, FPaintPanel->ClientHeight()), current,
+                   VerticalMove::PartialMovesShift);
+}
+
 // ---- messages ----
 
 LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -768,6 +786,12 @@ LRESULT THTMLViewer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (onFormSubmit_ && results) onFormSubmit_(*this, action, method, std::move(results));
             return 0;
         }
+        case WM_MOUSEWHEEL:
+            // With Ctrl the wheel zooms, which is the owner's: the default handling hands the
+            // message on to the parent windows.
+            if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) break;
+            MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
         case WM_COPY: CopyToClipboard(); return 0;
         case EM_SETSEL:
             if (wParam == 0 && static_cast<int>(lParam) == -1) SelectAll();

@@ -197,6 +197,20 @@ public:
     int ScrollWidth() const noexcept { return FScrollWidth; }
     bool ScrollToAnchor(const std::string& name);
     bool SearchText(const std::string& text, bool matchCase);
+    // The second search: through every match of the text, which are all marked, forward or
+    // backward, round past the ends of the document when `wrap` is set. Matches are counted
+    // in `Count`, the one selected is number `Number` (from 1). Nothing found: Found false,
+    // selection and view as they were.
+    struct SearchOutcome {
+        bool Found = false;
+        bool Wrapped = false;
+        std::size_t Number = 0;
+        std::size_t Count = 0;
+    };
+    SearchOutcome SearchAllMatches(const std::string& text, bool matchCase, bool backwards, bool wrap);
+    // Marks every match of the text and answers where the selection stands among them (the
+    // forward search's find leaves one selected); empty text takes the marks away.
+    SearchOutcome MarkMatches(const std::string& text, bool matchCase);
     void ScrollToY(int y);
 
     // ---- history ----
@@ -349,8 +363,13 @@ private:
     void OnSize();
     void VScroll(WORD code);
     void HScroll(WORD code);
-    void MoveVerticalTo(int newPosition, int oldPosition);
+    // The bar and the keys shift the window's contents for a move of one line only (every
+    // other move repaints); the wheel shifts them for any move shorter than the panel.
+    enum class VerticalMove { OneLineShifts, PartialMovesShift };
+    void MoveVerticalTo(int newPosition, int oldPosition, VerticalMove move = VerticalMove::OneLineShifts);
     void KeyDown(WORD key, unsigned shift);
+    void MouseWheel(int delta);
+    void SelectFound(int found, int length);
     void ExtendSelection(int x, int y);
     void AutoScrollLoop();
     void EndDrag();
@@ -402,6 +421,7 @@ private:
     int FScrollWidth = 0;
     int FDocHeight = 0;
     bool FAutoScrolling = false;
+    int wheelPending_ = 0;  // a fine wheel's parts of a line, until they make one
     bool FLeftButtonDown = false;
     bool FTrackingSelection = false;
     std::uint8_t charSet_ = 1;

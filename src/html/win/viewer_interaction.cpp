@@ -8,6 +8,7 @@
 #include "base/scope_exit.h"
 #include "html/forms/form_controls.h"
 #include "html/viewer/control_places.h"
+#include "html/viewer/search_matches.h"
 #include "html/viewer/viewer_links.h"
 #include "win/application.h"
 #include "win/error_box.h"
@@ -321,15 +322,48 @@ bool THTMLViewer::SearchText(const std::string& text, bool matchCase) {
     TSectionList& doc = *FSectionList;
     const int found = doc.FindText(FCaretPos, text, matchCase);
     if (found < 0) return false;
+    SelectFound(found, static_cast<int>(text.size()));
+    return true;
+}
+
+THTMLViewer::SearchOutcome THTMLViewer::MarkMatches(const std::string& text, bool matchCase) {
+    TSectionList& doc = *FSectionList;
+    doc.Highlights.clear();
+    // The forward search compares at most 255 characters; the marks are of the same text.
+    const std::string_view key(text.data(), std::min<std::size_t>(text.size(), 255));
+    doc.FindAllText(key, matchCase, doc.Highlights);
+    doc.HighlightLength = doc.Highlights.empty() ? 0 : static_cast<int>(text.size());
+    FPaintPanel->Invalidate();
+    SearchOutcome out;
+    out.Count = doc.Highlights.size();
+    out.Number = doc.SelEnd > doc.SelStart ? MatchNumber(doc.Highlights, doc.SelStart) : 0;
+    out.Found = out.Number > 0;
+    return out;
+}
+
+THTMLViewer::SearchOutcome THTMLViewer::SearchAllMatches(const std::string& text, bool matchCase, bool backwards,
+                                                         bool wrap) {
+    if (text.empty()) return {};
+    SearchOutcome out = MarkMatches(text, matchCase);
+    TSectionList& doc = *FSectionList;
+    const std::optional<MatchStep> step = StepToMatch(doc.Highlights, FCaretPos, doc.SelStart, backwards, wrap);
+    if (!step) return {false, false, 0, out.Count};
+    SelectFound(doc.Highlights[step->Index], static_cast<int>(text.size()));
+    return {true, step->Wrapped, step->Index + 1, out.Count};
+}
+
+// A found match becomes the selection, the next forward search starts behind it, and it is
+// brought into view when it lies outside.
+void THTMLViewer::SelectFound(int found, int length) {
+    TSectionList& doc = *FSectionList;
     doc.SelStart = found;
-    doc.SelEnd = found + static_cast<int>(text.size());
+    doc.SelEnd = found + length;
     FCaretPos = doc.SelEnd;
     gfx::Point at;
     if (doc.PositionToPoint(*screen_, found, at))
         if (std::optional<int> y = SearchScrollTarget(at.y, VScrollPosition(), FPaintPanel->ClientHeight()))
             SetVScrollPosition(*y);
     FPaintPanel->Invalidate();
-    return true;
 }
 
 // ---- history ----
