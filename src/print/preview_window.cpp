@@ -167,11 +167,11 @@ std::unique_ptr<TfrmDraw> TfrmDraw::Create(HWND owner, const RenderedPages& page
         return nullptr;
     }
     const SIZE size{first->frameSize().width, first->frameSize().height};
-    return std::unique_ptr<TfrmDraw>(
-        new TfrmDraw(owner, pages, std::move(settings), size, first->creator(), first->description()));
+    return std::make_unique<TfrmDraw>(Key(), owner, pages, std::move(settings), size, first->creator(),
+                                      first->description());
 }
 
-TfrmDraw::TfrmDraw(HWND owner, const RenderedPages& pages, PreviewSettings settings, SIZE pageSize,
+TfrmDraw::TfrmDraw(Key, HWND owner, const RenderedPages& pages, PreviewSettings settings, SIZE pageSize,
                    std::string creator, std::string documentName)
     : pages_(pages),
       settings_(std::move(settings)),

@@ -61,6 +61,13 @@ public:
     // (through ShowMessage of nothing: a message box, unless `quiet`).
     static std::unique_ptr<TfrmDraw> Create(HWND owner, const RenderedPages& pages, PreviewSettings settings,
                                             bool quiet);
+    // Only Create makes one: the key cannot be had elsewhere.
+    class Key {
+        friend class TfrmDraw;
+        Key() = default;
+    };
+    TfrmDraw(Key, HWND owner, const RenderedPages& pages, PreviewSettings settings, SIZE pageSize,
+             std::string creator, std::string documentName);
     ~TfrmDraw() override;
 
     // Maximised and modal until Close.
@@ -113,8 +120,6 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    TfrmDraw(HWND owner, const RenderedPages& pages, PreviewSettings settings, SIZE pageSize, std::string creator,
-             std::string documentName);
     void CreateToolBar();
     void CreatePageBar();
     void FormResize();

@@ -1,13 +1,15 @@
 #include "page_fixture.h"
 
-#include <vector>
-
 #include "print/page_files.h"
 #include "win/gdi/gdi_fonts.h"
 #include "win/gdi/gdi_metafile.h"
 #include "win/printers.h"
 
+#include <windows.h>
 #include <winspool.h>
+
+#include <memory>
+#include <vector>
 
 namespace qv::print::testing {
 
@@ -46,14 +48,14 @@ std::string DefaultPrinter::Name() const { return qv::win::DefaultPrinterName();
 
 qv::win::OwnedMemoryDC DefaultPrinter::CreateDeviceContext() const {
     std::string name = Name();
-    HANDLE printer = nullptr;
-    if (name.empty() || !::OpenPrinterA(name.data(), &printer, nullptr)) return {};
-    const LONG size = ::DocumentPropertiesA(nullptr, printer, name.data(), nullptr, nullptr, 0);
+    HANDLE opened = nullptr;
+    if (name.empty() || !::OpenPrinterA(name.data(), &opened, nullptr)) return {};
+    const std::unique_ptr<void, decltype(&::ClosePrinter)> printer(opened, &::ClosePrinter);
+    const LONG size = ::DocumentPropertiesA(nullptr, printer.get(), name.data(), nullptr, nullptr, 0);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : sizeof(DEVMODEA));
     auto* mode = reinterpret_cast<DEVMODEA*>(buffer.data());
-    const bool haveMode = size > 0 &&
-                          ::DocumentPropertiesA(nullptr, printer, name.data(), mode, nullptr, DM_OUT_BUFFER) == IDOK;
-    ::ClosePrinter(printer);
+    const bool haveMode = size > 0 && ::DocumentPropertiesA(nullptr, printer.get(), name.data(), mode, nullptr,
+                                                            DM_OUT_BUFFER) == IDOK;
     if (haveMode) {
         mode->dmFields |= DM_ORIENTATION;
         mode->dmOrientation = landscape_ ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;

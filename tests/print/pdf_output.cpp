@@ -1,11 +1,12 @@
 #include "pdf_output.h"
 
-#include <algorithm>
-#include <sstream>
-
 #include "base/stream.h"
+#include "win/handle.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace qv::print::testing {
 
@@ -53,8 +54,7 @@ std::string RunShell(const std::string& script, int timeoutMs) {
     if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         return "<not started>";
     }
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    const qv::win::OwnedHandle thread(pi.hThread), process(pi.hProcess);
     // Wine cannot wait for a Unix process: the script marks its end with a file.
     for (int waited = 0; !qv::FileExists(done); waited += 50) {
         if (waited > timeoutMs) return "<timeout>";
