@@ -134,7 +134,6 @@ private:
     int RenderPagesOf(qv::html::THTMLViewer& viewer, qv::SettingsStore& printSettings, bool silent);
     qv::html::THTMLViewer* PrintingViewer();
     void DeletePageFiles();
-
     // The keys' commands (main_window_commands.cpp).
     bool RunShortcut(Command command);
     qv::html::THTMLViewer* ViewerOfActivePage();
