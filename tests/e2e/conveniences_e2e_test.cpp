@@ -421,21 +421,24 @@ TEST_F(Conveniences, EachKeyRunsItsCommand) {
              return WaitUntil([&] { return SameRect(normal, WindowRect(w)); }, 5000) &&
                     (::GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) && ::GetMenu(w);
          }},
-        {"Ctrl+P prints (a dialog of the print command)",
+        {"Ctrl+P prints (the print command's setup dialog, cancelled)",
          {VK_CONTROL, 'P'},
          [&] {
-             auto box = p_->WaitForMessageBox(10000);
-             if (!box.window) return false;
-             ::PostMessageA(box.window, WM_COMMAND, IDCANCEL, 0);
-             return box.text.find("Print") != std::string::npos || box.caption.find("Print") != std::string::npos;
+             HWND setup = p_->WaitForWindow("TPrintSetup", 10000);
+             if (!setup) return false;
+             ::PostMessageA(PellimProcess::Descendant(setup, IDCANCEL), BM_CLICK, 0, 0);
+             return WaitUntil([&] { return !::IsWindow(setup) && ::IsWindowEnabled(p_->MainWindow()); }, 10000);
          }},
-        {"Ctrl+Shift+P previews",
+        {"Ctrl+Shift+P previews (the setup dialog, then the preview)",
          {VK_CONTROL, VK_SHIFT, 'P'},
          [&] {
-             auto box = p_->WaitForMessageBox(10000);
-             if (!box.window) return false;
-             ::PostMessageA(box.window, WM_COMMAND, IDCANCEL, 0);
-             return box.text.find("Preview") != std::string::npos || box.caption.find("Preview") != std::string::npos;
+             HWND setup = p_->WaitForWindow("TPrintSetup", 10000);
+             if (!setup) return false;
+             ::PostMessageA(PellimProcess::Descendant(setup, IDOK), BM_CLICK, 0, 0);
+             HWND preview = p_->WaitForWindow("TfrmDraw", 30000);
+             if (!preview) return false;
+             ::PostMessageA(preview, WM_CLOSE, 0, 0);
+             return WaitUntil([&] { return !::IsWindow(preview) && ::IsWindowEnabled(p_->MainWindow()); }, 10000);
          }},
     };
     for (const auto& row : rows) {
