@@ -43,6 +43,8 @@ enum : int {
     menuOptions = 3201,
     menuExit = 3202,
     menuWrapSearch = 3203,
+    menuPrintPreview = 3204,
+    menuPrint = 3205,
 };
 
 }  // namespace qv::app::ids

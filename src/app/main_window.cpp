@@ -83,9 +83,11 @@ void TVantorViewer::BuildMenu() {
     m.AddItem(WithShortcut("&Open...", Command::Open), [this] { Open1Click(); });
     menuLaunch_ = &m.AddItem("&Launch", [this] { LaunchClick(); });
     m.AddSeparator();
-    menuPrintPreview_ = &m.AddItem(WithShortcut("Print Preview", Command::PrintPreview),
-                                   [this] { PrintDocument("Preview", false); });
-    menuPrint_ = &m.AddItem(WithShortcut("&Print...", Command::Print), [this] { PrintDocument("Print", false); });
+    menuPrintPreview_ = &m.AddItem(
+        WithShortcut("Print Preview", Command::PrintPreview), [this] { PrintDocument("Preview", false); },
+        ids::menuPrintPreview);
+    menuPrint_ = &m.AddItem(
+        WithShortcut("&Print...", Command::Print), [this] { PrintDocument("Print", false); }, ids::menuPrint);
     m.AddItem("P&rint Setup...", [this] { PrinterSetupDialog1.Execute(Handle()); });
     m.AddSeparator();
     m.AddItem(
@@ -493,6 +495,7 @@ void TVantorViewer::FormDestroy() {
     frmASCII.reset();
     OfficeViewerWnd.reset();  // asks the viewer to close
     if (MediaPlayer1) MediaPlayer1->Close();
+    qv::html::RemovePageFilesFolder();
 }
 
 // ---- Opening files ----

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "base/stream.h"
 #include "harness.h"
 
@@ -25,6 +26,7 @@ using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
 
 constexpr UINT kOpenFileAtom = WM_USER + 51;
+namespace ids = qv::app::ids;
 
 // A Linux program's standard output, through a file.
 std::string LinuxOutput(const std::string& command) {
@@ -175,11 +177,20 @@ std::string LongText(const std::string& tag, int lines) {
     return text;
 }
 
+// The folder a Pellim process writes its page files into.
+std::string PageFolderOf(DWORD process) {
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    return std::string(temp) + "Quorvale-" + std::to_string(process);
+}
+
 // Runs Pellim with `parameters` to its end; false when it had not ended after a minute.
+// A program that printed leaves no page files behind.
 bool PrintUnattended(const std::vector<std::string>& parameters, DWORD& exitCode) {
     PellimProcess p(parameters);
     if (!p.WaitForExit(90000)) return false;
     exitCode = p.ExitCode();
+    EXPECT_EQ(::GetFileAttributesA(PageFolderOf(p.Id()).c_str()), INVALID_FILE_ATTRIBUTES);
     return true;
 }
 
@@ -270,6 +281,50 @@ TEST_F(PrintE2E, BookletStylePrintsEveryPageOnLandscapeSheets) {
             if (w.rfind("deltaword", 0) == 0) printed.insert(w);
     }
     EXPECT_EQ(printed.size(), 150u) << "every paragraph is on some sheet";
+}
+
+// The menu commands as a user meets them: the setup dialog first (Cancel ends the command),
+// then the preview, or every page printed at once.
+TEST_F(PrintE2E, TheMenusGoThroughTheSetupDialogToThePreviewOrTheJob) {
+    TempFile html("qv_print_menu.htm", LongHtml("menu", 90));
+    PellimProcess p({html.Path()});
+    ASSERT_TRUE(p.WaitForMainWindow(30000));
+    ASSERT_TRUE(WaitUntil([&] { return p.StatusText() == html.Path(); }, 20000)) << p.StatusText();
+    auto command = [&](int id) { ::PostMessageA(p.MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    auto click = [&](HWND dialog, int id) {
+        ::PostMessageA(PellimProcess::Descendant(dialog, id), BM_CLICK, 0, 0);
+        return WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 20000);
+    };
+
+    command(ids::menuPrint);
+    HWND setup = p.WaitForWindow("TPrintSetup", 10000);
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(click(setup, IDCANCEL));
+    EXPECT_FALSE(p.WaitForWindow("TfrmDraw", 1500)) << "a cancelled setup went on";
+
+    command(ids::menuPrintPreview);
+    setup = p.WaitForWindow("TPrintSetup", 10000);
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(click(setup, IDOK));
+    HWND preview = p.WaitForWindow("TfrmDraw", 30000);
+    ASSERT_TRUE(preview) << "no preview after the setup";
+    ::PostMessageA(preview, WM_CLOSE, 0, 0);
+    // The command has ended when the preview is gone and the main window takes input again.
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(preview) && ::IsWindowEnabled(p.MainWindow()); }, 10000));
+    EXPECT_TRUE(p.MessageBoxes().empty());
+
+    command(ids::menuPrint);
+    setup = p.WaitForWindow("TPrintSetup", 10000);
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(click(setup, IDOK));
+    // File > Print prints every page at once; the print options belong to the preview.
+    const auto pdfs = NewPdfs(before_, {"qvrender_menu"}, 60000);
+    ASSERT_EQ(pdfs.size(), 1u) << "the preview printed, or the job did not";
+    const PdfFacts facts = ReadPdf(pdfs.front());
+    EXPECT_GE(facts.pages, 2);
+    const auto words = Words(facts.text);
+    EXPECT_EQ(std::count(words.begin(), words.end(), "menuword90"), 1);
+    p.Close();
 }
 
 // A frame set prints the frame that has the focus, the first one when none was chosen,

@@ -64,8 +64,15 @@ private:
 
 }  // namespace
 
+namespace {
+std::string& OwnFolder() {
+    static std::string folder;  // empty until made
+    return folder;
+}
+}  // namespace
+
 const std::string& PageFilesFolder() {
-    static std::string folder;
+    std::string& folder = OwnFolder();
     if (!folder.empty()) return folder;
     const std::string temporary = TemporaryFolder();
     if (temporary.empty()) throw qv::Exception(kNoPageFolder);
@@ -74,6 +81,22 @@ const std::string& PageFilesFolder() {
         throw qv::Exception(kNoPageFolder);
     folder = std::move(own);
     return folder;
+}
+
+// At the program's end nobody reads the pages any more; a folder per process would
+// otherwise stay behind in the temporary folder after every run that printed.
+void RemovePageFilesFolder() {
+    std::string& folder = OwnFolder();
+    if (folder.empty()) return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "*.EMF").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        qv::ScopeExit close([find] { ::FindClose(find); });
+        do ::DeleteFileA((folder + found.cFileName).c_str());
+        while (::FindNextFileA(find, &found));
+    }
+    ::RemoveDirectoryA(folder.c_str());  // left where something else was put in it
+    folder.clear();
 }
 
 std::string THTMLViewer::PageFileName(int number) const {

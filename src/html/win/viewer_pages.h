@@ -32,5 +32,7 @@ inline constexpr const char* kStillLoading = "The document is still loading; pri
 // for, so two running copies never take each other's pages. Throws qv::Exception
 // (kNoPageFolder) when the system reports no temporary folder or it cannot be made.
 const std::string& PageFilesFolder();
+// Deletes that folder's page files and the folder, if it was made; nothing is reported.
+void RemovePageFilesFolder();
 
 }  // namespace qv::html
