@@ -6,7 +6,8 @@
 #   set it shows (goal: at most that load);
 #   windows and GDI objects after 100 navigations between two small frame sets beside those
 #   after the first (goal: equal within 2), with the HTML page's set history of 5 and with
-#   none, then after 100 Back and Forward steps.
+#   none, then after 100 Back and Forward steps;
+#   an empty viewer's creation and first paint, with the windows it makes.
 # Writes the figures to OUT (default: stdout only). Run by scripts/bench.sh, or alone.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +25,8 @@ fi
 qv_ensure_display
 qv_ensure_prefix
 qv_start_wine
-host=$QV_BUILD/win32/bin/frame_host.exe
+# QV_FRAME_HOST runs another build's host (a baseline) in the same way.
+host=${QV_FRAME_HOST:-$QV_BUILD/win32/bin/frame_host.exe}
 commit=$(git -C "$QV_ROOT" rev-parse --short HEAD)
 run() { "$QV_ROOT/scripts/wine-run.sh" "$host" "$@" | tr -d '\r'; }
 {
@@ -39,6 +41,8 @@ run() { "$QV_ROOT/scripts/wine-run.sh" "$host" "$@" | tr -d '\r'; }
     echo "== steps run $rep"
     run steps "Z:$inputs/html-1m.html"
   done
+  echo "== creation"
+  run create 40
   echo "== objects"
   run objects 100 5
   run objects 100 0

@@ -61,7 +61,11 @@ HWND FindByClass(HWND root, const char* className) {
     return search.found;
 }
 
+// The viewer's vertical position as its bar shows it. A viewer makes its bar only when a
+// document first outgrows the panel; without one the document fits, and its view is at the
+// top.
 int VerticalPosition(HWND viewer) {
+    if (!::IsWindow(viewer)) return -1;
     for (HWND w = ::GetWindow(viewer, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
         char name[64] = {};
         ::GetClassNameA(w, name, sizeof name);
@@ -72,7 +76,7 @@ int VerticalPosition(HWND viewer) {
         ::GetScrollInfo(w, SB_CTL, &si);
         return si.nPos;
     }
-    return -1;
+    return 0;
 }
 
 // What the viewer copies of its selection (WM_COPY, as Ctrl+C does).

@@ -9,9 +9,13 @@
 //                                 history of H (default 5): windows, GDI and USER objects
 //                                 after the first, after the history is full and after the
 //                                 last; then N Back and Forward steps
+//   frame_host create N           N empty viewers the size of one frame of a 2x2 set, each
+//                                 timed from creation to its first paint, with the windows
+//                                 each brings
 // Prints "name=value" lines; times in milliseconds (QueryPerformanceCounter).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +205,32 @@ int Steps(const std::string& file) {
     return 0;
 }
 
+int Create(int count) {
+    Host host;
+    const int w = (kWidth - 4) / 2 - 4, h = (kHeight - 4) / 2 - 4;
+    { THTMLViewer warm(host.form.Handle(), 0, 0, w, h); }
+    Pump();
+    double made = 0, painted = 0;
+    long windows = 0;
+    count = std::max(1, count);
+    for (int i = 0; i < count; ++i) {
+        const long before = Count().windows;
+        const double t0 = Now();
+        auto v = std::make_unique<THTMLViewer>(host.form.Handle(), 0, 0, w, h);
+        const double t1 = Now();
+        PaintNow(v->Handle());
+        const double t2 = Now();
+        made += t1 - t0;
+        painted += t2 - t1;
+        windows += Count().windows - before;
+        v.reset();
+        Pump();
+    }
+    std::printf("viewers=%d create_ms=%.2f first_paint_ms=%.2f windows_each=%.1f\n", count, made / count,
+                painted / count, static_cast<double>(windows) / count);
+    return 0;
+}
+
 int ObjectCounts(int navigations, int historyMaxCount) {
     Host host;
     host.MakeViewer(historyMaxCount);
@@ -237,12 +267,13 @@ int ObjectCounts(int navigations, int historyMaxCount) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: frame_host load FILE | steps FILE | objects N [HISTORY]\n");
+        std::fprintf(stderr, "usage: frame_host load FILE | steps FILE | objects N [HISTORY] | create N\n");
         return 2;
     }
     try {
         if (std::strcmp(argv[1], "load") == 0) return Load(argv[2]);
         if (std::strcmp(argv[1], "steps") == 0) return Steps(argv[2]);
+        if (std::strcmp(argv[1], "create") == 0) return Create(std::atoi(argv[2]));
         if (std::strcmp(argv[1], "objects") == 0)
             return ObjectCounts(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 5);
     } catch (const std::exception& e) {

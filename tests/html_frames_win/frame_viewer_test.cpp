@@ -468,6 +468,76 @@ TEST_F(FrameViewerTest, PropertiesReachEveryViewerOfTheSetAndOfASetShownAgain) {
     check("the parked set shown again");
 }
 
+// A frame's viewer makes its bar only when its document no longer fits: when the control
+// shrinks under it, the bar shows and the panel gives up its room; grown again, it goes.
+TEST_F(FrameViewerTest, AFrameMadeSmallerThanItsDocumentShowsItsBarAndGrownAgainHidesIt) {
+    const std::string p = "qv_fb_";
+    std::string page = "<body>";
+    for (int i = 0; i < 6; ++i) page += "<p>paragraph " + std::to_string(i) + "</p>";
+    Write(p + "tall.htm", page);
+    Write(p + "short.htm", "<p>b");
+    fv->OpenFile(Write(p + "set.htm", "<frameset cols=\"*,*\"><frame name=a src=" + p +
+                                          "tall.htm><frame name=b src=" + p + "short.htm></frameset>"));
+    Pump();
+    THTMLViewer& a = ViewerOf("a");
+    THTMLViewer& b = ViewerOf("b");
+    ASSERT_LT(a.DocHeight(), a.PaintPanel().ClientHeight());
+    EXPECT_EQ(a.VScrollBar().Handle(), nullptr);
+    const int docHeight = a.DocHeight();
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    struct Step {
+        const char* label;
+        int height;  // of the frame viewer
+        bool bar;    // on frame a
+    };
+    const Step steps[] = {
+        {"shorter than a's document", docHeight / 2, true},
+        {"its height again", 440, false},
+        {"shorter again", docHeight / 2, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        fv->SetBounds(0, 0, 600, s.height);
+        Pump();
+        EXPECT_EQ(a.VScrollBar().Visible(), s.bar);
+        EXPECT_EQ(a.PaintPanel().ClientWidth(), a.ClientWidth() - 2 - (s.bar ? bar : 0));
+        if (s.bar) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_ALL;
+            ASSERT_TRUE(::GetScrollInfo(a.VScrollBar().Handle(), SB_CTL, &si));
+            EXPECT_EQ(si.nMax, a.DocHeight());
+            EXPECT_EQ(static_cast<int>(si.nPage), a.VScrollBar().Page());
+        }
+        // b's one line fits at every height: its bar is never made.
+        EXPECT_EQ(b.VScrollBar().Handle(), nullptr);
+    }
+}
+
+// The frame viewer's script event is every viewer's: each frame's SCRIPT reaches it, and
+// once it is cleared, none does.
+TEST_F(FrameViewerTest, ScriptsOfEveryFrameReachTheFrameViewersEvent) {
+    const std::string p = "qv_fs_";
+    Write(p + "a.htm", "<script language=VBScript>first</script><p>a");
+    Write(p + "b.htm", "<script>second</script><p>b");
+    const std::string set = Write(p + "set.htm", "<frameset cols=\"*,*\"><frame name=a src=" + p +
+                                                     "a.htm><frame name=b src=" + p + "b.htm></frameset>");
+    std::vector<std::string> seen;
+    fv->SetOnScript(
+        [&](const std::string& language, std::string script) { seen.push_back(language + ":" + script); });
+    fv->OpenFile(set);
+    Pump();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("first"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].rfind("VBScript:", 0), 0u) << seen[0];
+    EXPECT_NE(seen[1].find("second"), std::string::npos) << seen[1];
+    fv->SetOnScript(nullptr);
+    fv->OpenFile(Write(p + "other.htm", "<p>other"));
+    fv->OpenFile(set);
+    Pump();
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 // Each document a set of one frame showing the next: content nests four deep, so the
 // fifth level's frame stays empty and the last documents are never read.
 TEST_F(FrameViewerTest, FrameSetsNestedFiveDeepLeaveTheFifthLevelEmpty) {

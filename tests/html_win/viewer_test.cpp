@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,78 @@ TEST_F(Viewer, ResizingRelaysOutOnlyForANewWidthAndKeepsTheTextAtTheTop) {
     v.SetDefFontSize(16);
     w.Pump();
     EXPECT_EQ(v.ViewPosition(), before);
+}
+
+// A shown bar's control holds the values its object keeps. (A hidden one may hold a page the
+// system cut to its range: nobody reads it there.)
+void ExpectBarAsKept(const T32ScrollBar& bar, const char* which) {
+    SCOPED_TRACE(which);
+    if (!bar.Visible()) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(::GetScrollInfo(bar.Handle(), SB_CTL, &si));
+    EXPECT_EQ(si.nPos, bar.Position());
+    EXPECT_EQ(si.nMin, bar.Min());
+    EXPECT_EQ(si.nMax, bar.Max());
+    EXPECT_EQ(static_cast<int>(si.nPage), bar.Page());
+}
+
+TEST_F(Viewer, ABarAppearsWhenTheDocumentOutgrowsThePanelAndGoesWhenItFitsAgain) {
+    THTMLViewer& v = *w.viewer;
+    // Short paragraphs and one line that cannot wrap: about 300 pixels wide at 12 points.
+    std::string html = "<body>";
+    for (int i = 0; i < 4; ++i) html += "<p>p" + std::to_string(i) + "</p>";
+    html += "<pre>" + std::string(30, 'm') + "</pre>";
+    ASSERT_EQ(v.LoadHTMLFile(WriteTemp("qv_bars.htm", html)), LoadResult::Done);
+    w.Pump();
+    // Never needed so far, so never made; the kept range is the document's all the same.
+    EXPECT_EQ(v.VScrollBar().Handle(), nullptr);
+    EXPECT_EQ(v.HScrollBar().Handle(), nullptr);
+    EXPECT_EQ(v.VScrollBar().Max(), v.DocHeight());
+
+    // Taller than the panel with no bars wanted: still none made, and the keys scroll on
+    // the kept position.
+    v.SetScrollBars(ScrollStyle::None);
+    v.SetDefFontSize(40);
+    w.Pump();
+    ASSERT_GT(v.DocHeight(), PanelHeight() + 16);
+    Key(VK_DOWN);
+    EXPECT_EQ(v.VScrollPosition(), 16);
+    EXPECT_EQ(v.VScrollBar().Handle(), nullptr);
+    v.SetDefFontSize(12);
+    v.SetScrollBars(ScrollStyle::Both);
+    w.Pump();
+
+    const int bar = ::GetSystemMetrics(SM_CXVSCROLL);
+    struct Step {
+        const char* label;
+        std::function<void()> change;
+        bool vertical, horizontal;
+    };
+    const Step steps[] = {
+        {"a larger font relays it out taller and wider than the panel", [&] { v.SetDefFontSize(40); }, true, true},
+        {"the smaller font again: it fits", [&] { v.SetDefFontSize(12); }, false, false},
+        {"the viewer made shorter than the document", [&] { v.SetBounds(0, 0, 500, 60); }, true, false},
+        {"its height again", [&] { v.SetBounds(0, 0, 500, 300); }, false, false},
+        {"narrower than the long word", [&] { v.SetBounds(0, 0, 200, 300); }, false, true},
+        {"its width again", [&] { v.SetBounds(0, 0, 500, 300); }, false, false},
+        {"narrower and shorter at once", [&] { v.SetBounds(0, 0, 200, 60); }, true, true},
+        {"both back", [&] { v.SetBounds(0, 0, 500, 300); }, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.label);
+        s.change();
+        w.Pump();
+        EXPECT_EQ(v.VScrollBar().Visible(), s.vertical);
+        EXPECT_EQ(v.HScrollBar().Visible(), s.horizontal);
+        // The panel gives up the bars' room only while they show (one pixel of frame around it).
+        EXPECT_EQ(v.PaintPanel().ClientWidth(), v.ClientWidth() - 2 - (s.vertical ? bar : 0));
+        EXPECT_EQ(v.PaintPanel().ClientHeight(), v.ClientHeight() - 2 - (s.horizontal ? bar : 0));
+        ExpectBarAsKept(v.VScrollBar(), "vertical");
+        ExpectBarAsKept(v.HScrollBar(), "horizontal");
+        if (s.vertical) EXPECT_EQ(v.VScrollBar().Max(), v.DocHeight());
+    }
 }
 
 TEST_F(Viewer, DragSelectsOnlyInAFocusedViewerAndCopyGivesTheText) {

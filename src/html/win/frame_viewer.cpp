@@ -306,7 +306,7 @@ void TFrameViewer::SetUpViewer(THTMLViewer& v, TFrame& frame) {
     v.SetOnFormSubmit(onFormSubmit_);
     if (onBitmapRequest_) v.SetOnBitmapRequest(onBitmapRequest_);
     if (onImageRequest_) v.SetOnImageRequest(onImageRequest_);
-    if (onScript_) v.SectionList().OnScript = onScript_;
+    if (onScript_) v.SetOnScript(ViewerScriptHandler());
     v.OnMouseDown = OnMouseDown;
     v.OnMouseUp = OnMouseUp;
     v.OnMouseMove = OnMouseMove;
@@ -444,7 +444,14 @@ void TFrameViewer::SetOnImageRequest(TGetImageEvent handler) {
 
 void TFrameViewer::SetOnScript(std::function<void(const std::string& language, std::string script)> handler) {
     onScript_ = std::move(handler);
-    ForEachViewer([this](THTMLViewer& v) { v.SectionList().OnScript = onScript_; });
+    ForEachViewer([this](THTMLViewer& v) { v.SetOnScript(ViewerScriptHandler()); });
+}
+
+TScriptEvent TFrameViewer::ViewerScriptHandler() const {
+    if (!onScript_) return nullptr;
+    return [this](THTMLViewer&, const std::string& language, std::string script) {
+        if (onScript_) onScript_(language, std::move(script));
+    };
 }
 
 // ---- messages ----

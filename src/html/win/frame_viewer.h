@@ -334,6 +334,8 @@ public:
     // The frame viewer's properties on one viewer (a new one, or one about to reload).
     void ApplyProperties(THTMLViewer& viewer);
     void ViewerProcessing(THTMLViewer& viewer, bool on);
+    // The script event as each viewer raises it, leading to this control's handler.
+    TScriptEvent ViewerScriptHandler() const;
     void ViewerGone(THTMLViewer* viewer);
     void HistoryChanged();
     // A set of one viewer showed another document in that viewer.

@@ -37,6 +37,21 @@ qv::win::gdi::GdiFontSource& ScreenFonts() {
 
 namespace {
 
+// Loaded cursors are shared and live as long as the process, so every viewer takes the
+// same two: loading them cost each viewer's creation under Wine most of a millisecond.
+struct Cursors {
+    HCURSOR text, link;
+};
+const Cursors& ViewerCursors() {
+    static const Cursors cursors = [] {
+        // The program's own hand, when it has one.
+        HCURSOR link = win::LoadHandCursor(::GetModuleHandleA(nullptr));
+        if (!link) link = ::LoadCursor(nullptr, IDC_HAND);
+        return Cursors{::LoadCursor(nullptr, IDC_IBEAM), link};
+    }();
+    return cursors;
+}
+
 gfx::Color PanelPaint(gfx::Color c) { return gfx::IsSystemColor(c) ? c : gfx::PaletteRelative(c); }
 
 // The hourglass for the length of a scope.
@@ -77,10 +92,10 @@ struct THTMLViewer::ProcessingScope {
 
 // ---- TPaintPanel ----
 
-TPaintPanel::TPaintPanel(THTMLViewer& viewer, HWND parent) : viewer_(viewer) {
+TPaintPanel::TPaintPanel(THTMLViewer& viewer, HWND parent, const gfx::Rect& bounds) : viewer_(viewer) {
     // Clipping its children: the buffer's copy must not cover the form controls' widgets.
-    CreateOwn("QuorvaleHTMLPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, parent, "", 1, 1, 10,
-              10, 0, CS_DBLCLKS, nullptr);
+    CreateOwn("QuorvaleHTMLPanel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, parent, "",
+              bounds.left, bounds.top, bounds.width(), bounds.height(), 0, CS_DBLCLKS, nullptr);
 }
 
 TPaintPanel::~TPaintPanel() { DestroyHandle(); }
@@ -195,8 +210,29 @@ void TPaintPanel::Paint() {
 
 // ---- T32ScrollBar ----
 
-T32ScrollBar::T32ScrollBar(HWND parent, bool vertical) : vertical_(vertical) {
-    CreateControl("SCROLLBAR", WS_CHILD | (vertical ? SBS_VERT : SBS_HORZ), 0, parent, "", 0, 0, 16, 16);
+T32ScrollBar::T32ScrollBar(HWND parent, bool vertical) : parent_(parent), vertical_(vertical) {}
+
+void T32ScrollBar::Make() {
+    CreateControl("SCROLLBAR", WS_CHILD | WS_VISIBLE | (vertical_ ? SBS_VERT : SBS_HORZ), 0, parent_, "",
+                  bounds_.left, bounds_.top, bounds_.width(), bounds_.height());
+    SendParams();
+}
+
+void T32ScrollBar::Place(const gfx::Rect& bounds, bool visible) {
+    if (!Handle()) {
+        bounds_ = bounds;
+        shown_ = visible;
+        if (visible) Make();  // made where it belongs, showing, with its values
+        return;
+    }
+    if (bounds != bounds_) {
+        bounds_ = bounds;
+        SetBounds(bounds.left, bounds.top, bounds.width(), bounds.height());
+    }
+    if (visible != shown_) {
+        shown_ = visible;
+        SetVisible(visible);
+    }
 }
 
 void T32ScrollBar::SetParams(int position, int minimum, int maximum, int page) {
@@ -205,6 +241,10 @@ void T32ScrollBar::SetParams(int position, int minimum, int maximum, int page) {
     min_ = minimum;
     max_ = maximum;
     page_ = page;
+    if (Handle()) SendParams();
+}
+
+void T32ScrollBar::SendParams() {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
@@ -248,10 +288,11 @@ THTMLViewer::THTMLViewer(HWND parent, int x, int y, int width, int height) {
     };
 
     FVScrollBarWidth = ::GetSystemMetrics(SM_CXVSCROLL);
-    cursor_ = ::LoadCursor(nullptr, IDC_IBEAM);
-    linkCursor_ = win::LoadHandCursor(::GetModuleHandleA(nullptr));  // the program's own, when it has one
-    if (!linkCursor_) linkCursor_ = ::LoadCursor(nullptr, IDC_HAND);
-    FPaintPanel = std::make_unique<TPaintPanel>(*this, Handle());
+    cursor_ = ViewerCursors().text;
+    linkCursor_ = ViewerCursors().link;
+    // Made where the first arrangement puts it, so that arrangement moves nothing.
+    panelBounds_ = BarLayout().Panel;
+    FPaintPanel = std::make_unique<TPaintPanel>(*this, Handle(), panelBounds_);
     FPaintPanel->SetCursor(cursor_);
     controlHost_ = std::make_unique<WinControlHost>(FPaintPanel->Handle(), Handle(), kViewerTabMessage,
                                                     kViewerWidgetsMessage);
@@ -477,16 +518,16 @@ void THTMLViewer::Relayout() {
 }
 
 void THTMLViewer::RelayoutKeepingPosition() {
+    // An owner sets its margins and images on a new, empty viewer: with nothing to lay out,
+    // the hourglass (two cursor changes, dear under Wine) would be all this did.
+    if (FSectionList->Count() == 0) return;
     Hourglass hourglass;
     ProcessingScope processing(*this);
-    if (FSectionList->Count() > 0) {
-        LayoutDocumentAt(ViewPosition());
-        FPaintPanel->Invalidate();
-    }
+    LayoutDocumentAt(ViewPosition());
+    FPaintPanel->Invalidate();
 }
 
-void THTMLViewer::ArrangeScrollBars() {
-    if (!FPaintPanel) return;
+ScrollBarLayout THTMLViewer::BarLayout() const {
     ScrollBarInput in;
     in.Width = Width();
     in.Height = Height();
@@ -496,16 +537,23 @@ void THTMLViewer::ArrangeScrollBars() {
     in.MarginWidth = marginWidth_;
     in.Style = scrollBars_;
     in.Border = borderStyle_ != THTMLBorderStyle::htNone;
-    const ScrollBarLayout l = html::ArrangeScrollBars(in);
-    FPaintPanel->SetBounds(l.Panel.left, l.Panel.top, l.Panel.width(), l.Panel.height());
-    FHScrollBar->SetBounds(l.HBar.left, l.HBar.top, l.HBar.width(), l.HBar.height());
+    return html::ArrangeScrollBars(in);
+}
+
+void THTMLViewer::ArrangeScrollBars() {
+    if (!FPaintPanel) return;
+    const ScrollBarLayout l = BarLayout();
+    // Under Wine every move is dear, shown or not, and most arrangements change nothing.
+    if (l.Panel != panelBounds_) {
+        panelBounds_ = l.Panel;
+        FPaintPanel->SetBounds(l.Panel.left, l.Panel.top, l.Panel.width(), l.Panel.height());
+    }
     FHScrollBar->LargeChange = l.HLargeChange;
     FHScrollBar->SetParams(ClampHScroll(FHScrollBar->Position(), l.HMax, l.Panel.width()), 0, l.HMax, l.HPage);
-    FHScrollBar->SetVisible(l.HVisible);
-    FVScrollBar->SetBounds(l.VBar.left, l.VBar.top, l.VBar.width(), l.VBar.height());
+    FHScrollBar->Place(l.HBar, l.HVisible);
     FVScrollBar->LargeChange = l.VLargeChange;
     FVScrollBar->SetParams(FVScrollBar->Position(), 0, l.VMax, l.VPage);
-    FVScrollBar->SetVisible(l.VVisible);
+    FVScrollBar->Place(l.VBar, l.VVisible);
 }
 
 void THTMLViewer::OnSize() {

@@ -81,7 +81,7 @@ inline constexpr unsigned kShiftLeftButton = 8;
 // The document surface.
 class TPaintPanel : public qv::win::Window {
 public:
-    TPaintPanel(THTMLViewer& viewer, HWND parent);
+    TPaintPanel(THTMLViewer& viewer, HWND parent, const gfx::Rect& bounds);
     ~TPaintPanel() override;
     void SetCursor(HCURSOR cursor) noexcept { cursor_ = cursor; }
     HCURSOR Cursor() const noexcept { return cursor_; }
@@ -111,12 +111,17 @@ private:
     int bufferWidth_ = 0, bufferHeight_ = 0;
 };
 
-// A scroll bar that keeps its own 32-bit position, range and page and gives all four to the
-// system only when one changed.
+// A scroll bar that keeps its own 32-bit position, range, page and place, and gives them to
+// the system only when one changed. Its SCROLLBAR control is made when the bar first shows:
+// under Wine each control is dear to make, and most documents of a frame never need a bar.
+// Until then Handle() is null and the values here are the bar's for every caller.
 class T32ScrollBar : public qv::win::Window {
 public:
     T32ScrollBar(HWND parent, bool vertical);
     void SetParams(int position, int minimum, int maximum, int page);
+    // Where the bar stands and whether it shows; the control moves only when its place
+    // changed, and shows or hides only when that changed.
+    void Place(const gfx::Rect& bounds, bool visible);
     void SetPosition(int position) { SetParams(position, min_, max_, page_); }
     void SetMax(int maximum) { SetParams(pos_, min_, maximum, page_); }
     int Position() const noexcept { return pos_; }
@@ -133,8 +138,13 @@ protected:
     bool OnScrollNotify(UINT message, WORD code, short position) override;
 
 private:
+    void Make();
+    void SendParams();
+    HWND parent_;
     bool vertical_;
     int pos_ = 0, min_ = 0, max_ = 0, page_ = 0;
+    gfx::Rect bounds_;
+    bool shown_ = false;
 };
 
 using THotSpotEvent = std::function<void(THTMLViewer& sender, const std::string& src)>;
@@ -347,6 +357,7 @@ private:
     // The one way the view keeps its place across a new layout: `place` is taken before
     // whatever changes the layout, and the view returns to it after.
     void LayoutDocumentAt(const TViewPosition& place);
+    ScrollBarLayout BarLayout() const;
     void ArrangeScrollBars();
     void SetProcessing(bool on);
     void PushHistory(const HistoryDocument& old);
@@ -393,6 +404,7 @@ private:
     std::unique_ptr<TSectionList> FSectionList;
     TNameList FNameList;
     std::unique_ptr<TPaintPanel> FPaintPanel;
+    gfx::Rect panelBounds_;  // where the panel was last put: it moves only when that changes
     std::unique_ptr<T32ScrollBar> FVScrollBar;
     std::unique_ptr<T32ScrollBar> FHScrollBar;
 
