@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "print/core/booklet.h"
 #include "print/core/preview_layout.h"
 #include "print/page_choice_dialog.h"
 #include "print/print_job.h"
@@ -88,6 +90,11 @@ public:
     bool PrintedAny() const noexcept { return printedAny_; }
     bool Booklet() const noexcept { return booklet_; }
     int CurrentPage() const noexcept { return currentPage_; }
+    // Booklet style in two-page mode pages by sheet side: front and back of each sheet in
+    // turn, each side's two pages in booklet order, as they will print.
+    bool SheetSideView() const noexcept { return booklet_ && !onePage_; }
+    int CurrentSide() const noexcept { return currentSide_; }  // 0-based
+    int SideCount() const noexcept;
     int PageCount() const noexcept { return pages_.count; }
     int ZoomIndex() const;
     bool OnePage() const noexcept { return onePage_; }
@@ -125,6 +132,8 @@ private:
     void FormResize();
     void Arrange();
     void ShowCurrentPage();
+    void GoToTypedPage();
+    static std::optional<long long> TypedNumber(const std::string& text);
     void FormKeyDown(WORD& key);
     void Mouse(bool left);
     void Say(const std::string& message);
@@ -139,6 +148,9 @@ private:
     bool printing_ = false;
     bool printedAny_ = false;
     int currentPage_ = 1;
+    int currentSide_ = 0;
+    int zoomPending_ = 0;  // a fine wheel's parts of a notch under Ctrl
+    std::vector<SheetSide> sides_;
     SheetArrangement sheets_;
 };
 
