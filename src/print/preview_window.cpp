@@ -236,6 +236,7 @@ TfrmDraw::TfrmDraw(Key, HWND owner, const RenderedPages& pages, PreviewSettings 
     onePage_ = !booklet_;
     ToolBar1->SetButtonEnabled(kOnePage, true);
     ::SendMessageA(ToolBar1->Handle(), TB_CHECKBUTTON, kOnePage, MAKELONG(onePage_, 0));
+    ToolBar1->SetButtonEnabled(kSheetSides, booklet_);
     FormResize();
     OnePageClick();
 }
@@ -274,6 +275,8 @@ void TfrmDraw::CreateToolBar() {
             OnePageClick();
         },
         "1 | 2");
+    ToolBar1->AddButton(
+        kSheetSides, -1, "Show the sheet sides as they print", [this] { SheetSidesClick(); }, "As printed");
     ToolBar1->AddSeparator();
     ToolBar1->AddButton(
         kCloseButton, -1, "Close View", [this] { SetModalResult(ModalResult::Cancel); }, "&Close");
@@ -324,16 +327,27 @@ void TfrmDraw::Arrange() {
     });
 }
 
+void TfrmDraw::SheetSidesClick() {
+    if (!booklet_) return;
+    sheetSides_ = !sheetSides_;
+    ::SendMessageA(ToolBar1->Handle(), TB_CHECKBUTTON, kSheetSides, MAKELONG(sheetSides_, 0));
+    OnePageClick();
+}
+
 void TfrmDraw::OnePageClick() {
-    // The other view opens where this one was: the side holding the page, the side's first page.
-    if (SheetSideView()) {
+    // The other view opens where this one was: the side holding the page, the side's first
+    // page (in two-page mode the pair that holds it).
+    const bool sides = SheetSideView();
+    if (sides && !shownAsSides_) {
         for (std::size_t i = 0; i < sides_.size(); ++i) {
             if (sides_[i].left == currentPage_ || sides_[i].right == currentPage_) currentSide_ = static_cast<int>(i);
         }
-    } else if (booklet_ && !sides_.empty()) {
+    } else if (!sides && shownAsSides_ && !sides_.empty()) {
         const SheetSide& side = sides_[currentSide_];
         currentPage_ = side.left > 0 ? side.left : std::max(side.right, 1);
+        if (!onePage_) currentPage_ -= (currentPage_ - 1) % 2;
     }
+    shownAsSides_ = sides;
     Panel2->SetVisible(!onePage_);
     Arrange();
     ShowCurrentPage();

@@ -57,6 +57,7 @@ public:
         kPageTot,
         kPrevPage,
         kNextPage,
+        kSheetSides,
     };
 
     // Null when page 1 is missing or shows nothing; the message has then been shown once
@@ -90,9 +91,11 @@ public:
     bool PrintedAny() const noexcept { return printedAny_; }
     bool Booklet() const noexcept { return booklet_; }
     int CurrentPage() const noexcept { return currentPage_; }
-    // Booklet style in two-page mode pages by sheet side: front and back of each sheet in
-    // turn, each side's two pages in booklet order, as they will print.
-    bool SheetSideView() const noexcept { return booklet_ && !onePage_; }
+    // Booklet style in two-page mode, with the "As printed" button down, pages by sheet side:
+    // front and back of each sheet in turn, each side's two pages in booklet order, as they
+    // will print. Off at first, so the preview opens on pages 1 and 2 as it always did.
+    bool SheetSideView() const noexcept { return booklet_ && !onePage_ && sheetSides_; }
+    void SheetSidesClick();
     int CurrentSide() const noexcept { return currentSide_; }  // 0-based
     int SideCount() const noexcept;
     int PageCount() const noexcept { return pages_.count; }
@@ -145,6 +148,8 @@ private:
     std::string documentName_;
     bool booklet_;
     bool onePage_ = false;
+    bool sheetSides_ = false;
+    bool shownAsSides_ = false;  // what the last arrangement showed, so a switch keeps the place
     bool printing_ = false;
     bool printedAny_ = false;
     int currentPage_ = 1;

@@ -89,9 +89,15 @@ TEST_F(PreviewTest, NormalShowsOnePageAtWholePageBookletTwo) {
     EXPECT_FALSE(booklet->OnePage());
     EXPECT_TRUE(booklet->RightSheetVisible());
     EXPECT_EQ(booklet->PagesPerSheet(), 2);
-    // The front of the one sheet of three pages: a blank (4) and 1.
+    EXPECT_EQ(booklet->LeftSheetPage(), 1);
+    EXPECT_EQ(booklet->RightSheetPage(), 2);
+    // "As printed" shows the front of the one sheet of three pages: a blank (4) and 1.
+    booklet->SheetSidesClick();
     EXPECT_EQ(booklet->LeftSheetPage(), 0);
     EXPECT_EQ(booklet->RightSheetPage(), 1);
+    booklet->SheetSidesClick();
+    EXPECT_EQ(booklet->LeftSheetPage(), 1);
+    EXPECT_EQ(booklet->RightSheetPage(), 2);
     char caption[128] = {};
     ::GetWindowTextA(booklet->Handle(), caption, sizeof caption);
     EXPECT_STREQ(caption, "Quorvale - three pages");
@@ -202,9 +208,7 @@ TEST_F(PreviewTest, PagingByButtonsAndKeysInOneAndTwoPageMode) {
             [&] { ::SendMessageA(prev, BM_CLICK, 0, 0), note(); }, [&] { f.SetModalResult(ModalResult::Ok); }});
     EXPECT_EQ(result, ModalResult::Ok);
     EXPECT_EQ(Text(pageTot), "3");
-    // Two-page booklet pages by sheet side: 3 pages make one sheet, (4) | 1 in front and
-    // 2 | 3 behind; one-page mode pages by page from the side's first page.
-    EXPECT_EQ(shown, (std::vector<std::string>{"1:0|1", "2:2|3", "2:2|3", "1:0|1", "1:1|2 one", "2:2|3 one",
+    EXPECT_EQ(shown, (std::vector<std::string>{"1:1|2", "3:3|0", "3:3|0", "1:1|2", "1:1|2 one", "2:2|3 one",
                                                "3:3|0 one", "3:3|0 one", "2:2|3 one"}));
 }
 
@@ -338,6 +342,7 @@ TEST_F(PreviewTest, ThePageBoxOfABookletCountsSheetSides) {
     auto form = Open(files.Pages(), "Booklet");
     ASSERT_TRUE(form);
     TfrmDraw& f = *form;
+    f.SheetSidesClick();
     HWND pageNo = Control(f.Handle(), TfrmDraw::kPageNo);
     std::vector<std::string> seen;
     auto type = [&](const char* text) {

@@ -201,6 +201,7 @@ TEST_F(PrintJobTest, TheBookletPreviewShowsTheSidesAsTheyPrint) {
     settings.printer = &printer;
     auto form = TfrmDraw::Create(owner.Handle(), files.Pages(), settings, true);
     ASSERT_TRUE(form);
+    form->SheetSidesClick();
     HWND next = qv::win::testing::FindControlById(form->Handle(), TfrmDraw::kNextPage);
     std::vector<std::vector<int>> shown;
     std::vector<std::function<void()>> steps;
