@@ -42,9 +42,9 @@ public:
 
 private:
     void LayOut();
-    // A length on paper in document units: grown by the factor the layout width grew.
+    // A length on paper in document units: grown by the page's factor, grow_ over paper_.
     int Grown(int length) const {
-        const long long grown = static_cast<long long>(length) * width_ / setup_.Width;
+        const long long grown = static_cast<long long>(length) * grow_ / paper_;
         return static_cast<int>(std::min<long long>(grown, kMaxDocumentY));
     }
     void Pump() const {
@@ -70,6 +70,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     int left_ = 0;
+    int grow_ = 1;
+    int paper_ = 1;
 };
 
 // Laid out wider, a table may ask for more again (columns given their widest), so a few
@@ -84,9 +86,23 @@ void PageRun::LayOut() {
         width_ = std::min(reported, kMaxDocumentY);
         result_.DocumentHeight = copy_.LayoutDocument(copy_.Screen, 0, width_, &reported);
     }
+    if (width_ > setup_.Width) {
+        // The page frame, not the content width, is what reaches the paper: the widest part
+        // must end inside it past the left margin, which a frame barely wider than the
+        // content leaves less room for than the content width.
+        const int frame = std::max(setup_.Width, kMinFrameWidth);
+        grow_ = width_;
+        paper_ = setup_.Width;
+        const int widest = std::max(width_, reported);
+        if (frame > setup_.Left &&
+            static_cast<long long>(widest) * paper_ > static_cast<long long>(grow_) * (frame - setup_.Left)) {
+            grow_ = widest;
+            paper_ = frame - setup_.Left;
+        }
+    }
     height_ = Grown(setup_.Height);
     left_ = Grown(setup_.Left);
-    result_.Scale = static_cast<double>(setup_.Width) / width_;
+    result_.Scale = static_cast<double>(paper_) / grow_;
 }
 
 PagedResult PageRun::Run() {

@@ -376,6 +376,7 @@ TEST(PagedRender, ShrinkToWidthFitsWideContentToThePage) {
             SCOPED_TRACE(box.File);
             const auto page = shrunkPages.load(box.File);
             EXPECT_LE(TextRight(*page), contentRight);
+            EXPECT_LE(TextRight(*page), page->frameSize().width) << "the frame is what reaches the paper";
             EXPECT_LE(box.Bottom - box.Top, pageHeight);
             const gfx::Size frame = page->frameSize();
             EXPECT_NEAR(static_cast<double>(frame.width) / frame.height, frameShape, 0.05);
