@@ -1,7 +1,10 @@
 #include "print/preview_window.h"
 
 #include "base/errors.h"
+#include "base/muldiv.h"
 #include "base/scope_exit.h"
+#include "base/wheel.h"
+#include "print/core/booklet.h"
 #include "print/core/page_selection.h"
 #include "print/page_files.h"
 #include "win/application.h"
@@ -10,6 +13,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <initializer_list>
 #include <utility>
 
@@ -27,8 +32,9 @@ constexpr int kBarHeight = 33;
 // page is read from its file at every paint.
 class SheetWindow final : public qv::win::Window {
 public:
-    SheetWindow(HWND parent, int id, const RenderedPages& pages, std::function<void(bool left)> onMouse)
-        : pages_(pages), onMouse_(std::move(onMouse)) {
+    SheetWindow(HWND parent, int id, const RenderedPages& pages, const HeaderFooterSource& headers,
+                std::function<void(bool left)> onMouse)
+        : pages_(pages), headers_(headers), onMouse_(std::move(onMouse)) {
         CreateOwn("QuorvaleSheet", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, parent, "", 0, 0, 10, 10, id, CS_DBLCLKS,
                   nullptr);
     }
@@ -44,7 +50,12 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
             case WM_ERASEBKGND: return 1;
-            case WM_PAINT: Paint(); return 0;
+            case WM_PAINT: {
+                qv::win::PaintDC paint(Handle());
+                Draw(paint.get());
+                return 0;
+            }
+            case WM_PRINTCLIENT: Draw(reinterpret_cast<HDC>(wParam)); return 0;
             case WM_LBUTTONDOWN:
             case WM_RBUTTONDOWN:
                 if (onMouse_) onMouse_(message == WM_LBUTTONDOWN);
@@ -54,21 +65,28 @@ protected:
     }
 
 private:
-    void Paint() {
-        qv::win::PaintDC paint(Handle());
+    void Draw(HDC dc) {
         RECT client{0, 0, ClientWidth(), ClientHeight()};
         qv::win::OwnedBrush silver(::CreateSolidBrush(kSilver));
-        ::FillRect(paint.get(), &client, silver.get());
+        ::FillRect(dc, &client, silver.get());
         auto picture = page_ > 0 ? LoadPageFile(pages_, page_) : nullptr;
         if (!HasPicture(picture.get())) return;
         const int border = SheetBorder(client.right);
         const RECT inner{border, border, client.right - border, client.bottom - border};
         if (inner.right <= inner.left || inner.bottom <= inner.top) return;
-        qv::win::SavedDC saved(paint.get());
-        ::PlayEnhMetaFile(paint.get(), picture->handle(), &inner);
+        {
+            qv::win::SavedDC saved(dc);
+            ::PlayEnhMetaFile(dc, picture->handle(), &inner);
+        }
+        // The printed font is 9 points beside a page of the picture's size: on the sheet it
+        // shrinks and grows with the page.
+        const int font = qv::MulDiv(HeaderFontHeight(dc), inner.right - inner.left, picture->frameSize().width);
+        DrawHeadersFooters(dc, PrintRect{inner.left, inner.top, inner.right, inner.bottom}, headers_, page_,
+                           pages_.count, picture->description(), font);
     }
 
     const RenderedPages& pages_;
+    const HeaderFooterSource& headers_;
     std::function<void(bool)> onMouse_;
     int page_ = 0;
 };
@@ -91,6 +109,20 @@ public:
         if (place_) place_();
     }
     POINT Offset() const noexcept { return offset_; }
+
+    void Wheel(int delta) {
+        UINT lines = 3;
+        if (!::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
+        // A line of the wheel is a line of the box's arrows.
+        const qv::WheelScroll step = qv::WheelScrollDistance(delta, wheelPending_, lines, kScrollStep,
+                                                             ClientHeight());
+        wheelPending_ = step.Pending;
+        if (step.Distance == 0) return;
+        offset_.y += step.Distance;
+        UpdateBars();
+        if (place_) place_();
+        Invalidate();
+    }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -154,6 +186,7 @@ private:
     std::function<void()> place_;
     SIZE content_{0, 0};
     POINT offset_{0, 0};
+    int wheelPending_ = 0;
 };
 
 std::unique_ptr<TfrmDraw> TfrmDraw::Create(HWND owner, const RenderedPages& pages, PreviewSettings settings,
@@ -187,20 +220,32 @@ TfrmDraw::TfrmDraw(Key, HWND owner, const RenderedPages& pages, PreviewSettings 
     CreateToolBar();
     auto mouse = [this](bool left) { Mouse(left); };
     ScrollBox1 = std::make_unique<PreviewScrollBox>(Handle(), kScrollBox1, mouse);
-    Panel1 = std::make_unique<SheetWindow>(ScrollBox1->Handle(), kPanel1, pages_, mouse);
-    Panel2 = std::make_unique<SheetWindow>(ScrollBox1->Handle(), kPanel2, pages_, mouse);
+    Panel1 = std::make_unique<SheetWindow>(ScrollBox1->Handle(), kPanel1, pages_, settings_.headers, mouse);
+    Panel2 = std::make_unique<SheetWindow>(ScrollBox1->Handle(), kPanel2, pages_, settings_.headers, mouse);
+    if (booklet_) {
+        // Front and back of each sheet in turn, as the stack lies once both passes printed.
+        const BookletPlan plan = PlanBooklet(pages_.count);
+        for (std::size_t i = 0; i < plan.firstPass.size(); ++i) {
+            sides_.push_back(plan.firstPass[i]);
+            if (i < plan.secondPass.size()) sides_.push_back(plan.secondPass[i]);
+        }
+    }
     CreatePageBar();
-    PageTot->SetText(std::to_string(pages_.count));
     OnResize = [this] { FormResize(); };
     // Normal shows one page at a time; a booklet sheet holds two side by side.
     onePage_ = !booklet_;
     ToolBar1->SetButtonEnabled(kOnePage, true);
     ::SendMessageA(ToolBar1->Handle(), TB_CHECKBUTTON, kOnePage, MAKELONG(onePage_, 0));
+    ToolBar1->SetButtonEnabled(kSheetSides, booklet_);
     FormResize();
     OnePageClick();
 }
 
-TfrmDraw::~TfrmDraw() { DestroyHandle(); }
+// The page box loses the focus while the windows go: nothing is left to show then.
+TfrmDraw::~TfrmDraw() {
+    PageNo->OnExit = nullptr;
+    DestroyHandle();
+}
 
 void TfrmDraw::CreateToolBar() {
     using namespace qv::win;
@@ -230,6 +275,8 @@ void TfrmDraw::CreateToolBar() {
             OnePageClick();
         },
         "1 | 2");
+    ToolBar1->AddButton(
+        kSheetSides, -1, "Show the sheet sides as they print", [this] { SheetSidesClick(); }, "As printed");
     ToolBar1->AddSeparator();
     ToolBar1->AddButton(
         kCloseButton, -1, "Close View", [this] { SetModalResult(ModalResult::Cancel); }, "&Close");
@@ -246,6 +293,7 @@ void TfrmDraw::CreatePageBar() {
     PageTot = std::make_unique<Edit>(bar, "", 120, 6, 50, 21, kPageTot, Edit::ReadOnly);
     PrevPage = std::make_unique<Button>(bar, "<", 180, 5, 25, 23, kPrevPage);
     NextPage = std::make_unique<Button>(bar, ">", 208, 5, 25, 23, kNextPage);
+    PageNo->OnExit = [this] { GoToTypedPage(); };
     PrevPage->OnClick = [this] { PrevPageClick(); };
     NextPage->OnClick = [this] { NextPageClick(); };
 }
@@ -279,7 +327,27 @@ void TfrmDraw::Arrange() {
     });
 }
 
+void TfrmDraw::SheetSidesClick() {
+    if (!booklet_) return;
+    sheetSides_ = !sheetSides_;
+    ::SendMessageA(ToolBar1->Handle(), TB_CHECKBUTTON, kSheetSides, MAKELONG(sheetSides_, 0));
+    OnePageClick();
+}
+
 void TfrmDraw::OnePageClick() {
+    // The other view opens where this one was: the side holding the page, the side's first
+    // page (in two-page mode the pair that holds it).
+    const bool sides = SheetSideView();
+    if (sides && !shownAsSides_) {
+        for (std::size_t i = 0; i < sides_.size(); ++i) {
+            if (sides_[i].left == currentPage_ || sides_[i].right == currentPage_) currentSide_ = static_cast<int>(i);
+        }
+    } else if (!sides && shownAsSides_ && !sides_.empty()) {
+        const SheetSide& side = sides_[currentSide_];
+        currentPage_ = side.left > 0 ? side.left : std::max(side.right, 1);
+        if (!onePage_) currentPage_ -= (currentPage_ - 1) % 2;
+    }
+    shownAsSides_ = sides;
     Panel2->SetVisible(!onePage_);
     Arrange();
     ShowCurrentPage();
@@ -294,12 +362,53 @@ void TfrmDraw::ZoomInClick() { SelectZoom(qv::print::ZoomInIndex(ZoomIndex())); 
 void TfrmDraw::ZoomOutClick() { SelectZoom(qv::print::ZoomOutIndex(ZoomIndex())); }
 
 void TfrmDraw::PrevPageClick() {
-    currentPage_ = PreviousPage(currentPage_, onePage_);
+    if (SheetSideView()) {
+        currentSide_ = std::max(currentSide_ - 1, 0);
+    } else {
+        currentPage_ = PreviousPage(currentPage_, onePage_);
+    }
     ShowCurrentPage();
 }
 
 void TfrmDraw::NextPageClick() {
-    currentPage_ = qv::print::NextPage(currentPage_, onePage_, pages_.count);
+    if (SheetSideView()) {
+        currentSide_ = std::min(currentSide_ + 1, SideCount() - 1);
+    } else {
+        currentPage_ = qv::print::NextPage(currentPage_, onePage_, pages_.count);
+    }
+    ShowCurrentPage();
+}
+
+int TfrmDraw::SideCount() const noexcept { return static_cast<int>(sides_.size()); }
+
+// A number typed into the page box, signed or not, with blanks around it; anything else is
+// not a page. Numbers too long for an int count as the largest.
+std::optional<long long> TfrmDraw::TypedNumber(const std::string& text) {
+    std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return std::nullopt;
+    const std::size_t end = text.find_last_not_of(" \t") + 1;
+    bool negative = false;
+    if (text[begin] == '-' || text[begin] == '+') negative = text[begin++] == '-';
+    if (begin == end) return std::nullopt;
+    long long value = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+        value = std::min<long long>(value * 10 + (text[i] - '0'), INT_MAX);
+    }
+    return negative ? -value : value;
+}
+
+void TfrmDraw::GoToTypedPage() {
+    const std::optional<long long> typed = TypedNumber(PageNo->Text());
+    if (typed) {
+        const int last = SheetSideView() ? std::max(SideCount(), 1) : pages_.count;
+        const int shown = static_cast<int>(std::clamp<long long>(*typed, 1, last));
+        if (SheetSideView()) {
+            currentSide_ = shown - 1;
+        } else {
+            currentPage_ = shown;
+        }
+    }
     ShowCurrentPage();
 }
 
@@ -307,10 +416,20 @@ void TfrmDraw::NextPageClick() {
 // is slow to play shows first where the eye is. No other message runs meanwhile, so nothing
 // sees the two sheets out of step.
 void TfrmDraw::ShowCurrentPage() {
+    if (SheetSideView() && !sides_.empty()) {
+        const SheetSide& side = sides_[currentSide_];
+        Panel1->ShowPage(side.left);
+        ::UpdateWindow(Panel1->Handle());
+        Panel2->ShowPage(side.right);
+        PageNo->SetText(std::to_string(currentSide_ + 1));
+        PageTot->SetText(std::to_string(SideCount()));
+        return;
+    }
     Panel1->ShowPage(currentPage_);
     ::UpdateWindow(Panel1->Handle());
     Panel2->ShowPage(currentPage_ + 1 <= pages_.count ? currentPage_ + 1 : 0);
     PageNo->SetText(std::to_string(currentPage_));
+    PageTot->SetText(std::to_string(pages_.count));
 }
 
 void TfrmDraw::FormKeyDown(WORD& key) {
@@ -319,6 +438,12 @@ void TfrmDraw::FormKeyDown(WORD& key) {
         key = 0;
     } else if (key == VK_NEXT) {
         NextPageClick();
+        key = 0;
+    } else if (key == VK_ESCAPE) {
+        SetModalResult(qv::win::ModalResult::Cancel);
+        key = 0;
+    } else if (key == VK_RETURN && ::GetFocus() == PageNo->Handle()) {
+        GoToTypedPage();
         key = 0;
     }
 }
@@ -334,6 +459,19 @@ void TfrmDraw::Mouse(bool left) {
 LRESULT TfrmDraw::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
         Mouse(message == WM_LBUTTONDOWN);
+        return 0;
+    }
+    // The sheets, the box and the page bar leave the wheel to their parents: it ends here.
+    if (message == WM_MOUSEWHEEL) {
+        const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+        if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) {
+            // Turned away from the user the pages grow, as a view's text does.
+            zoomPending_ += delta;
+            for (; zoomPending_ >= qv::kWheelDelta; zoomPending_ -= qv::kWheelDelta) ZoomOutClick();
+            for (; zoomPending_ <= -qv::kWheelDelta; zoomPending_ += qv::kWheelDelta) ZoomInClick();
+        } else {
+            ScrollBox1->Wheel(delta);
+        }
         return 0;
     }
     return Form::HandleMessage(message, wParam, lParam);

@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "print/core/booklet.h"
 #include "print/core/preview_layout.h"
 #include "print/page_choice_dialog.h"
 #include "print/print_job.h"
@@ -55,6 +57,7 @@ public:
         kPageTot,
         kPrevPage,
         kNextPage,
+        kSheetSides,
     };
 
     // Null when page 1 is missing or shows nothing; the message has then been shown once
@@ -88,6 +91,13 @@ public:
     bool PrintedAny() const noexcept { return printedAny_; }
     bool Booklet() const noexcept { return booklet_; }
     int CurrentPage() const noexcept { return currentPage_; }
+    // Booklet style in two-page mode, with the "As printed" button down, pages by sheet side:
+    // front and back of each sheet in turn, each side's two pages in booklet order, as they
+    // will print. Off at first, so the preview opens on pages 1 and 2 as it always did.
+    bool SheetSideView() const noexcept { return booklet_ && !onePage_ && sheetSides_; }
+    void SheetSidesClick();
+    int CurrentSide() const noexcept { return currentSide_; }  // 0-based
+    int SideCount() const noexcept;
     int PageCount() const noexcept { return pages_.count; }
     int ZoomIndex() const;
     bool OnePage() const noexcept { return onePage_; }
@@ -125,6 +135,8 @@ private:
     void FormResize();
     void Arrange();
     void ShowCurrentPage();
+    void GoToTypedPage();
+    static std::optional<long long> TypedNumber(const std::string& text);
     void FormKeyDown(WORD& key);
     void Mouse(bool left);
     void Say(const std::string& message);
@@ -136,9 +148,14 @@ private:
     std::string documentName_;
     bool booklet_;
     bool onePage_ = false;
+    bool sheetSides_ = false;
+    bool shownAsSides_ = false;  // what the last arrangement showed, so a switch keeps the place
     bool printing_ = false;
     bool printedAny_ = false;
     int currentPage_ = 1;
+    int currentSide_ = 0;
+    int zoomPending_ = 0;  // a fine wheel's parts of a notch under Ctrl
+    std::vector<SheetSide> sides_;
     SheetArrangement sheets_;
 };
 

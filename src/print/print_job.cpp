@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace qv::print {
@@ -40,11 +41,12 @@ std::string LocalTime() {
     return text;
 }
 
-// The headers and footers are drawn in a font chosen here for every page: the printer
-// DC's own font is whatever the driver or the last page's playback left selected.
-void DrawHeadersFooters(HDC dc, const PrintRect& around, const HeaderFooterTexts& texts, const MacroValues& values) {
+// The headers and footers are drawn in a font chosen here for every page: the DC's own
+// font is whatever the driver or the last page's playback left selected.
+void DrawTexts(HDC dc, const PrintRect& around, const HeaderFooterTexts& texts, const MacroValues& values,
+               int fontHeight) {
     LOGFONTA face{};
-    face.lfHeight = -qv::MulDiv(9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    face.lfHeight = -std::max(fontHeight, 1);
     face.lfWeight = FW_NORMAL;
     face.lfCharSet = DEFAULT_CHARSET;
     face.lfOutPrecision = OUT_TT_PRECIS;
@@ -69,6 +71,17 @@ void DrawHeadersFooters(HDC dc, const PrintRect& around, const HeaderFooterTexts
 }
 
 }  // namespace
+
+int HeaderFontHeight(HDC dc) { return qv::MulDiv(9, ::GetDeviceCaps(dc, LOGPIXELSY), 72); }
+
+void DrawHeadersFooters(HDC dc, const PrintRect& around, const HeaderFooterSource& source, int page, int pageCount,
+                        const std::string& document, int fontHeight) {
+    if (!source.settings) return;
+    auto read = [&source](const char* name) { return source.settings->ReadString(source.section, name, ""); };
+    const HeaderFooterTexts texts{read("HeadLeft"), read("HeadRight"), read("FootLeft"), read("FootRight")};
+    const MacroValues values{page, pageCount, document, LocalDate(), LocalTime()};
+    DrawTexts(dc, around, texts, values, fontHeight);
+}
 
 // One document on the printer, from StartDoc to EndDoc; a document still open when it
 // goes (an error, an early return) is aborted, so the spooler never keeps a dangling job.
@@ -144,11 +157,7 @@ bool PrintJob::PrintPage(HDC dc, int page, int slot, TPrintDialog1& status) {
         qv::win::SavedDC saved(dc);
         ::PlayEnhMetaFile(dc, picture->handle(), &target);
     }
-    if (!headers_.settings) return true;
-    auto read = [this](const char* name) { return headers_.settings->ReadString(headers_.section, name, ""); };
-    const HeaderFooterTexts texts{read("HeadLeft"), read("HeadRight"), read("FootLeft"), read("FootRight")};
-    const MacroValues values{page, pages_.count, picture->description(), LocalDate(), LocalTime()};
-    DrawHeadersFooters(dc, *fitted, texts, values);
+    DrawHeadersFooters(dc, *fitted, headers_, page, pages_.count, picture->description(), HeaderFontHeight(dc));
     return true;
 }
 

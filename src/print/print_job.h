@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "print/core/slots.h"
 #include "print/print_preview.h"
 #include "print/turn_over_dialog.h"
 #include "win/handle.h"
@@ -35,6 +36,14 @@ struct HeaderFooterSource {
     qv::SettingsStore* settings = nullptr;  // none: no headers and footers
     std::string section;
 };
+
+// Draws the header and footer texts of `page` around the rectangle its picture was played
+// into, as the job prints them, in Arial of fontHeight pixels (HeaderFontHeight on the
+// printer: 9 points); nothing when the source has no settings. The preview scales the font
+// with its sheet.
+void DrawHeadersFooters(HDC dc, const PrintRect& around, const HeaderFooterSource& source, int page, int pageCount,
+                        const std::string& document, int fontHeight);
+int HeaderFontHeight(HDC dc);
 
 class PrintJob {
 public:

@@ -74,6 +74,11 @@ Edit::Edit(HWND parent, const std::string& text, int x, int y, int width, int he
 void Edit::SetReadOnly(bool readOnly) { ::SendMessageA(Handle(), EM_SETREADONLY, readOnly, 0); }
 
 bool Edit::OnCommandNotify(WORD code, WORD) {
+    if (code == EN_KILLFOCUS) {
+        if (!OnExit) return false;
+        OnExit();
+        return true;
+    }
     if (code != EN_CHANGE) return false;
     if (OnChange) OnChange();
     return true;

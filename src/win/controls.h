@@ -61,6 +61,7 @@ public:
          unsigned options = None);
     void SetReadOnly(bool readOnly);
     std::function<void()> OnChange;
+    std::function<void()> OnExit;  // the focus left the box
     std::function<void(WORD& key, unsigned shift)> OnKeyDown;
 
 protected:

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/wheel.h"
 #include "find_control.h"
 #include "modal_driver.h"
 #include "page_fixture.h"
@@ -86,6 +89,13 @@ TEST_F(PreviewTest, NormalShowsOnePageAtWholePageBookletTwo) {
     EXPECT_FALSE(booklet->OnePage());
     EXPECT_TRUE(booklet->RightSheetVisible());
     EXPECT_EQ(booklet->PagesPerSheet(), 2);
+    EXPECT_EQ(booklet->LeftSheetPage(), 1);
+    EXPECT_EQ(booklet->RightSheetPage(), 2);
+    // "As printed" shows the front of the one sheet of three pages: a blank (4) and 1.
+    booklet->SheetSidesClick();
+    EXPECT_EQ(booklet->LeftSheetPage(), 0);
+    EXPECT_EQ(booklet->RightSheetPage(), 1);
+    booklet->SheetSidesClick();
     EXPECT_EQ(booklet->LeftSheetPage(), 1);
     EXPECT_EQ(booklet->RightSheetPage(), 2);
     char caption[128] = {};
@@ -283,6 +293,187 @@ TEST_F(PreviewTest, TheOptionsDialogRangeEditFollowsTheChoice) {
     const PrintOptions current = dialog.Options(2);
     EXPECT_EQ(current.scope, PageScope::CurrentPage);
     EXPECT_EQ(current.currentPage, 2);
+}
+
+// What a typed page number shows, Enter or leaving the box: clamped into the document, and
+// text that is no number gives the shown number back.
+TEST_F(PreviewTest, ThePageBoxShowsTheTypedPage) {
+    PageFiles files("QVT", 5, "typed");
+    auto form = Open(files.Pages(), "Normal");
+    ASSERT_TRUE(form);
+    TfrmDraw& f = *form;
+    HWND pageNo = Control(f.Handle(), TfrmDraw::kPageNo);
+    struct Case {
+        const char* typed;
+        bool leave;  // the focus moves on instead of Enter
+        int shown;
+    };
+    const std::vector<Case> cases = {
+        {"3", false, 3},  {" 4 ", false, 4}, {"9", false, 5},  {"0", false, 1},
+        {"-2", false, 1}, {"x", false, 1},   {"", false, 1},   {"2", true, 2},
+        {"2a", false, 2}, {"+4", true, 4},   {"1e3", true, 4}, {"99999999999999999999", false, 5},
+    };
+    std::vector<std::string> seen;
+    std::vector<std::function<void()>> steps;
+    for (const Case& c : cases) {
+        steps.push_back([&f, pageNo, c] {
+            ::SetFocus(pageNo);
+            ::SetWindowTextA(pageNo, c.typed);
+            if (c.leave) {
+                ::SetFocus(Control(f.Handle(), TfrmDraw::kNextPage));
+            } else {
+                ::PostMessageA(pageNo, WM_KEYDOWN, VK_RETURN, 0);
+            }
+        });
+        steps.push_back([&, c] {
+            seen.push_back(std::string(c.typed) + ":" + Text(pageNo) + "|" + std::to_string(f.LeftSheetPage()));
+        });
+    }
+    steps.push_back([&] { f.SetModalResult(ModalResult::Ok); });
+    EXPECT_EQ(qv::test::RunModal(f, steps), ModalResult::Ok);
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        expected.push_back(std::string(c.typed) + ":" + std::to_string(c.shown) + "|" + std::to_string(c.shown));
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(PreviewTest, ThePageBoxOfABookletCountsSheetSides) {
+    PageFiles files("QVS", 6, "typed sides");
+    auto form = Open(files.Pages(), "Booklet");
+    ASSERT_TRUE(form);
+    TfrmDraw& f = *form;
+    f.SheetSidesClick();
+    HWND pageNo = Control(f.Handle(), TfrmDraw::kPageNo);
+    std::vector<std::string> seen;
+    auto type = [&](const char* text) {
+        ::SetFocus(pageNo);
+        ::SetWindowTextA(pageNo, text);
+        ::PostMessageA(pageNo, WM_KEYDOWN, VK_RETURN, 0);
+    };
+    auto note = [&] {
+        seen.push_back(Text(pageNo) + "/" + Text(Control(f.Handle(), TfrmDraw::kPageTot)) + ":" +
+                       std::to_string(f.LeftSheetPage()) + "|" + std::to_string(f.RightSheetPage()));
+    };
+    const auto result = qv::test::RunModal(f, {[&] { note(); }, [&] { type("3"); }, [&] { note(); },
+                                               [&] { type("7"); }, [&] { note(); }, [&] { type("?"); },
+                                               [&] { note(); }, [&] { f.SetModalResult(ModalResult::Ok); }});
+    EXPECT_EQ(result, ModalResult::Ok);
+    // 6 pages on 2 sheets: (8) | 1, 2 | (7), 6 | 3, 4 | 5.
+    EXPECT_EQ(seen, (std::vector<std::string>{"1/4:0|1", "3/4:6|3", "4/4:4|5", "4/4:4|5"}));
+}
+
+TEST_F(PreviewTest, EscapeClosesThePreview) {
+    PageFiles files("QVE", 2, "escape");
+    for (const char* style : {"Normal", "Booklet"}) {
+        auto form = Open(files.Pages(), style);
+        ASSERT_TRUE(form);
+        HWND pageNo = Control(form->Handle(), TfrmDraw::kPageNo);
+        // A form the key leaves open is cancelled by the driver's watchdog, which fails the test.
+        const auto result = qv::test::RunModal(*form, {[&] {
+            ::SetFocus(pageNo);
+            ::PostMessageA(pageNo, WM_KEYDOWN, VK_ESCAPE, 0);
+        }});
+        EXPECT_EQ(result, ModalResult::Cancel) << style;
+    }
+}
+
+TEST_F(PreviewTest, TheWheelScrollsTheBoxAndZoomsWithCtrl) {
+    PageFiles files("QVW", 2, "wheel");
+    auto form = Open(files.Pages(), "Normal");
+    ASSERT_TRUE(form);
+    TfrmDraw& f = *form;
+    HWND box = Control(f.Handle(), TfrmDraw::kScrollBox1), sheet = Control(f.Handle(), TfrmDraw::kPanel1);
+    UINT lines = 0;
+    ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    ASSERT_GT(lines, 0u);
+    ASSERT_LT(lines, 10u);  // a page a notch would not tell notches apart here
+    auto wheel = [&](HWND w, int delta, WORD keys) {
+        ::PostMessageA(w, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))), 0);
+    };
+    std::vector<int> positions, zooms;
+    auto note = [&] {
+        positions.push_back(::GetScrollPos(box, SB_VERT));
+        zooms.push_back(f.ZoomIndex());
+    };
+    const auto result = qv::test::RunModal(
+        f, {[&] { f.SelectZoom(0), note(); },                            // 250%: far taller than the box
+            [&] { wheel(sheet, -kWheelDelta, 0); }, [&] { note(); },     // a notch down, sent to a sheet
+            [&] { wheel(box, -2 * kWheelDelta, 0); }, [&] { note(); },   // two notches in one message
+            [&] { wheel(box, kWheelDelta / 2, 0); }, [&] { note(); },    // half a notch: its whole lines
+            [&] { wheel(sheet, kWheelDelta / 2, 0); }, [&] { note(); },  // the other half: a notch up
+            [&] { f.SelectZoom(kZoomHundred), note(); }, [&] { wheel(sheet, kWheelDelta, MK_CONTROL); },
+            [&] { note(); }, [&] { wheel(box, -2 * kWheelDelta, MK_CONTROL); }, [&] { note(); },
+            [&] { wheel(box, -kWheelDelta / 2, MK_CONTROL); }, [&] { note(); },
+            [&] { f.SetModalResult(ModalResult::Ok); }});
+    EXPECT_EQ(result, ModalResult::Ok);
+    const int line = 100 * static_cast<int>(lines);  // the box's arrow step
+    const int hundred = kZoomHundred;
+    const int bigger = ZoomOutIndex(hundred), smaller = ZoomInIndex(ZoomInIndex(bigger));
+    EXPECT_EQ(positions[0], 0);
+    EXPECT_EQ(positions[1], line);
+    EXPECT_EQ(positions[2], 3 * line);
+    EXPECT_LE(positions[3], positions[2]);
+    EXPECT_GE(positions[3], positions[4]);
+    EXPECT_EQ(positions[4], 2 * line);  // the halves add up to one notch
+    EXPECT_EQ(zooms, (std::vector<int>{0, 0, 0, 0, 0, hundred, bigger, smaller, smaller}));
+}
+
+// The sheet drawn into a bitmap of ours: the dark pixels in the silver band above and below
+// the page picture, where the headers and footers stand.
+struct MarginInk {
+    int above = 0;
+    int below = 0;
+};
+MarginInk DrawnMargins(HWND sheet) {
+    const SIZE size = ClientSize(sheet);
+    qv::win::OwnedMemoryDC dc(::CreateCompatibleDC(nullptr));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    qv::win::OwnedBitmap bitmap(::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    qv::win::SelectedObject selected(dc.get(), bitmap.get());
+    ::SendMessageA(sheet, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    ::GdiFlush();
+    const int border = SheetBorder(size.cx);
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    MarginInk ink;
+    for (int y = 0; y < size.cy; ++y) {
+        for (int x = border; x < size.cx - border; ++x) {
+            const std::uint32_t p = pixels[y * size.cx + x];
+            const bool dark = ((p >> 16) & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96 && (p & 0xFF) < 96;
+            if (dark && y < border) ++ink.above;
+            if (dark && y >= size.cy - border) ++ink.below;
+        }
+    }
+    return ink;
+}
+
+TEST_F(PreviewTest, HeadersAndFootersAreDrawnOnTheSheet) {
+    PageFiles files("QVH", 2, "headers");
+    qv::MemorySettingsStore store;
+    PreviewSettings settings;
+    settings.printStyle = "Normal";
+    settings.printer = &printer;
+    auto sheetInk = [&](int zoom) {
+        auto form = TfrmDraw::Create(owner.Handle(), files.Pages(), settings, true);
+        EXPECT_TRUE(form);
+        if (!form) return MarginInk{};
+        form->SelectZoom(zoom);
+        return DrawnMargins(Control(form->Handle(), TfrmDraw::kPanel1));
+    };
+    const MarginInk none = sheetInk(kZoomHundred);
+    EXPECT_EQ(none.above + none.below, 0);  // no store: a bare sheet
+    settings.headers = {&store, ""};        // the section named for the pages' creator
+    store.WriteString("Quorvale", "HeadLeft", "HEADER @PAGE of @PAGETOT");
+    const MarginInk head = sheetInk(kZoomHundred);
+    EXPECT_GT(head.above, 20);
+    EXPECT_EQ(head.below, 0);
+    store.WriteString("Quorvale", "FootRight", "@DOCUMENT");
+    const MarginInk both = sheetInk(kZoomHundred);
+    EXPECT_GT(both.below, 20);
+    // The text grows with the sheet.
+    const MarginInk large = sheetInk(0);
+    EXPECT_GT(large.above, 2 * both.above);
 }
 
 }  // namespace

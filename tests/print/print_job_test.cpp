@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,57 @@ TEST_F(PrintJobTest, BookletInTwoPassesWithTheTurnOverPrompt) {
     EXPECT_TRUE(InOrder(inner[1], {"PAGE 4", "PAGE 5"})) << inner[1];
     // Two half-page pictures to a landscape side, each still square.
     ExpectSquare(pdfs[1], 2);
+}
+
+// The page numbers a printed side holds, left to right: the "PAGE n" of each picture.
+std::vector<int> PagesOnSide(const std::string& text) {
+    std::vector<int> pages;
+    for (std::size_t at = text.find("PAGE "); at != std::string::npos; at = text.find("PAGE ", at + 5))
+        pages.push_back(std::atoi(text.c_str() + at + 5));
+    return pages;
+}
+
+// The preview's sheet sides, paged through with its button, against the PDFs of the same
+// pages printed: side 2k is the first pass's k-th side, side 2k+1 the back of it.
+TEST_F(PrintJobTest, TheBookletPreviewShowsTheSidesAsTheyPrint) {
+    const std::string title = Title("sheets");
+    PageFiles files("QVC", 6, title);
+    ASSERT_EQ(PrintBooklet(files.Pages(), owner.Handle(), Headers(), true).outcome, PrintOutcome::Printed);
+    const auto pdfs = testing::WaitForPdfs(title, 2);
+    ASSERT_EQ(pdfs.size(), 2u);
+    const auto outer = PageTexts(pdfs[0]), inner = PageTexts(pdfs[1]);
+    ASSERT_EQ(outer.size(), inner.size());
+    std::vector<std::vector<int>> printed;
+    for (std::size_t k = 0; k < outer.size(); ++k) {
+        printed.push_back(PagesOnSide(outer[k]));
+        printed.push_back(PagesOnSide(inner[k]));
+    }
+
+    PreviewSettings settings;
+    settings.printStyle = "Booklet";
+    DefaultPrinter printer;
+    settings.printer = &printer;
+    auto form = TfrmDraw::Create(owner.Handle(), files.Pages(), settings, true);
+    ASSERT_TRUE(form);
+    form->SheetSidesClick();
+    HWND next = qv::win::testing::FindControlById(form->Handle(), TfrmDraw::kNextPage);
+    std::vector<std::vector<int>> shown;
+    std::vector<std::function<void()>> steps;
+    auto note = [&] {
+        std::vector<int> side;
+        for (int page : {form->LeftSheetPage(), form->RightSheetPage()})
+            if (page > 0) side.push_back(page);
+        shown.push_back(side);
+    };
+    for (std::size_t side = 0; side < printed.size(); ++side)
+        steps.push_back([&] { note(), ::SendMessageA(next, BM_CLICK, 0, 0); });
+    steps.push_back([&] { note(), form->SetModalResult(qv::win::ModalResult::Ok); });
+    EXPECT_EQ(qv::test::RunModal(*form, steps), qv::win::ModalResult::Ok);
+    EXPECT_EQ(form->SideCount(), static_cast<int>(printed.size()));
+    printed.push_back(printed.back());  // Next on the last side stays there
+    EXPECT_EQ(shown, printed);
+    // 6 pages: (8) | 1, 2 | (7), 6 | 3, 4 | 5.
+    EXPECT_EQ(printed.front(), std::vector<int>{1});
 }
 
 TEST_F(PrintJobTest, AbortInTheFirstPassAsksNothingAndPrintsNothingMore) {
