@@ -131,6 +131,7 @@ private:
     // preview or the job. False when nothing was printed (cancelled, refused, failed).
     bool PrintDocument(const std::string& action, bool silent);
     bool PrintActivePage(qv::print::PreviewAction action, bool silent);
+    // The number of page files made; -1 when Esc stopped the render.
     int RenderPagesOf(qv::html::THTMLViewer& viewer, qv::SettingsStore& printSettings, bool silent);
     qv::html::THTMLViewer* PrintingViewer();
     void DeletePageFiles();
@@ -168,6 +169,8 @@ private:
     bool bookletMode_ = false;
     bool printing_ = false;  // a print command runs; a second one is refused
     bool closeAfterPrinting_ = false;
+    bool renderingPages_ = false;  // page files are being made; Esc stops them
+    bool stopRendering_ = false;
     int printFailures_ = 0;
     OpenQueue openQueue_;
     FileHistory fileHistory_;

@@ -158,6 +158,10 @@ bool TVantorViewer::EscapePressed() {
         StopSlideShow();
         did = true;
     }
+    if (renderingPages_) {
+        stopRendering_ = true;
+        did = true;
+    }
     return did;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <richedit.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -178,6 +179,9 @@ bool TVantorViewer::PrintActivePage(qv::print::PreviewAction action, bool silent
     }
     SetStatusPanel("");
     ProcessMessages();
+    // A render stopped with Esc is dropped whole: half a document is never previewed or
+    // printed as if it were all of it.
+    if (pages.count < 0) return false;
     CompanionSettings programSettings;
     const qv::print::PrintOutcome outcome = qv::print::RunPrintPreview(Handle(), pages, action, silent, printSettings,
                                                                        programSettings);
@@ -201,7 +205,23 @@ int TVantorViewer::RenderPagesOf(qv::html::THTMLViewer& viewer, qv::SettingsStor
     viewer.PageFolder.clear();
     viewer.EMFPrefix = kPagePrefix;
     viewer.FirstPageNumber = 1;
+    viewer.ShrinkToPageWidth = qv::print::ShrinkToWidth(printSettings);
+    // The viewer's own handlers come back afterwards, whatever the render ends with.
+    std::function<void(int)> ownProgress = viewer.OnPrintPage;
+    viewer.OnPrintPage = [this, &ownProgress](int number) {
+        SetStatusPanel("Rendering page " + std::to_string(number));
+        if (ownProgress) ownProgress(number);
+    };
+    std::function<bool()> ownStop = std::exchange(viewer.StopRendering, [this] { return stopRendering_; });
+    renderingPages_ = true;
+    stopRendering_ = false;
+    qv::ScopeExit restore([&] {
+        renderingPages_ = false;
+        viewer.OnPrintPage = std::move(ownProgress);
+        viewer.StopRendering = std::move(ownStop);
+    });
     const qv::html::PagedResult result = viewer.RenderPages(1, qv::html::kMaxPageFileNumber, &printSettings);
+    if (std::exchange(stopRendering_, false) && result.Stopped) return -1;
     if (result.Truncated && !silent)
         qv::win::ShowMessageBox(Handle(), kTooManyPages, Application::Instance().Title(), MB_OK | MB_ICONINFORMATION);
     return result.PageCount();

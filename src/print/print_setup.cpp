@@ -12,6 +12,10 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 qv::win::CurrentPrinter& Printer() { return qv::win::CurrentPrinter::Instance(); }
 }  // namespace
 
+bool ShrinkToWidth(qv::SettingsStore& printSettings) {
+    return printSettings.ReadString("Printer", kShrinkToWidthValue, "0") == "1";
+}
+
 ChoiceButton::ChoiceButton(HWND parent, const std::string& caption, int x, int y, int width, int height, int id) {
     CreateControl("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, parent, caption, x, y, width,
                   height, id);
@@ -30,6 +34,12 @@ void ChoiceButton::SetChecked(bool checked) {
 bool ChoiceButton::OnCommandNotify(WORD code, WORD) {
     if (code != BN_CLICKED) return false;
     SetChecked(true);
+    return true;
+}
+
+bool ToggleBox::OnCommandNotify(WORD code, WORD) {
+    if (code != BN_CLICKED) return false;
+    SetChecked(!Checked());
     return true;
 }
 
@@ -55,6 +65,8 @@ TPrintSetup::TPrintSetup(HWND owner, qv::SettingsStore& printSettings) : printSe
     ComboBox2 = std::make_unique<ComboBox>(self, 68, 100, 120, 120, kComboBox2, ComboBox::Kind::DropDownList);
     ComboBox2->Add("A4");
     ComboBox2->SetItemIndex(0);
+    Shrink = std::make_unique<ToggleBox>(self, "S&hrink to page width", 240, 102, 200, 20, kShrink);
+    Shrink->SetChecked(ShrinkToWidth(printSettings_));
     Normal = std::make_unique<ChoiceButton>(self, "Normal", 36, 164, 160, 22, kNormal);
     Booklet = std::make_unique<ChoiceButton>(self, "Booklet", 36, 200, 160, 22, kBooklet);
     Portrait = std::make_unique<ChoiceButton>(self, "Portrait", 256, 164, 160, 22, kPortrait);
@@ -119,6 +131,9 @@ void TPrintSetup::LandscapeClick() { Printer().SetLandscape(true); }
 void TPrintSetup::ApplySetup() {
     Printer().SetLandscape(!Portrait->Checked());
     printSettings_.WriteString("Printer", "PrintStyle", Booklet->Checked() ? "Booklet" : "Normal");
+    // Written only when it is or was on: a setup that never used it leaves the keys as they were.
+    if (Shrink->Checked() || ShrinkToWidth(printSettings_))
+        printSettings_.WriteString("Printer", kShrinkToWidthValue, Shrink->Checked() ? "1" : "0");
     qv::win::Application::Instance().ProcessMessages();
 }
 

@@ -2,7 +2,8 @@
 // the printer, its own properties, the print style and the orientation. Printer and
 // orientation go to the current printer at once (they stay for the rest of the run even
 // when the dialog is cancelled); the style waits for OK and goes to the print settings as
-// "PrintStyle".
+// "PrintStyle", and whether content wider than the page is shrunk to its width as
+// "ShrinkToWidth" ("1" or "0"; absent is off).
 //
 // Owns: every control. Control ids are fixed and the window class is "TPrintSetup", so
 // the dialog can be found and driven from outside.
@@ -17,6 +18,11 @@
 #include "win/form.h"
 
 namespace qv::print {
+
+inline constexpr const char* kShrinkToWidthValue = "ShrinkToWidth";
+
+// The stored choice of the dialog's "Shrink to page width" box.
+bool ShrinkToWidth(qv::SettingsStore& printSettings);
 
 // One of a group of mutually exclusive choices. Checking it from code raises OnClick just
 // as a click does, unless it was checked already; the others of its group are unchecked.
@@ -34,6 +40,15 @@ protected:
 private:
     std::vector<ChoiceButton*> group_;
     bool checked_ = false;
+};
+
+// A check box that turns itself over when clicked.
+class ToggleBox final : public qv::win::CheckBox {
+public:
+    using CheckBox::CheckBox;
+
+protected:
+    bool OnCommandNotify(WORD code, WORD id) override;
 };
 
 class TPrintSetup final : public qv::win::Form {
@@ -58,6 +73,7 @@ public:
         kOrientation = 110,
         kPortrait = 111,
         kLandscape = 112,
+        kShrink = 113,
     };
 
     // Centred on the screen, owned by `owner`; "PrintStyle" is written to `printSettings`
@@ -79,6 +95,7 @@ public:
     std::unique_ptr<qv::win::ComboBox> PrinterNames, ComboBox2;
     std::unique_ptr<qv::win::Button> Properties, OK, Cancel;
     std::unique_ptr<ChoiceButton> Normal, Booklet, Portrait, Landscape;
+    std::unique_ptr<ToggleBox> Shrink;
 
 private:
     void FormCreate();

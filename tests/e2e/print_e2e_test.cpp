@@ -420,4 +420,106 @@ TEST_F(PrintE2E, ThePrintoutHoldsEveryWordOfTheDocumentInOrder) {
     }
 }
 
+// The stored "Shrink to page width" choice for the Pellim processes of one test; the
+// value is removed again afterwards, as it was absent before.
+class ShrinkChoice {
+public:
+    explicit ShrinkChoice(bool on) {
+        HKEY key = nullptr;
+        if (::RegCreateKeyExA(HKEY_CURRENT_USER, "ZorarIro.Ini\\Printer", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr) != ERROR_SUCCESS)
+            return;
+        key_ = key;
+        const char* value = on ? "1" : "0";
+        ::RegSetValueExA(key_, "ShrinkToWidth", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), 2);
+    }
+    ~ShrinkChoice() {
+        if (!key_) return;
+        ::RegDeleteValueA(key_, "ShrinkToWidth");
+        ::RegCloseKey(key_);
+    }
+    ShrinkChoice(const ShrinkChoice&) = delete;
+    ShrinkChoice& operator=(const ShrinkChoice&) = delete;
+    bool Set() const { return key_ != nullptr; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+struct PlacedWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    double pageWidth = 0, pageHeight = 0;
+    bool Inside() const { return xMin >= 0 && yMin >= 0 && xMax <= pageWidth && yMax <= pageHeight; }
+};
+
+// Every word of the PDF with its box and its page's size (pdftotext -bbox).
+std::vector<PlacedWord> PlacedWords(const std::string& pdf) {
+    const std::string xml = LinuxOutput("pdftotext -bbox '" + qv::e2e::UnixPath(pdf) + "' -");
+    std::vector<PlacedWord> words;
+    double width = 0, height = 0;
+    for (size_t at = 0; (at = xml.find('<', at)) != std::string::npos; ++at) {
+        if (xml.compare(at, 6, "<page ") == 0) {
+            std::sscanf(xml.c_str() + at, "<page width=\"%lf\" height=\"%lf\"", &width, &height);
+        } else if (xml.compare(at, 6, "<word ") == 0) {
+            PlacedWord w;
+            w.pageWidth = width;
+            w.pageHeight = height;
+            std::sscanf(xml.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin,
+                        &w.yMin, &w.xMax, &w.yMax);
+            const size_t open = xml.find('>', at), close = xml.find("</word>", at);
+            if (open == std::string::npos || close == std::string::npos || close < open) break;
+            w.text = xml.substr(open + 1, close - open - 1);
+            words.push_back(std::move(w));
+        }
+    }
+    return words;
+}
+
+// A table far wider than the page, of words that cannot wrap: shrunk, every word is
+// printed inside the page; left as it is (the default), the table is cut at the edge.
+TEST_F(PrintE2E, ShrinkToPageWidthPrintsAWideTableInsideThePage) {
+    std::string html = "<html><head><title>qvrender shrink</title></head><body><table border=1>";
+    std::set<std::string> cells;
+    for (int row = 1; row <= 3; ++row) {
+        html += "<tr>";
+        for (int column = 1; column <= 14; ++column) {
+            const std::string word = "shrinkR" + std::to_string(row) + "C" + std::to_string(column) + "cell";
+            cells.insert(word);
+            html += "<td>" + word + "</td>";
+        }
+        html += "</tr>";
+    }
+    TempFile file("qv_print_wide.htm", html + "</table><p>shrinkafter the table</p></body></html>");
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "shrunk" : "as it is");
+        ShrinkChoice choice(on);
+        ASSERT_TRUE(choice.Set());
+        const auto before = PdfsIn(PdfFolder());
+        DWORD code = 0;
+        ASSERT_TRUE(PrintUnattended({"-P", file.Path()}, code));
+        EXPECT_EQ(code, 0u);
+        const auto pdfs = NewPdfs(before, {"qvrender_shrink"}, 60000);
+        ASSERT_EQ(pdfs.size(), 1u);
+        const auto words = PlacedWords(pdfs.front());
+        std::set<std::string> inside;
+        for (const PlacedWord& w : words) {
+            if (w.Inside()) inside.insert(w.text);
+            else if (on)
+                ADD_FAILURE() << w.text << " at " << w.xMin << "," << w.yMin << "-" << w.xMax << "," << w.yMax
+                              << " is outside the page of " << w.pageWidth << "x" << w.pageHeight;
+        }
+        std::set<std::string> cellsInside;
+        for (const auto& w : inside)
+            if (cells.count(w)) cellsInside.insert(w);
+        if (on) {
+            EXPECT_EQ(cellsInside, cells) << "every cell printed whole on the page";
+            EXPECT_TRUE(inside.count("shrinkafter"));
+        } else {
+            EXPECT_LT(cellsInside.size(), cells.size()) << "without the option the table reaches past the page";
+            EXPECT_TRUE(inside.count("shrinkR1C1cell"));
+        }
+    }
+}
+
 }  // namespace

@@ -95,6 +95,37 @@ TEST_F(PrintSetup, StyleAndOrientationClicksAndWhatOKKeeps) {
     }
 }
 
+// Each row: what is stored before, whether the box is clicked, how it shows, what OK
+// leaves stored ("<none>": nothing, so a setup that never used the box adds no value).
+TEST_F(PrintSetup, ShrinkToPageWidthStartsFromTheStoredChoiceAndOKKeepsIt) {
+    const struct {
+        const char* stored;
+        bool click, shown;
+        const char* kept;
+    } cases[] = {
+        {nullptr, false, false, "<none>"}, {nullptr, true, false, "1"},
+        {"1", false, true, "1"},           {"1", true, true, "0"},
+        {"0", true, false, "1"},           {"yes", false, false, "yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "absent") + (c.click ? ", clicked" : ""));
+        qv::MemorySettingsStore store;
+        if (c.stored) store.WriteString("Printer", qv::print::kShrinkToWidthValue, c.stored);
+        TPrintSetup dialog(owner.Handle(), store);
+        HWND w = dialog.Handle();
+        bool shown = false;
+        ModalResult result = qv::test::RunModal(dialog, {[&] {
+                                                    shown = Checked(w, TPrintSetup::kShrink);
+                                                    if (c.click) Click(w, TPrintSetup::kShrink);
+                                                    Click(w, TPrintSetup::kOK);
+                                                }});
+        EXPECT_EQ(result, ModalResult::Ok);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(store.ReadString("Printer", qv::print::kShrinkToWidthValue, "<none>"), c.kept);
+        EXPECT_EQ(qv::print::ShrinkToWidth(store), std::string(c.kept) == "1");
+    }
+}
+
 TEST_F(PrintSetup, CancelStoresNoStyleButTheOrientationStaysAndANewDialogStartsAsDesigned) {
     {
         TPrintSetup dialog(owner.Handle(), settings);

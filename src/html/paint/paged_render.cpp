@@ -41,6 +41,12 @@ public:
     PagedResult Run();
 
 private:
+    void LayOut();
+    // A length on paper in document units: grown by the page's factor, grow_ over paper_.
+    int Grown(int length) const {
+        const long long grown = static_cast<long long>(length) * grow_ / paper_;
+        return static_cast<int>(std::min<long long>(grown, kMaxDocumentY));
+    }
     void Pump() const {
         if (events_.ProcessMessages) events_.ProcessMessages();
     }
@@ -60,10 +66,47 @@ private:
     std::size_t first_ = 0;                         // first section a page paints, and its top
     int firstTop_ = 0;
     int fileNumber_ = 0;
+    // The page in document units: the width laid out at, the height and left margin.
+    int width_ = 0;
+    int height_ = 0;
+    int left_ = 0;
+    int grow_ = 1;
+    int paper_ = 1;
 };
 
+// Laid out wider, a table may ask for more again (columns given their widest), so a few
+// rounds are allowed; what still reaches past the last width is cut as without the option.
+constexpr int kShrinkRounds = 3;
+
+void PageRun::LayOut() {
+    int reported = 0;
+    width_ = setup_.Width;
+    result_.DocumentHeight = copy_.LayoutDocument(copy_.Screen, 0, width_, &reported);
+    for (int round = 0; setup_.ShrinkToWidth && round < kShrinkRounds && reported > width_; ++round) {
+        width_ = std::min(reported, kMaxDocumentY);
+        result_.DocumentHeight = copy_.LayoutDocument(copy_.Screen, 0, width_, &reported);
+    }
+    if (width_ > setup_.Width) {
+        // The page frame, not the content width, is what reaches the paper: the widest part
+        // must end inside it past the left margin, which a frame barely wider than the
+        // content leaves less room for than the content width.
+        const int frame = std::max(setup_.Width, kMinFrameWidth);
+        grow_ = width_;
+        paper_ = setup_.Width;
+        const int widest = std::max(width_, reported);
+        if (frame > setup_.Left &&
+            static_cast<long long>(widest) * paper_ > static_cast<long long>(grow_) * (frame - setup_.Left)) {
+            grow_ = widest;
+            paper_ = frame - setup_.Left;
+        }
+    }
+    height_ = Grown(setup_.Height);
+    left_ = Grown(setup_.Left);
+    result_.Scale = static_cast<double>(paper_) / grow_;
+}
+
 PagedResult PageRun::Run() {
-    result_.DocumentHeight = copy_.LayoutDocument(copy_.Screen, 0, setup_.Width);
+    LayOut();
     fileNumber_ = setup_.FirstFileNumber;
     int y = 0;
     for (int page = 1;; ++page) {
@@ -75,7 +118,7 @@ PagedResult PageRun::Run() {
         if (events_.OnPrintPage) events_.OnPrintPage(page);
         Pump();
         SkipSectionsAbove(y);
-        const gfx::Rect content{setup_.Left, y, setup_.Left + setup_.Width, AddY(y, setup_.Height)};
+        const gfx::Rect content{left_, y, left_ + width_, AddY(y, height_)};
         if (page >= setup_.FromPage) WritePage(page, y, content);
         else CutPage(content);
         // Painting only ever lowers the page bottom; one that did not move past the page
@@ -86,6 +129,11 @@ PagedResult PageRun::Run() {
         y = next;
         // Floats hang below the last line: the document ends at its laid-out height.
         if (y >= result_.DocumentHeight || result_.Stopped) break;
+        // Asked only with pages left: a stop after the last page changes nothing.
+        if (events_.StopRequested && events_.StopRequested()) {
+            result_.Stopped = true;
+            break;
+        }
     }
     return std::move(result_);
 }
@@ -102,14 +150,14 @@ void PageRun::SkipSectionsAbove(int pageTop) {
 
 void PageRun::WritePage(int page, int y, const gfx::Rect& content) {
     const std::string file = PageFileName(setup_.Folder, setup_.Prefix, fileNumber_);
-    const gfx::Size frame{std::max(setup_.Width, kMinFrameWidth), setup_.Height};
+    const gfx::Size frame{Grown(std::max(setup_.Width, kMinFrameWidth)), height_};
     std::unique_ptr<gfx::MetafileRecorder> recorder = pages_.record(frame, setup_.Creator, setup_.Description, file);
     gfx::Canvas& canvas = recorder->canvas();
     canvas.setOrigin({0, y});
     {
         // The page's own area: a line taller than a page is cut here.
         gfx::ClipScope clip(canvas, gfx::Rect{0, y, frame.width, content.bottom});
-        copy_.PaintPage(canvas, content, first_, firstTop_, setup_.Left, setup_.Width);
+        copy_.PaintPage(canvas, content, first_, firstTop_, left_, width_);
     }
     Decorate(canvas, page);
     recorder->finish();
@@ -120,17 +168,18 @@ void PageRun::WritePage(int page, int y, const gfx::Rect& content) {
 
 void PageRun::CutPage(const gfx::Rect& content) {
     if (!offPage_) offPage_ = gfx::HeadlessCanvas::measuring({1, 1});
-    copy_.PaintPage(*offPage_, content, first_, firstTop_, setup_.Left, setup_.Width);
+    copy_.PaintPage(*offPage_, content, first_, firstTop_, left_, width_);
 }
 
 void PageRun::Decorate(gfx::Canvas& canvas, int page) {
     if (events_.OnPrintHeader) {
         canvas.setOrigin({0, 0});
-        events_.OnPrintHeader(canvas, page, setup_.FullWidth, 0, result_.Stopped);
+        events_.OnPrintHeader(canvas, page, Grown(setup_.FullWidth), 0, result_.Stopped);
     }
     if (events_.OnPrintFooter) {
-        canvas.setOrigin({0, -setup_.Height});
-        events_.OnPrintFooter(canvas, page, setup_.FullWidth, setup_.FullHeight - setup_.Height, result_.Stopped);
+        canvas.setOrigin({0, -height_});
+        events_.OnPrintFooter(canvas, page, Grown(setup_.FullWidth), Grown(setup_.FullHeight) - height_,
+                              result_.Stopped);
     }
 }
 

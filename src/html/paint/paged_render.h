@@ -51,6 +51,12 @@ struct PageSetup {
     std::string Description;  // the document's title, else its file name
     int FromPage = 1;         // pages before it are cut but not written
     int ToPage = kMaxPageFileNumber;
+    // A document wider than Width (a wide table, a long pre-formatted line) is laid out at
+    // its own width and every page drawn in proportion to it, so that played into the
+    // page's usual rectangle it is scaled down to fit: the frame, the margin and the page
+    // height in document units all grow by the factor the width does, so the page still
+    // holds whole lines and keeps its shape. Off: what is wider is cut at the page edge.
+    bool ShrinkToWidth = false;
 };
 
 struct PageEvents {
@@ -64,6 +70,9 @@ struct PageEvents {
     Decoration OnPrintFooter;
     // Lets waiting window messages run; called between pages and around each page file.
     std::function<void()> ProcessMessages;
+    // Asked after every page, once its messages have run (a key that stops the run arrives
+    // there); true ends the run after that page, as a decoration's `stop` does.
+    std::function<bool()> StopRequested;
 };
 
 struct PageBox {
@@ -77,8 +86,12 @@ struct PagedResult {
     std::vector<PageBox> Pages;  // the page files written, in order
     int LastPage = 0;            // the number of the last page cut (written or not)
     int DocumentHeight = 0;      // the print copy's laid-out height
-    bool Stopped = false;        // a header or footer asked to stop
+    bool Stopped = false;        // a header or footer or StopRequested asked to stop
     bool Truncated = false;      // the document goes on past ToPage or the last file number
+    // What a page holds in document units over what it holds on paper: Width over the
+    // width the document was laid out and drawn at (1 unless shrunk). Top and Bottom of the
+    // page boxes are in document units.
+    double Scale = 1.0;
     int PageCount() const { return static_cast<int>(Pages.size()); }
 };
 

@@ -278,6 +278,8 @@ public:
     std::string PageFolder;  // empty: this process's own folder (PageFilesFolder)
     PageEvents::Decoration OnPrintHeader, OnPrintFooter;
     std::function<void(int page)> OnPrintPage;
+    std::function<bool()> StopRendering;  // asked after every page: true ends the run there
+    bool ShrinkToPageWidth = false;       // content wider than the page is scaled down to it
     std::string PageFileName(int number) const;
     // Writes pages fromPage..toPage of a print copy into page files, numbered from
     // FirstPageNumber; the print settings (section "Printer") go to `printSettings` when

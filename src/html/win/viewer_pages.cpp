@@ -136,6 +136,7 @@ PagedResult THTMLViewer::RenderPages(int fromPage, int toPage, qv::SettingsStore
     setup.Description = !FTitleText.empty() ? FTitleText : FCurrentFile;
     setup.FromPage = fromPage;
     setup.ToPage = toPage;
+    setup.ShrinkToWidth = ShrinkToPageWidth;
     CheckPageSetup(setup);  // before any setting is written or file made
 
     renderingPages_ = true;
@@ -155,6 +156,7 @@ PagedResult THTMLViewer::RenderPages(int fromPage, int toPage, qv::SettingsStore
     events.OnPrintHeader = OnPrintHeader;
     events.OnPrintFooter = OnPrintFooter;
     events.ProcessMessages = [] { qv::win::Application::Instance().ProcessMessages(); };
+    events.StopRequested = StopRendering;
     qv::win::gdi::GdiMetafileFactory files(ScreenFonts());
     PumpingPageFiles pumping(files);
     PagedRenderer renderer(pumping);

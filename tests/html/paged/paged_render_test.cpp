@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -316,6 +317,91 @@ TEST(PagedRender, TheSourceMayChangeWhileMessagesRun) {
     for (const auto& e : dynamic_cast<const gfx::HeadlessMetafile&>(*last).list().entries())
         if (e.op == gfx::DisplayOp::Text) texts += e.text + ";";
     EXPECT_EQ(texts, "line9;line10;");
+}
+
+// The rightmost edge of any text recorded on the page, measured in its own font.
+int TextRight(const gfx::Metafile& page) {
+    gfx::HeadlessMetrics metrics;
+    int right = 0;
+    for (const auto& e : dynamic_cast<const gfx::HeadlessMetafile&>(page).list().entries()) {
+        if (e.op != gfx::DisplayOp::Text) continue;
+        std::string text = e.text;
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        right = std::max(right, e.points[0].x + metrics.textWidth(metrics.font(e.font), text));
+    }
+    return right;
+}
+
+// Shrunk, every page holds its text inside the page's content edge (in the page's own
+// units) and keeps the paper's shape; what already fits is drawn exactly as without it.
+TEST(PagedRender, ShrinkToWidthFitsWideContentToThePage) {
+    std::string cells;
+    for (int i = 0; i < 8; ++i) cells += "<td>cell" + std::to_string(10000000 + i) + "</td>";
+    struct Case {
+        const char* name;
+        std::string html;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"wide table", "<p>before</p><table border=1><tr>" + cells + "</tr><tr>" + cells + "</tr></table>", true},
+        {"long pre line", "<pre>" + std::string(80, 'x') + "\nshort\n</pre><p>after the line</p>", true},
+        {"narrow text", "<p>a few words</p><pre>short</pre>", false},
+    };
+    PageSetup setup = PageOf(300, 60);
+    setup.Left = 20;
+    const double frameShape = static_cast<double>(kMinFrameWidth) / setup.Height;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parsed parsed(c.html);
+        gfx::HeadlessMetafileFactory plainPages, shrunkPages;
+        const PagedResult plain = PagedRenderer(plainPages).Render(parsed.doc, setup);
+        setup.ShrinkToWidth = true;
+        const PagedResult shrunk = PagedRenderer(shrunkPages).Render(parsed.doc, setup);
+        setup.ShrinkToWidth = false;
+        ASSERT_GT(shrunk.PageCount(), 0);
+
+        int plainRight = 0;
+        for (const PageBox& box : plain.Pages)
+            plainRight = std::max(plainRight, TextRight(*plainPages.load(box.File)));
+        EXPECT_EQ(plainRight > setup.Left + setup.Width, c.wide) << "unshrunk, wide content reaches past the page";
+        if (!c.wide) {
+            EXPECT_EQ(shrunk.Scale, 1.0);
+            EXPECT_EQ(testing::DumpPages(shrunk, shrunkPages), testing::DumpPages(plain, plainPages));
+            continue;
+        }
+        EXPECT_LT(shrunk.Scale, 1.0);
+        const double contentRight = (setup.Left + setup.Width) / shrunk.Scale + 1;
+        const double pageHeight = setup.Height / shrunk.Scale + 1;
+        for (const PageBox& box : shrunk.Pages) {
+            SCOPED_TRACE(box.File);
+            const auto page = shrunkPages.load(box.File);
+            EXPECT_LE(TextRight(*page), contentRight);
+            EXPECT_LE(TextRight(*page), page->frameSize().width) << "the frame is what reaches the paper";
+            EXPECT_LE(box.Bottom - box.Top, pageHeight);
+            const gfx::Size frame = page->frameSize();
+            EXPECT_NEAR(static_cast<double>(frame.width) / frame.height, frameShape, 0.05);
+        }
+        EXPECT_EQ(shrunk.Pages.back().Bottom, shrunk.DocumentHeight);
+    }
+}
+
+// A stop asked for while messages run ends the run after the page it came in, keeping the
+// pages written so far.
+TEST(PagedRender, AStopRequestedBetweenPagesEndsTheRunThere) {
+    for (int stopAfter : {1, 3, 5}) {
+        SCOPED_TRACE(stopAfter);
+        TestDocument t;
+        TenLines(t);
+        gfx::HeadlessMetafileFactory pages;
+        PageEvents events;
+        int written = 0;
+        events.OnPrintPage = [&](int page) { written = page; };
+        events.StopRequested = [&] { return written == stopAfter; };
+        const PagedResult r = PagedRenderer(pages).Render(t.doc, PageOf(100, 40), events);
+        EXPECT_EQ(r.PageCount(), stopAfter);
+        EXPECT_EQ(r.Stopped, stopAfter < 5) << "a stop after the last page is no stop";
+        EXPECT_EQ(pages.pageCount(), static_cast<std::size_t>(stopAfter));
+    }
 }
 
 }  // namespace
