@@ -208,14 +208,21 @@ int TVantorViewer::RenderPagesOf(qv::html::THTMLViewer& viewer, qv::SettingsStor
     viewer.ShrinkToPageWidth = qv::print::ShrinkToWidth(printSettings);
     // The viewer's own handlers come back afterwards, whatever the render ends with.
     std::function<void(int)> ownProgress = viewer.OnPrintPage;
-    viewer.OnPrintPage = [this, &ownProgress](int number) {
-        SetStatusPanel("Rendering page " + std::to_string(number));
+    // The progress goes where the status line shows: in simple mode (a file is shown) a
+    // panel's text is not on the screen. The line's own text comes back afterwards.
+    const bool simpleLine = StatusBar1->SimplePanel();
+    const std::string lineText = StatusBar1->SimpleText();
+    viewer.OnPrintPage = [this, simpleLine, &ownProgress](int number) {
+        const std::string progress = "Rendering page " + std::to_string(number);
+        if (simpleLine) StatusBar1->SetSimpleText(progress);
+        else SetStatusPanel(progress);
         if (ownProgress) ownProgress(number);
     };
     std::function<bool()> ownStop = std::exchange(viewer.StopRendering, [this] { return stopRendering_; });
     renderingPages_ = true;
     stopRendering_ = false;
     qv::ScopeExit restore([&] {
+        if (simpleLine) StatusBar1->SetSimpleText(lineText);
         renderingPages_ = false;
         viewer.OnPrintPage = std::move(ownProgress);
         viewer.StopRendering = std::move(ownStop);

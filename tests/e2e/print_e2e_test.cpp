@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +325,56 @@ TEST_F(PrintE2E, TheMenusGoThroughTheSetupDialogToThePreviewOrTheJob) {
     EXPECT_GE(facts.pages, 2);
     const auto words = Words(facts.text);
     EXPECT_EQ(std::count(words.begin(), words.end(), "menuword90"), 1);
+    p.Close();
+}
+
+// While pages render the status line counts them, and it shows the file again when the
+// render ends; Esc during a render stops it, and no preview opens.
+TEST_F(PrintE2E, TheStatusLineCountsRenderedPagesAndEscStopsTheRender) {
+    TempFile html("qv_print_progress.htm", LongHtml("progress", 20000));
+    PellimProcess p({html.Path()});
+    ASSERT_TRUE(p.WaitForMainWindow(30000));
+    ASSERT_TRUE(WaitUntil([&] { return p.StatusText() == html.Path(); }, 60000)) << p.StatusText();
+    auto command = [&](int id) { ::PostMessageA(p.MainWindow(), WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+    auto pressOk = [&] {
+        HWND setup = p.WaitForWindow("TPrintSetup", 10000);
+        if (!setup) return false;
+        ::PostMessageA(PellimProcess::Descendant(setup, IDOK), BM_CLICK, 0, 0);
+        return true;
+    };
+    auto renderingPage = [&] {
+        const std::string text = p.StatusText();
+        const std::string prefix = "Rendering page ";
+        return text.rfind(prefix, 0) == 0 ? std::atoi(text.c_str() + prefix.size()) : 0;
+    };
+
+    command(ids::menuPrintPreview);
+    ASSERT_TRUE(pressOk());
+    int first = 0, last = 0;
+    HWND preview = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (const int n = renderingPage()) {
+                if (!first) first = n;
+                last = std::max(last, n);
+            }
+            preview = p.WaitForWindow("TfrmDraw", 1);
+            return preview != nullptr;
+        },
+        120000));
+    EXPECT_GT(first, 0) << "no progress was shown";
+    EXPECT_GT(last, first) << "the progress did not move";
+    EXPECT_EQ(p.StatusText(), html.Path());
+    ::PostMessageA(preview, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(preview) && ::IsWindowEnabled(p.MainWindow()); }, 10000));
+
+    command(ids::menuPrintPreview);
+    ASSERT_TRUE(pressOk());
+    ASSERT_TRUE(WaitUntil([&] { return renderingPage() > 0; }, 60000)) << p.StatusText();
+    ::PostMessageA(p.MainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return p.StatusText() == html.Path(); }, 60000)) << p.StatusText();
+    EXPECT_FALSE(p.WaitForWindow("TfrmDraw", 3000)) << "a stopped render opened its preview";
+    EXPECT_TRUE(p.MessageBoxes().empty());
     p.Close();
 }
 
