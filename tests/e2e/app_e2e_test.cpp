@@ -24,6 +24,7 @@
 
 namespace {
 
+using qv::e2e::FindByClass;
 using qv::e2e::PellimProcess;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
@@ -245,27 +246,6 @@ TEST_F(Pellim, AnotherProgramOpensAFileThroughAGlobalAtom) {
     for (char c : url) escaped += c == ' ' ? std::string("%20") : std::string(1, c);
     SendAtom(*p, escaped);
     EXPECT_TRUE(StatusBecomes(*p, spaced.Path())) << p->StatusText();
-}
-
-struct ClassSearch {
-    const char* name;
-    HWND found;
-};
-
-BOOL CALLBACK MatchClass(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<ClassSearch*>(p);
-    char name[64] = {};
-    ::GetClassNameA(w, name, sizeof name);
-    if (std::string(name) != s->name) return TRUE;
-    s->found = w;
-    return FALSE;
-}
-
-// The first descendant window of a class.
-HWND FindByClass(HWND root, const char* className) {
-    ClassSearch search{className, nullptr};
-    ::EnumChildWindows(root, &MatchClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 int VerticalPosition(HWND viewer) {

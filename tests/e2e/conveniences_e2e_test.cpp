@@ -20,6 +20,7 @@
 
 namespace {
 
+using qv::e2e::FindByClass;
 using qv::e2e::PellimProcess;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
@@ -40,26 +41,6 @@ void SetSetting(const char* name, const std::string& value) {
 }
 
 constexpr UINT kOpenFileAtom = WM_USER + 51;
-
-struct ClassSearch {
-    const char* name;
-    HWND found;
-};
-
-BOOL CALLBACK MatchClass(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<ClassSearch*>(p);
-    char name[64] = {};
-    ::GetClassNameA(w, name, sizeof name);
-    if (std::string(name) != s->name) return TRUE;
-    s->found = w;
-    return FALSE;
-}
-
-HWND FindByClass(HWND root, const char* className) {
-    ClassSearch search{className, nullptr};
-    ::EnumChildWindows(root, &MatchClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // The viewer's vertical position as its bar shows it. A viewer makes its bar only when a
 // document first outgrows the panel; without one the document fits, and its view is at the

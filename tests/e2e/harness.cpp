@@ -178,6 +178,27 @@ HWND PellimProcess::WaitForMainWindow(int timeoutMs) {
     return main_;
 }
 
+namespace {
+struct ClassSearch {
+    const char* name;
+    HWND found;
+};
+BOOL CALLBACK MatchChildClass(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<ClassSearch*>(p);
+    char name[64] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    if (std::strcmp(name, s->name) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+}  // namespace
+
+HWND FindByClass(HWND root, const char* className) {
+    ClassSearch search{className, nullptr};
+    ::EnumChildWindows(root, &MatchChildClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND PellimProcess::Descendant(HWND root, int id) { return qv::win::testing::FindControlById(root, id); }
 
 HWND PellimProcess::Control(int id) const { return main_ ? Descendant(main_, id) : nullptr; }

@@ -95,4 +95,7 @@ bool RunLinuxProgram(const std::string& commandLine, const std::string& doneFile
 // A small PCM WAV file of the given length.
 std::string WavBytes(int milliseconds);
 
+// The first descendant window of a class (its name compared exactly).
+HWND FindByClass(HWND root, const char* className);
+
 }  // namespace qv::e2e

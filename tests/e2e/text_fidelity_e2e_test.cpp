@@ -24,6 +24,7 @@
 
 namespace {
 
+using qv::e2e::FindByClass;
 using qv::e2e::PellimProcess;
 using qv::e2e::WaitUntil;
 
@@ -179,26 +180,6 @@ std::string Narrow(const Word& w) {
     std::string s;
     for (char32_t c : w) s += c < 0x80 ? static_cast<char>(c) : '?';
     return s;
-}
-
-struct ClassSearch {
-    const char* name;
-    HWND found;
-};
-
-BOOL CALLBACK MatchClass(HWND w, LPARAM p) {
-    auto* s = reinterpret_cast<ClassSearch*>(p);
-    char name[64] = {};
-    ::GetClassNameA(w, name, sizeof name);
-    if (std::string(name) != s->name) return TRUE;
-    s->found = w;
-    return FALSE;
-}
-
-HWND FindByClass(HWND root, const char* className) {
-    ClassSearch search{className, nullptr};
-    ::EnumChildWindows(root, &MatchClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 std::string ClipboardText() {
