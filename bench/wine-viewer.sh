@@ -3,7 +3,9 @@
 #   text-10m.txt from load to first paint, and the median time of one page-down repaint
 #   beside the document's layout time (the repaint must stay under 1/100 of it);
 #   one page-down and one wheel notch in text-10m.txt and html-10m.html beside the same
-#   steps in one-line documents of each kind (the window's own cost); marking every match
+#   steps in one-line documents of each kind (the window's own cost) and in the first
+#   screens of each document (its first 200 KB of text, 300 KB of HTML: more than the 41
+#   page-downs reach, so each step paints a screen of the same content); marking every match
 #   of a common word in html-10m.html beside its layout time;
 #   html-10m.html from load to first paint;
 #   a document with 200 distinct images from load to first paint;
@@ -60,11 +62,15 @@ run() { "$QV_ROOT/scripts/wine-run.sh" "$host" "$@" | tr -d '\r'; }
   echo "html-1m.html: $(run "Z:$inputs/html-1m.html" html)"
   printf 'one line\r\n' > "$QV_BUILD/bench-one-line.txt"
   printf '<p>one line</p>\n' > "$QV_BUILD/bench-one-line.html"
+  head -c 200000 "$inputs/text-10m.txt" > "$QV_BUILD/bench-text-first-200k.txt"
+  head -c 300000 "$inputs/html-10m.html" > "$QV_BUILD/bench-html-first-300k.html"
   for rep in 1 2 3; do
     echo "steps one-line.txt run $rep: $(run "Z:$QV_BUILD/bench-one-line.txt" text repaints 41 wheel 41)"
     echo "steps text-10m.txt run $rep: $(run "Z:$inputs/text-10m.txt" text repaints 41 wheel 41)"
+    echo "steps text-10m first 200 KB run $rep: $(run "Z:$QV_BUILD/bench-text-first-200k.txt" text repaints 41 wheel 41)"
     echo "steps one-line.html run $rep: $(run "Z:$QV_BUILD/bench-one-line.html" html repaints 41 wheel 41)"
     echo "steps html-10m.html run $rep: $(run "Z:$inputs/html-10m.html" html repaints 41 wheel 41)"
+    echo "steps html-10m first 300 KB run $rep: $(run "Z:$QV_BUILD/bench-html-first-300k.html" html repaints 41 wheel 41)"
   done
   for rep in 1 2 3; do
     echo "marking html-10m.html run $rep: $(run "Z:$inputs/html-10m.html" html mark the)"

@@ -6,6 +6,8 @@
 //   ParseLayout_*  parse and the first layout: what a load costs before the first paint
 //   Layout_*, Relayout_*, Paint_*  on a document parsed once, as the layout benchmarks do
 //                  on the documents their builder makes
+//   PaintScreen_*  one screen (800 x 600) 24,000 pixels down, in html-10m.html and in its
+//                  first 300,000 bytes: the same screen, which should cost alike in both
 //   Gumbo_*, Libxml2Tree_*  the peers: their trees from the same bytes, freed again
 //
 // --qv-report prints the memory the parsed models take: the growth of the heap in use
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,8 +42,15 @@ gfx::HeadlessMetrics& Screen() {
     return m;
 }
 
+// "NAME@N": the first N bytes of the input NAME.
+std::string_view Bytes(const std::string& input) {
+    const auto at = input.find('@');
+    if (at == std::string::npos) return BenchInput(input);
+    return std::string_view(BenchInput(input.substr(0, at))).substr(0, std::stoul(input.substr(at + 1)));
+}
+
 std::unique_ptr<TSectionList> Parse(const std::string& input) {
-    const std::string& bytes = BenchInput(input);
+    const std::string_view bytes = Bytes(input);
     auto doc = std::make_unique<TSectionList>(Screen());
     TNameList names;
     ParseResults results;
@@ -105,6 +115,14 @@ void PaintAll(const std::string& input) {
     benchmark::DoNotOptimize(g_sink);
 }
 
+void PaintScreen(const std::string& input) {
+    Model& m = Prepared(input);
+    auto canvas = gfx::HeadlessCanvas::measuring({m.width, 600});
+    m.doc->ScrollY = 24000;
+    g_sink += static_cast<std::size_t>(m.doc->Paint(*canvas, {0, 0, m.width, 600}, 8, 8, 2000));
+    benchmark::DoNotOptimize(g_sink);
+}
+
 void Gumbo(const std::string& input) {
     const std::string& bytes = BenchInput(input);
     GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.data(), bytes.size());
@@ -142,6 +160,8 @@ QV_BENCH_CASE_BYTES(Relayout_Html1M, Size("html-1m.html")) { Relayout("html-1m.h
 QV_BENCH_CASE_BYTES(Relayout_Html10M, Size("html-10m.html")) { Relayout("html-10m.html"); }
 QV_BENCH_CASE_BYTES(Paint_Html1M, Size("html-1m.html")) { PaintAll("html-1m.html"); }
 QV_BENCH_CASE_BYTES(Paint_Html10M, Size("html-10m.html")) { PaintAll("html-10m.html"); }
+QV_BENCH_CASE(PaintScreen_Html10M) { PaintScreen("html-10m.html"); }
+QV_BENCH_CASE(PaintScreen_Html10MFirst300K) { PaintScreen("html-10m.html@300000"); }
 QV_BENCH_CASE_BYTES(Layout_Text10M, Size("text-10m.txt")) { LayoutAt("text-10m.txt", kWidth); }
 QV_BENCH_CASE_BYTES(Paint_Text10M, Size("text-10m.txt")) { PaintAll("text-10m.txt"); }
 QV_BENCH_CASE_BYTES(Layout_Table5000, Size("table-5000.html")) { LayoutAt("table-5000.html", kWidth); }

@@ -83,10 +83,36 @@ int TSectionList::LayoutDocument(gfx::TextMetrics& metrics, int y, int width, in
     // What the document holds is laid out as it is now: the top-level list gives back the
     // room its growth reserved (nothing to do when it has none; a later section regrows it).
     ShrinkToFit();
+    paintReachKept_ = false;  // a layout that fails half way leaves heights of both
     int pos = 0, w = 0;
     int h = Layout(metrics, y, width, pos, w);
     if (reportedWidth) *reportedWidth = w;
+    KeepPaintReach();
     return h;
+}
+
+void TSectionList::KeepPaintReach() {
+    paintReach_.clear();
+    paintReach_.reserve(Count());
+    long long top = 0, reach = 0;
+    for (std::size_t i = 0; i < Count(); ++i) {
+        const TSectionBase& s = (*this)[i];
+        // A negative height would bring a later section back up into a clip that an
+        // earlier one passed: such a document is walked whole.
+        if (s.BlockHeight < 0 || s.PaintHeight < 0) return;
+        reach = std::max(reach, top + std::max(s.BlockHeight, s.PaintHeight));
+        paintReach_.push_back({static_cast<int>(top), static_cast<int>(std::min<long long>(reach, kMaxDocumentY))});
+        top += s.BlockHeight;
+        // Past the largest y the sums saturate, as painting's own do not here.
+        if (top > kMaxDocumentY / 2) return;
+    }
+    paintBottom_ = static_cast<int>(top);
+    paintReachKept_ = true;
+}
+
+void TSectionList::RefreshFonts() {
+    paintReachKept_ = false;
+    TCell::RefreshFonts();
 }
 
 void TSectionList::WidthRange(gfx::TextMetrics& metrics, int& min, int& max) {
@@ -120,7 +146,8 @@ int TSectionList::PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::siz
         if (!shared && Imaging) shared = Imaging->DisplayPalette();
         std::optional<gfx::PaletteScope> palette;
         if (shared) palette.emplace(canvas, shared);
-        bottom = PaintFrom(canvas, clip, first, y, x, preClipWidth, toClipBottom);
+        bottom = first == 0 && !toClipBottom ? PaintScreen(canvas, clip, y, x, preClipWidth)
+                                             : PaintFrom(canvas, clip, first, y, x, preClipWidth, toClipBottom);
     } catch (...) {
         // Painting has no failure of its own to report; what is drawn stays drawn.
     }
@@ -131,6 +158,22 @@ int TSectionList::PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::siz
     }
     if (AnimTimer && !AnimList.empty()) AnimTimer->SetEnabled(true);
     return bottom;
+}
+
+int TSectionList::PaintScreen(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth) {
+    // Paper breaks pages as it goes, and a section moved off a page must still be seen.
+    if (Printing || !paintReachKept_ || paintReach_.size() != Count() || y < 0 || y > kMaxDocumentY / 2)
+        return PaintFrom(canvas, clip, 0, y, x, preClipWidth, false);
+    // A section paints nothing while everything it paints lies above the clip, nor once
+    // its top is at or below the clip's bottom: those are the ones skipped.
+    const long long above = static_cast<long long>(clip.top) + ScrollY - y;
+    const auto first = std::partition_point(paintReach_.begin(), paintReach_.end(),
+                                            [above](const PaintReach& r) { return r.Reach < above; });
+    if (first != paintReach_.end()) {
+        const auto index = static_cast<std::size_t>(first - paintReach_.begin());
+        PaintFrom(canvas, clip, index, y + first->Top, x, preClipWidth, true);
+    }
+    return y + paintBottom_;
 }
 
 TSectionBase* TSectionList::LineTopAt(int y, int& top, std::size_t& index) {
@@ -190,6 +233,8 @@ void TSectionList::Clear() {
     BackgroundBitmapName.clear();
     BackdropTried = false;
     TFreeList<TSectionBase>::Clear();
+    paintReach_.clear();
+    paintReachKept_ = false;
     FontTable.Clear();
     ImageTexts.Clear();
     ControlList.clear();

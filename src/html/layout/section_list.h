@@ -160,6 +160,9 @@ public:
                   int preClipWidth);
 
     TSectionBase* LineTopAt(int y, int& top, std::size_t& index);
+    // Heights change with the fonts: the next paint walks every section until the layout
+    // that follows.
+    void RefreshFonts();
     int TopOfSection(std::size_t n) const;
     void ApplyFonts(std::string_view fontName, std::string_view preFontName, gfx::Color background,
                     gfx::Color hotSpot, gfx::Color text, int size);
@@ -189,6 +192,18 @@ private:
 
     int PaintRoot(gfx::Canvas& canvas, const gfx::Rect& clip, std::size_t first, int y, int x, int preClipWidth,
                   bool toClipBottom);
+    // A screen paint starts at the first section that reaches the clip and stops at the
+    // clip's bottom, so a screen of a long document costs what it costs in a short one.
+    // The reach is kept from the last layout; without one, every section is walked.
+    int PaintScreen(gfx::Canvas& canvas, const gfx::Rect& clip, int y, int x, int preClipWidth);
+    void KeepPaintReach();
+    struct PaintReach {
+        int Top;    // below the first section's top
+        int Reach;  // the lowest point that this section or one before it paints
+    };
+    std::vector<PaintReach> paintReach_;
+    int paintBottom_ = 0;  // the sections' heights added up
+    bool paintReachKept_ = false;
     FetchedImage UseCached(TBitmapItem& item, const std::string& key, int& transparency, bool countUse);
     void ReleaseBackdrop();
     SharedBitmap WithMaskAsAlpha(const gfx::Bitmap& picture, const gfx::Bitmap& mask);

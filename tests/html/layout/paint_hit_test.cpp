@@ -450,6 +450,47 @@ TEST(Painting, ClipAndScrollDecideWhatIsDrawn) {
     EXPECT_EQ(texts[1]->text, "line 11");
 }
 
+// A screen paint starts at the first section that can reach the clip. Floats hang below
+// the block that holds them, a table and a rule have their own ways to tell whether they
+// show: at every scroll position and for a strip as well as a screen, what is drawn must
+// be what a walk of every section draws (the fonts' refresh makes the next paint walk).
+TEST(Painting, AScreenDrawsWhatAWalkOfEverySectionDraws) {
+    TestDocument t;
+    ModelBuilder b(t.doc);
+    b.Text("float holder");
+    b.Image(30, 120, ImagePlacement::Left);
+    b.Paragraph();
+    for (int i = 0; i < 6; ++i) b.Text("beside the float " + std::to_string(i)).Break();
+    b.Rule();
+    b.Table(Attrs({{attrBorder, "1"}}));
+    for (int r = 0; r < 4; ++r) b.Row().Cell().Text("cell " + std::to_string(r));
+    b.EndTable();
+    b.Text("after the table");
+    b.Image(20, 60, ImagePlacement::Right);
+    b.Paragraph();
+    for (int i = 0; i < 12; ++i) b.Text("tail " + std::to_string(i)).Break();
+    b.Finish();
+    t.doc.RefreshFonts();  // it gives the runs their palette colours: both paints have them
+    const int height = t.Layout(300);
+    ASSERT_GT(height, 300);
+    int shown = 0;
+    for (const gfx::Rect clip : {gfx::Rect{0, 0, 300, 80}, gfx::Rect{0, 50, 300, 65}}) {
+        for (int scroll = 0; scroll < height; scroll += 7) {
+            t.Layout(300);
+            t.doc.ScrollY = scroll;
+            Painted fromReach({300, 200});
+            const int bottom = t.doc.Paint(fromReach.canvas, clip, 0, 0, 2000);
+            t.doc.RefreshFonts();
+            Painted walked({300, 200});
+            EXPECT_EQ(t.doc.Paint(walked.canvas, clip, 0, 0, 2000), bottom) << scroll;
+            EXPECT_EQ(fromReach.canvas.dump(), walked.canvas.dump())
+                << "scroll " << scroll << " clip top " << clip.top;
+            if (!fromReach.Texts().empty()) ++shown;
+        }
+    }
+    EXPECT_GT(shown, 20);  // the comparisons were of something drawn
+}
+
 TEST(Painting, RulesAreEtchedOrFilled) {
     TestDocument t;
     ModelBuilder b(t.doc);
