@@ -25,25 +25,15 @@
 namespace {
 
 using qv::e2e::FindByClass;
+using qv::e2e::kOpenFileAtom;
+using qv::e2e::kSettings;
 using qv::e2e::PellimProcess;
+using qv::e2e::SendOpenFile;
+using qv::e2e::SetSetting;
+using qv::e2e::Setting;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
 namespace ids = qv::app::ids;
-
-constexpr const char* kSettings = "Software\\Brennet\\Quorvale";
-constexpr UINT kOpenFileAtom = WM_USER + 51;
-
-std::optional<std::string> Setting(const char* name) {
-    qv::win::Registry reg(HKEY_CURRENT_USER, KEY_READ);
-    if (!reg.OpenKeyReadOnly(kSettings)) return std::nullopt;
-    return reg.ReadString(name);
-}
-
-void SetSetting(const char* name, const std::string& value) {
-    qv::win::Registry reg(HKEY_CURRENT_USER);
-    ASSERT_TRUE(reg.OpenKey(kSettings, true));
-    ASSERT_TRUE(reg.WriteString(name, value));
-}
 
 std::string ManualPath() {
     qv::win::Registry reg(HKEY_LOCAL_MACHINE, KEY_READ);
@@ -70,12 +60,7 @@ protected:
     }
 
     // Sends 0x0433 with a global atom holding `path`, as another program would.
-    static void SendAtom(PellimProcess& p, const std::string& path) {
-        ATOM atom = ::GlobalAddAtomA(path.c_str());
-        ASSERT_NE(atom, 0) << path;
-        ::SendMessageA(p.MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
-        ::GlobalDeleteAtom(atom);
-    }
+    static void SendAtom(PellimProcess& p, const std::string& path) { SendOpenFile(p.MainWindow(), path); }
 
     static bool StatusBecomes(PellimProcess& p, const std::string& text, int ms = 10000) {
         return WaitUntil([&] { return p.StatusText() == text; }, ms);

@@ -20,27 +20,17 @@
 
 namespace {
 
+using qv::e2e::ClipboardText;
+using qv::e2e::EmptyTheClipboard;
 using qv::e2e::FindByClass;
+using qv::e2e::kSettings;
 using qv::e2e::PellimProcess;
+using qv::e2e::SendOpenFile;
+using qv::e2e::SetSetting;
+using qv::e2e::Setting;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
 namespace ids = qv::app::ids;
-
-constexpr const char* kSettings = "Software\\Brennet\\Quorvale";
-
-std::optional<std::string> Setting(const char* name) {
-    qv::win::Registry reg(HKEY_CURRENT_USER, KEY_READ);
-    if (!reg.OpenKeyReadOnly(kSettings)) return std::nullopt;
-    return reg.ReadString(name);
-}
-
-void SetSetting(const char* name, const std::string& value) {
-    qv::win::Registry reg(HKEY_CURRENT_USER);
-    ASSERT_TRUE(reg.OpenKey(kSettings, true));
-    ASSERT_TRUE(reg.WriteString(name, value));
-}
-
-constexpr UINT kOpenFileAtom = WM_USER + 51;
 
 // The viewer's vertical position as its bar shows it. A viewer makes its bar only when a
 // document first outgrows the panel; without one the document fits, and its view is at the
@@ -62,19 +52,9 @@ int VerticalPosition(HWND viewer) {
 
 // What the viewer copies of its selection (WM_COPY, as Ctrl+C does).
 std::string CopiedText(HWND viewer) {
-    if (::OpenClipboard(nullptr)) {
-        ::EmptyClipboard();
-        ::CloseClipboard();
-    }
+    EmptyTheClipboard();
     ::SendMessageA(viewer, WM_COPY, 0, 0);
-    std::string text;
-    if (!::OpenClipboard(nullptr)) return text;
-    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(::GlobalLock(data))) text = p;
-        ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-    return text;
+    return ClipboardText();
 }
 
 // A folder of the test's own in the temporary folder, removed with what it holds.
@@ -135,12 +115,7 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return Setting("FontSize").has_value(); }, 20000));
     }
 
-    void Open(const std::string& path) const {
-        ATOM atom = ::GlobalAddAtomA(path.c_str());
-        ASSERT_NE(atom, 0) << path;
-        ::SendMessageA(p_->MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
-        ::GlobalDeleteAtom(atom);
-    }
+    void Open(const std::string& path) const { SendOpenFile(p_->MainWindow(), path); }
 
     bool StatusBecomes(const std::string& text, int ms = 10000) const {
         return WaitUntil([&] { return p_->StatusText() == text; }, ms);

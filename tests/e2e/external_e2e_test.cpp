@@ -20,22 +20,17 @@
 
 namespace {
 
+using qv::e2e::kSettings;
 using qv::e2e::PellimProcess;
+using qv::e2e::SendOpenFile;
+using qv::e2e::Setting;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
 namespace ids = qv::app::ids;
 
-constexpr const char* kSettings = "Software\\Brennet\\Quorvale";
 constexpr const char* kViewerAppPath = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDVIEW.EXE";
 constexpr const char* kLaunchExt = "Software\\Classes\\.htr";
 constexpr const char* kLaunchType = "Software\\Classes\\Quorvale.TestLaunch";
-constexpr UINT kOpenFileAtom = WM_USER + 51;
-
-std::optional<std::string> Setting(const char* name) {
-    qv::win::Registry reg(HKEY_CURRENT_USER, KEY_READ);
-    if (!reg.OpenKeyReadOnly(kSettings)) return std::nullopt;
-    return reg.ReadString(name);
-}
 
 void WriteDefault(HKEY root, const std::string& key, const std::string& value) {
     qv::win::Registry reg(root);
@@ -168,12 +163,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !p_->StatusText().empty(); }, 20000));  // the manual is shown
     }
 
-    void Open(const std::string& path) {
-        ATOM atom = ::GlobalAddAtomA(path.c_str());
-        ASSERT_NE(atom, 0) << path;
-        ::SendMessageA(p_->MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
-        ::GlobalDeleteAtom(atom);
-    }
+    void Open(const std::string& path) { SendOpenFile(p_->MainWindow(), path); }
 
     RECT PageRect() const {
         RECT r{};

@@ -67,7 +67,7 @@ std::string LongPage() {
 class FramesE2e : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Brennet\\Quorvale"));
+        ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, qv::e2e::kSettings));
         p_ = std::make_unique<PellimProcess>(std::vector<std::string>{first_.Path()});
         ASSERT_TRUE(p_->WaitForMainWindow(30000)) << "Pellim did not open its window";
         ASSERT_TRUE(WaitUntil([&] { return p_->StatusText() == first_.Path(); }, 20000)) << p_->StatusText();

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "app/control_ids.h"
 #include "base/stream.h"
 #include "find_control.h"
+#include "win/registry.h"
 
 namespace qv::e2e {
 
@@ -197,6 +199,42 @@ HWND FindByClass(HWND root, const char* className) {
     ClassSearch search{className, nullptr};
     ::EnumChildWindows(root, &MatchChildClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+void SendOpenFile(HWND mainWindow, const std::string& path) {
+    const ATOM atom = ::GlobalAddAtomA(path.c_str());
+    ASSERT_NE(atom, 0) << path;
+    ::SendMessageA(mainWindow, kOpenFileAtom, 0, MAKELPARAM(atom, 0));
+    ::GlobalDeleteAtom(atom);
+}
+
+std::optional<std::string> Setting(const char* name) {
+    qv::win::Registry reg(HKEY_CURRENT_USER, KEY_READ);
+    if (!reg.OpenKeyReadOnly(kSettings)) return std::nullopt;
+    return reg.ReadString(name);
+}
+
+void SetSetting(const char* name, const std::string& value) {
+    qv::win::Registry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+    ASSERT_TRUE(reg.WriteString(name, value));
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!::OpenClipboard(nullptr)) return text;
+    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(::GlobalLock(data))) text = p;
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void EmptyTheClipboard() {
+    if (!::OpenClipboard(nullptr)) return;
+    ::EmptyClipboard();
+    ::CloseClipboard();
 }
 
 HWND PellimProcess::Descendant(HWND root, int id) { return qv::win::testing::FindControlById(root, id); }

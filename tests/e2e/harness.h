@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,5 +98,22 @@ std::string WavBytes(int milliseconds);
 
 // The first descendant window of a class (its name compared exactly).
 HWND FindByClass(HWND root, const char* className);
+
+// What another program sends Pellim's main window to open a file: a global atom naming
+// the file in the low word of lParam.
+constexpr UINT kOpenFileAtom = WM_USER + 51;
+// Sends the message and waits for it to be handled; the atom is deleted after. An atom
+// that cannot be made fails the test.
+void SendOpenFile(HWND mainWindow, const std::string& path);
+
+// Pellim's settings under HKEY_CURRENT_USER.
+constexpr const char* kSettings = "Software\\Brennet\\Quorvale";
+std::optional<std::string> Setting(const char* name);
+// A failed write fails the test that asked for it.
+void SetSetting(const char* name, const std::string& value);
+
+// The clipboard's text (CF_TEXT); empty when it has none or cannot be opened.
+std::string ClipboardText();
+void EmptyTheClipboard();
 
 }  // namespace qv::e2e

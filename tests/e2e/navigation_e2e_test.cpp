@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 class NavigationE2e : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Brennet\\Quorvale"));
+        ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, qv::e2e::kSettings));
         p_ = std::make_unique<PellimProcess>();
         ASSERT_TRUE(p_->WaitForMainWindow(30000)) << "Pellim did not open its window";
         ASSERT_TRUE(WaitUntil([&] { return !p_->StatusText().empty(); }, 20000));  // the manual is shown

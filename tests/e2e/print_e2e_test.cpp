@@ -22,11 +22,14 @@
 
 namespace {
 
+using qv::e2e::ClipboardText;
+using qv::e2e::EmptyTheClipboard;
+using qv::e2e::FindByClass;
 using qv::e2e::PellimProcess;
+using qv::e2e::SendOpenFile;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
 
-constexpr UINT kOpenFileAtom = WM_USER + 51;
 namespace ids = qv::app::ids;
 
 // A Linux program's standard output, through a file.
@@ -193,14 +196,6 @@ bool PrintUnattended(const std::vector<std::string>& parameters, DWORD& exitCode
     exitCode = p.ExitCode();
     EXPECT_EQ(::GetFileAttributesA(PageFolderOf(p.Id()).c_str()), INVALID_FILE_ATTRIBUTES);
     return true;
-}
-
-BOOL CALLBACK FindViewer(HWND w, LPARAM out) {
-    char name[64] = {};
-    ::GetClassNameA(w, name, sizeof name);
-    if (std::string(name) != "QuorvaleHTMLViewer") return TRUE;
-    *reinterpret_cast<HWND*>(out) = w;
-    return FALSE;
 }
 
 class PrintE2E : public testing::Test {
@@ -431,27 +426,15 @@ TEST_F(PrintE2E, ThePrintoutHoldsEveryWordOfTheDocumentInOrder) {
         {
             PellimProcess p;
             ASSERT_TRUE(p.WaitForMainWindow(30000));
-            ATOM atom = ::GlobalAddAtomA(file.c_str());
-            ::SendMessageA(p.MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
-            ::GlobalDeleteAtom(atom);
+            SendOpenFile(p.MainWindow(), file);
             ASSERT_TRUE(WaitUntil([&] { return p.StatusText() == file; }, 20000)) << p.StatusText();
-            HWND viewer = nullptr;
-            ::EnumChildWindows(p.PageWindow("HTML"), &FindViewer, reinterpret_cast<LPARAM>(&viewer));
+            HWND viewer = FindByClass(p.PageWindow("HTML"), "QuorvaleHTMLViewer");
             ASSERT_TRUE(viewer);
-            if (::OpenClipboard(nullptr)) {
-                ::EmptyClipboard();
-                ::CloseClipboard();
-            }
+            EmptyTheClipboard();
             DWORD_PTR ignored = 0;
             ::SendMessageTimeoutA(viewer, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 20000, &ignored);
             ::SendMessageTimeoutA(viewer, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 20000, &ignored);
-            if (::OpenClipboard(nullptr)) {
-                if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-                    if (const char* c = static_cast<const char*>(::GlobalLock(data))) copied = c;
-                    ::GlobalUnlock(data);
-                }
-                ::CloseClipboard();
-            }
+            copied = ClipboardText();
             p.Close();
         }
         const auto expected = Words(copied);

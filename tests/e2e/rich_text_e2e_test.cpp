@@ -14,10 +14,9 @@
 namespace {
 
 using qv::e2e::PellimProcess;
+using qv::e2e::SendOpenFile;
 using qv::e2e::TempFile;
 using qv::e2e::WaitUntil;
-
-constexpr UINT kOpenFileAtom = WM_USER + 51;
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -25,15 +24,10 @@ std::string Repeat(const std::string& s, int n) {
     return out;
 }
 
-void SendAtom(PellimProcess& p, const std::string& path) {
-    ATOM atom = ::GlobalAddAtomA(path.c_str());
-    ASSERT_NE(atom, 0) << path;
-    ::SendMessageA(p.MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
-    ::GlobalDeleteAtom(atom);
-}
+void SendAtom(PellimProcess& p, const std::string& path) { SendOpenFile(p.MainWindow(), path); }
 
 TEST(RichTextE2e, FilesTheControlCannotTakeShowWhyAndTheNextFileShows) {
-    ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Brennet\\Quorvale"));
+    ASSERT_TRUE(qv::win::DeleteKeyTree(HKEY_CURRENT_USER, qv::e2e::kSettings));
     const std::string head = "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Arial;}\\f0 ";
     struct Case {
         const char* name;

@@ -24,11 +24,12 @@
 
 namespace {
 
+using qv::e2e::ClipboardText;
+using qv::e2e::EmptyTheClipboard;
 using qv::e2e::FindByClass;
 using qv::e2e::PellimProcess;
+using qv::e2e::SendOpenFile;
 using qv::e2e::WaitUntil;
-
-constexpr UINT kOpenFileAtom = WM_USER + 51;
 
 const char* const kPages[] = {
     "bash-doc\\bash.html",
@@ -182,23 +183,6 @@ std::string Narrow(const Word& w) {
     return s;
 }
 
-std::string ClipboardText() {
-    std::string text;
-    if (!::OpenClipboard(nullptr)) return text;
-    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(::GlobalLock(data))) text = p;
-        ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-    return text;
-}
-
-void EmptyTheClipboard() {
-    if (!::OpenClipboard(nullptr)) return;
-    ::EmptyClipboard();
-    ::CloseClipboard();
-}
-
 TEST(TextFidelity, TheViewersTextOfRealPagesHoldsTheWordsW3mShows) {
     PellimProcess p;
     ASSERT_TRUE(p.WaitForMainWindow(30000));
@@ -212,9 +196,7 @@ TEST(TextFidelity, TheViewersTextOfRealPagesHoldsTheWordsW3mShows) {
         ASSERT_TRUE(qv::FileExists(dumpPath))
             << "no w3m dump at " << dumpPath << " (w3m is installed by scripts/setup.sh)";
 
-        ATOM atom = ::GlobalAddAtomA(path.c_str());
-        ::SendMessageA(p.MainWindow(), kOpenFileAtom, 0, MAKELPARAM(atom, 0));
-        ::GlobalDeleteAtom(atom);
+        SendOpenFile(p.MainWindow(), path);
         ASSERT_TRUE(WaitUntil([&] { return p.StatusText() == path; }, 20000)) << p.StatusText();
         HWND viewer = FindByClass(p.PageWindow("HTML"), "QuorvaleHTMLViewer");
         ASSERT_TRUE(viewer);
