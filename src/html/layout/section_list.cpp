@@ -83,11 +83,11 @@ int TSectionList::LayoutDocument(gfx::TextMetrics& metrics, int y, int width, in
     // What the document holds is laid out as it is now: the top-level list gives back the
     // room its growth reserved (nothing to do when it has none; a later section regrows it).
     ShrinkToFit();
-    paintReachKept_ = false;  // a layout that fails half way leaves heights of both
+    paintReachKept_ = false;  // a layout that throws half way leaves old and new heights mixed
     int pos = 0, w = 0;
     int h = Layout(metrics, y, width, pos, w);
     if (reportedWidth) *reportedWidth = w;
-    KeepPaintReach();
+    if (!Printing) KeepPaintReach();  // pages are cut by their own walk
     return h;
 }
 
@@ -103,7 +103,8 @@ void TSectionList::KeepPaintReach() {
         reach = std::max(reach, top + std::max(s.BlockHeight, s.PaintHeight));
         paintReach_.push_back({static_cast<int>(top), static_cast<int>(std::min<long long>(reach, kMaxDocumentY))});
         top += s.BlockHeight;
-        // Past the largest y the sums saturate, as painting's own do not here.
+        // Near the largest y painting's own sums saturate and these would not: such a
+        // document is walked whole.
         if (top > kMaxDocumentY / 2) return;
     }
     paintBottom_ = static_cast<int>(top);
