@@ -10,6 +10,7 @@
 #include "app/control_ids.h"
 #include "base/stream.h"
 #include "find_control.h"
+#include "unix_path.h"
 #include "win/registry.h"
 
 namespace qv::e2e {
@@ -389,18 +390,7 @@ TempFile::~TempFile() {
     ::DeleteFileA(path_.c_str());
 }
 
-std::string UnixPath(const std::string& windowsPath) {
-    using Convert = char*(CDECL*)(LPCWSTR);
-    auto convert = reinterpret_cast<Convert>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert) return windowsPath;
-    std::wstring wide(windowsPath.begin(), windowsPath.end());
-    char* unix = convert(wide.c_str());
-    if (!unix) return windowsPath;
-    std::string out = unix;
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return out;
-}
+std::string UnixPath(const std::string& windowsPath) { return qv::win::testing::UnixPath(windowsPath); }
 
 // Wine starts a Unix program through CreateProcess but cannot wait for it; the program
 // writes a file when it has finished.

@@ -1,6 +1,7 @@
 #include "pdf_output.h"
 
 #include "base/stream.h"
+#include "unix_path.h"
 #include "win/handle.h"
 
 #include <windows.h>
@@ -18,19 +19,6 @@ std::string TempName(const char* stem) {
     return std::string(folder) + stem + std::to_string(::GetCurrentProcessId());
 }
 
-std::string UnixName(const std::string& windowsPath) {
-    using Convert = char*(CDECL*)(LPCWSTR);
-    auto convert = reinterpret_cast<Convert>(
-        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert) return windowsPath;
-    std::wstring wide(windowsPath.begin(), windowsPath.end());
-    char* unixName = convert(wide.c_str());
-    if (!unixName) return windowsPath;
-    std::string out = unixName;
-    ::HeapFree(::GetProcessHeap(), 0, unixName);
-    return out;
-}
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // cups-pdf writes into PDF/ of the submitting user's home (Wine's HOME is another folder)
@@ -44,8 +32,8 @@ std::string PdfGlob(const std::string& title) {
 std::string RunShell(const std::string& script, int timeoutMs) {
     const std::string out = TempName("qvsh-out"), done = TempName("qvsh-done");
     ::DeleteFileA(done.c_str());
-    const std::string command = "Z:\\bin\\sh -c \"(" + script + ") > " + Quoted(UnixName(out)) + " 2>&1; touch " +
-                                Quoted(UnixName(done)) + "\"";
+    const std::string command = "Z:\\bin\\sh -c \"(" + script + ") > " + Quoted(qv::win::testing::UnixPath(out)) +
+                                " 2>&1; touch " + Quoted(qv::win::testing::UnixPath(done)) + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -102,7 +90,8 @@ std::string PdfText(const std::string& pdf, int page) {
 DarkRuns LongestDarkRuns(const std::string& pdf, int page) {
     const std::string pgm = TempName("qvpage") + ".pgm";
     const std::string p = std::to_string(page);
-    RunShell("pdftoppm -gray -r 50 -f " + p + " -l " + p + " " + Quoted(pdf) + " > " + Quoted(UnixName(pgm)));
+    RunShell("pdftoppm -gray -r 50 -f " + p + " -l " + p + " " + Quoted(pdf) + " > " +
+             Quoted(qv::win::testing::UnixPath(pgm)));
     const std::string bytes = qv::ReadFileBytes(pgm);
     ::DeleteFileA(pgm.c_str());
     // A binary grey map: "P5", width, height, maximum, one blank, then a byte a pixel.
