@@ -26,7 +26,14 @@ qv_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   local n
   for n in $(seq 42 80); do
-    [ -e /tmp/.X$n-lock ] && continue
+    if [ -e /tmp/.X$n-lock ]; then
+      # A lock whose server is gone (killed, or the machine stopped under it) frees its
+      # number; a lock whose process lives, or that cannot be read, keeps it.
+      local holder
+      holder=$(tr -d ' \n' < /tmp/.X$n-lock 2>/dev/null || true)
+      if [ -z "$holder" ] || [ -d "/proc/$holder" ]; then continue; fi
+      rm -f /tmp/.X$n-lock /tmp/.X11-unix/X$n
+    fi
     Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     QV_XVFB_PID=$!
     export DISPLAY=:$n
