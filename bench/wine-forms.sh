@@ -28,6 +28,7 @@ if [ ! -f "$pages/.done" ]; then
   touch "$pages/.done"
 fi
 
+trap 'qv_stop_wine; qv_stop_display' EXIT
 qv_ensure_display
 qv_ensure_prefix
 qv_start_wine

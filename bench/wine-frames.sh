@@ -22,6 +22,7 @@ if [ ! -f "$inputs/.done" ]; then
   touch "$inputs/.done"
 fi
 
+trap 'qv_stop_wine; qv_stop_display' EXIT
 qv_ensure_display
 qv_ensure_prefix
 qv_start_wine

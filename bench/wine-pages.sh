@@ -31,6 +31,7 @@ for pages in 100 10000; do
   [ -s "$f" ] || awk -v n=$((pages * 64)) 'BEGIN { for (i = 1; i <= n; i++) printf "Line %d of the long text, with words enough to look like prose.\r\n", i }' > "$f"
 done
 
+trap 'qv_stop_wine; qv_stop_display' EXIT
 qv_ensure_display
 qv_ensure_prefix
 qv_start_wine
@@ -66,4 +67,3 @@ rate() { echo "scale=0; $1 / $2" | bc; }  # bytes per second
     echo "text-${pages}p.txt: $(run "$work/text-${pages}p.txt" text)"
   done
 } | tee "$out"
-qv_stop_wine

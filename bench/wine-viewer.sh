@@ -41,6 +41,7 @@ if [ ! -f "$images/page.htm" ]; then
   } > "$images/page.htm"
 fi
 
+trap 'qv_stop_wine; qv_stop_display' EXIT
 qv_ensure_display
 qv_ensure_prefix
 qv_start_wine
